@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+namespace kovra {
+
+// Calendar fields of one moment, as the platform hands them out.
+struct SystemTime {
+  std::uint16_t year;
+  std::uint16_t month;  // 1 to 12
+  std::uint16_t dayOfWeek;  // 0 Sunday to 6 Saturday
+  std::uint16_t day;  // 1 to 31
+  std::uint16_t hour;
+  std::uint16_t minute;
+  std::uint16_t second;
+  std::uint16_t milliseconds;
+};
+
+// 0 "Before", 1 "After": the index of the entry in an option page's mode list.
+enum DateLimitMode : std::int32_t { kDateLimitBefore = 0, kDateLimitAfter = 1 };
+
+}  // namespace kovra

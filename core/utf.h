@@ -1,0 +1,16 @@
+#pragma once
+// Strict conversions between UTF-8 and UTF-16 for the front ends and tests. Host file names,
+// which need not be valid UTF-8, go through the device's path mapping instead.
+
+#include <string>
+#include <string_view>
+
+namespace kovra {
+
+// Invalid sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// Unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace kovra

@@ -1,0 +1,88 @@
+#pragma once
+// The device's core services as the logic sees them: the program's module path, the file
+// system under "\", file times and the wide-string upper-casing. Paths are device paths
+// ("\Temp\a.txt"), zero-terminated UTF-16. The Linux implementation is platform/device.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "core/file_time.h"
+
+namespace kovra {
+
+inline constexpr std::uint32_t kFileAttributeDirectory = 0x10;
+
+// Longest name a listing entry carries, terminator included.
+inline constexpr std::size_t kFindNameUnits = 260;
+
+struct FindEntry {
+  char16_t name[kFindNameUnits];
+  std::uint32_t attributes;  // kFileAttributeDirectory for a folder, never for a symbolic link
+};
+
+// One open folder listing. Destroying it closes it.
+class FolderListing {
+ public:
+  virtual ~FolderListing() = default;
+  // Fills entry with the next entry; false when there is none or the listing failed.
+  virtual bool Next(FindEntry& entry) = 0;
+};
+
+// One open file. Destroying it closes it.
+class OpenFile {
+ public:
+  virtual ~OpenFile() = default;
+  // Reads up to `bytes` at the current position; gives the count read, 0 at the end, -1 on error.
+  virtual std::int64_t Read(void* buffer, std::size_t bytes) = 0;
+  // Writes at the current position; gives the count written or -1.
+  virtual std::int64_t Write(const void* buffer, std::size_t bytes) = 0;
+  // Moves to an absolute position; false on error.
+  virtual bool SeekTo(std::uint64_t position) = 0;
+  virtual std::uint64_t Size() = 0;
+  // Last-write time in universal time.
+  virtual FileTime LastWriteTime() = 0;
+};
+
+enum class FileOpenMode {
+  // An existing regular file, for reading; others may read and write it meanwhile.
+  kReadExisting,
+  // For reading and writing; created when missing, its content kept when it exists.
+  kReadWriteAlways,
+};
+
+class CoreServices {
+ public:
+  virtual ~CoreServices() = default;
+
+  // The program's own device path, cut to units - 1 characters.
+  virtual void GetModulePath(char16_t* out, std::size_t units) = 0;
+
+  // Opens a listing for a pattern ("\Temp\*") and gives its first entry through `first`.
+  // Null when the folder cannot be listed or holds no entry.
+  virtual std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern,
+                                                   FindEntry& first) = 0;
+
+  // Null when the file cannot be opened. Only regular files are ever opened, so a pipe or a
+  // device node never blocks the caller.
+  virtual std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) = 0;
+
+  virtual bool DeleteFile(const char16_t* path) = 0;
+
+  // Universal to local time with the host's time zone, as in effect at that moment, and back.
+  virtual FileTime UniversalToLocal(FileTime universal) = 0;
+  virtual FileTime LocalToUniversal(FileTime local) = 0;
+
+  // Unicode simple upper-case mapping, unit for unit, in place, independent of any locale.
+  virtual void UpperCaseInPlace(char16_t* text) = 0;
+
+  // The error code of the last failed call, for messages shown to the user.
+  virtual std::uint32_t LastError() = 0;
+};
+
+// The services the logic calls. The front end installs them before anything runs; tests
+// install a temporary device.
+CoreServices& Core();
+void InstallCoreServices(CoreServices* services);
+
+}  // namespace kovra

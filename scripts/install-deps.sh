@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and benchmarking Kovra Find need.
+# Idempotent: asks apt only for what is missing, and does nothing when all is there.
+set -euo pipefail
+
+packages=(
+  # toolchain and tests
+  cmake ninja-build g++ pkg-config git libgtest-dev
+  # platform layer
+  libsqlite3-dev sqlite3 libicu-dev libtomlplusplus-dev tzdata
+  # importers
+  libical-dev libebook-contacts1.2-dev libgmime-3.0-dev libpugixml-dev
+  # the program's pages and its resources
+  qt6-base-dev libgl1-mesa-dev libxkbcommon-x11-0 libxcb-cursor0 xvfb xauth
+  fontconfig fonts-dejavu-core binutils-mingw-w64-x86-64 xdg-utils
+  # benchmarks
+  findutils grep time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}" >&2
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
