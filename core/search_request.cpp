@@ -1,0 +1,7 @@
+#include "core/search_request.h"
+
+namespace kovra {
+
+SearchRequest searchRequest = {};
+
+}  // namespace kovra
