@@ -1,0 +1,37 @@
+#pragma once
+// A folder listing over a host folder: readdir, with the device names of the entries.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include "platform/core_services.h"
+
+namespace kovra {
+
+class HostFolderListing final : public FolderListing {
+ public:
+  // Takes ownership of dir, which may be null when only mounted names are listed. An empty
+  // pattern, or "*", lists everything. mountedNames are shown as folders, once each.
+  HostFolderListing(DIR* dir, std::u16string pattern, std::vector<std::u16string> mountedNames);
+  ~HostFolderListing() override;
+  HostFolderListing(const HostFolderListing&) = delete;
+  HostFolderListing& operator=(const HostFolderListing&) = delete;
+
+  bool Next(FindEntry& entry) override;
+
+ private:
+  bool NextHostEntry(FindEntry& entry);
+  bool NextMountedName(FindEntry& entry);
+  bool Matches(const char16_t* name) const;
+
+  DIR* dir_;
+  std::u16string pattern_;
+  std::vector<std::u16string> mountedNames_;
+  std::vector<bool> mountedNameSeen_;
+  std::size_t nextMountedName_ = 0;
+};
+
+}  // namespace kovra

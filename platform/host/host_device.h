@@ -1,0 +1,31 @@
+#pragma once
+// One device folder opened on the host, with all its platform services installed for the
+// logic: the core services now, the stores as they are built.
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/device/device_config.h"
+#include "platform/device/device_folder.h"
+
+namespace kovra {
+
+class HostDevice {
+ public:
+  // Reads the folder's settings and installs its services. Settings that cannot be read are
+  // reported on stderr and replaced by their defaults; the device still opens.
+  explicit HostDevice(const std::filesystem::path& folder);
+  // Uninstalls the services.
+  ~HostDevice();
+  HostDevice(const HostDevice&) = delete;
+  HostDevice& operator=(const HostDevice&) = delete;
+
+  const DeviceConfig& config() const { return config_; }
+  DeviceFolder& core() { return *core_; }
+
+ private:
+  DeviceConfig config_;
+  std::unique_ptr<DeviceFolder> core_;
+};
+
+}  // namespace kovra

@@ -1,0 +1,251 @@
+#include "platform/device/device_folder.h"
+
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/text.h"
+#include "core/utf.h"
+#include "platform/core_services.h"
+#include "tests/support/temp_device.h"
+
+namespace kovra {
+namespace {
+
+using testing::TempDevice;
+
+// Every entry of a listing, name to attributes.
+std::map<std::u16string, std::uint32_t> List(const char16_t* pattern) {
+  std::map<std::u16string, std::uint32_t> entries;
+  FindEntry entry{};
+  auto listing = Core().FindFirst(pattern, entry);
+  if (!listing)
+    return entries;
+  do {
+    EXPECT_TRUE(entries.emplace(entry.name, entry.attributes).second) << "listed twice";
+  } while (listing->Next(entry));
+  return entries;
+}
+
+std::string ReadAll(const char16_t* path) {
+  auto file = Core().Open(path, FileOpenMode::kReadExisting);
+  if (!file)
+    return "<cannot open>";
+  std::string content(file->Size(), '\0');
+  EXPECT_EQ(file->Read(content.data(), content.size()), static_cast<std::int64_t>(content.size()));
+  return content;
+}
+
+TEST(DeviceFolderTest, ListsFilesAndRealFoldersOnly) {
+  TempDevice device;
+  device.WriteFile(u"\\Temp\\a.txt", "a");
+  device.MakeFolder(u"\\Temp\\Sub");
+  ASSERT_EQ(symlink("Sub", device.HostPath(u"\\Temp\\LinkToFolder").c_str()), 0);
+  ASSERT_EQ(symlink("a.txt", device.HostPath(u"\\Temp\\LinkToFile").c_str()), 0);
+  ASSERT_EQ(symlink("missing", device.HostPath(u"\\Temp\\Dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(device.HostPath(u"\\Temp\\pipe.htm").c_str(), 0644), 0);
+
+  const std::map<std::u16string, std::uint32_t> expected = {
+      {u"a.txt", 0x80},        {u"Sub", kFileAttributeDirectory},
+      {u"LinkToFolder", 0x80}, {u"LinkToFile", 0x80},
+      {u"Dangling", 0x80},     {u"pipe.htm", 0x80},
+  };
+  EXPECT_EQ(List(u"\\Temp\\*"), expected);
+  EXPECT_EQ(List(u"\\*"), (std::map<std::u16string, std::uint32_t>{{u"Temp", 0x10}}));
+  // Doubled backslashes are read as one.
+  EXPECT_EQ(List(u"\\\\Temp\\\\*").size(), expected.size());
+}
+
+TEST(DeviceFolderTest, ListingThatCannotStartGivesNullAndAnError) {
+  TempDevice device;
+  device.MakeFolder(u"\\Empty");
+  device.WriteFile(u"\\file.txt", "");
+  struct Case {
+    const char16_t* pattern;
+    std::uint32_t error;
+  };
+  const Case cases[] = {
+      {u"\\Missing\\*", ENOENT}, {u"\\Empty\\*", ENOENT},     {u"\\file.txt\\*", ENOTDIR},
+      {u"\\Empty\\", EINVAL},    {u"Empty\\*", EINVAL},       {u"*", EINVAL},
+      {u"\\..\\*", EINVAL},      {u"\\Empty\\..\\*", EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.pattern));
+    FindEntry entry{};
+    EXPECT_EQ(Core().FindFirst(c.pattern, entry), nullptr);
+    EXPECT_EQ(Core().LastError(), c.error);
+  }
+}
+
+TEST(DeviceFolderTest, ListingPatternsMatchTheLastName) {
+  TempDevice device;
+  for (const char16_t* name : {u"\\d\\a.txt", u"\\d\\b.TXT", u"\\d\\ab.doc", u"\\d\\readme"}) {
+    device.WriteFile(name, "");
+  }
+  struct Case {
+    const char16_t* pattern;
+    std::vector<std::u16string> names;
+  };
+  const Case cases[] = {
+      {u"\\d\\*", {u"a.txt", u"ab.doc", u"b.TXT", u"readme"}},
+      {u"\\d\\*.txt", {u"a.txt"}},
+      {u"\\d\\?.*", {u"a.txt", u"b.TXT"}},
+      {u"\\d\\a*", {u"a.txt", u"ab.doc"}},
+      {u"\\d\\readme", {u"readme"}},
+      {u"\\d\\*.xls", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.pattern));
+    std::vector<std::u16string> names;
+    for (const auto& [name, attributes] : List(c.pattern))
+      names.push_back(name);
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+// Names that are no valid UTF-8 or that hold a backslash are listed under their escaped device
+// names, and those names open the very same files.
+TEST(DeviceFolderTest, HostileHostNamesAreListedAndOpenedByTheirDeviceNames) {
+  TempDevice device;
+  const std::string hostNames[] = {"caf\xE9.txt", "a\\b.txt", "x\xEF\x81\x9C.txt",
+                                   "\xF0\x9F\x98\x80 \xC3\xA9.txt"};
+  for (const auto& name : hostNames)
+    device.WriteHostFile(std::filesystem::path("h") / name, name);
+
+  const auto listed = List(u"\\h\\*");
+  ASSERT_EQ(listed.size(), std::size(hostNames));
+  for (const auto& [deviceName, attributes] : listed) {
+    const std::u16string path = u"\\h\\" + deviceName;
+    const std::string content = ReadAll(path.c_str());
+    EXPECT_EQ(device.HostPath(path), device.fsRoot() / "h" / content);
+  }
+}
+
+TEST(DeviceFolderTest, NoDevicePathLeadsOutsideTheRoot) {
+  TempDevice device;
+  device.WriteFile(u"\\inside.txt", "in");
+  device.MakeFolder(u"\\d");
+  // Both device.toml and a file beside the device folder would be reachable by a lax mapping.
+  testing::TempDir outside;
+  {
+    std::FILE* f = std::fopen((outside.path() / "secret").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  ASSERT_EQ(symlink(outside.path().c_str(), device.HostPath(u"\\absolute").c_str()), 0);
+  ASSERT_EQ(symlink("../..", device.HostPath(u"\\d\\up").c_str()), 0);
+  ASSERT_EQ(symlink("../inside.txt", device.HostPath(u"\\d\\fine").c_str()), 0);
+
+  const char16_t* refused[] = {
+      u"\\..\\secret",
+      u"\\d\\..\\..\\secret",
+      u"\\.\\inside.txt",
+      u"\\d/../../secret",
+      u"inside.txt",
+      u"\\absolute\\secret",
+      u"\\d\\up\\fs\\inside.txt",
+      u"\\\xDC2E\xDC2E\\secret",
+  };
+  for (const char16_t* path : refused) {
+    SCOPED_TRACE(Utf16ToUtf8(path));
+    EXPECT_EQ(Core().Open(path, FileOpenMode::kReadExisting), nullptr);
+    EXPECT_EQ(Core().Open(path, FileOpenMode::kReadWriteAlways), nullptr);
+    EXPECT_FALSE(Core().DeleteFile(path));
+    FindEntry entry{};
+    EXPECT_EQ(Core().FindFirst((std::u16string(path) + u"\\*").c_str(), entry), nullptr);
+  }
+  EXPECT_TRUE(std::filesystem::exists(outside.path() / "secret"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), {}), 1);
+  // A link that stays inside the root still works.
+  EXPECT_EQ(ReadAll(u"\\d\\fine"), "in");
+}
+
+TEST(DeviceFolderTest, OpensOnlyRegularFiles) {
+  TempDevice device;
+  device.MakeFolder(u"\\Folder");
+  ASSERT_EQ(mkfifo(device.HostPath(u"\\x.htm").c_str(), 0644), 0);
+  // No writer holds the pipe: a blocking open would hang here.
+  for (const auto mode : {FileOpenMode::kReadExisting, FileOpenMode::kReadWriteAlways}) {
+    EXPECT_EQ(Core().Open(u"\\x.htm", mode), nullptr);
+    EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(ENXIO));
+    EXPECT_EQ(Core().Open(u"\\Folder", mode), nullptr);
+    EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(EISDIR));
+  }
+  EXPECT_EQ(Core().Open(u"\\missing.txt", FileOpenMode::kReadExisting), nullptr);
+  EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(ENOENT));
+  EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\missing.txt")));
+}
+
+TEST(DeviceFolderTest, ReadsWritesAndKeepsContentWhenOpenedForWriting) {
+  TempDevice device;
+  device.WriteFile(u"\\Program Files\\option.dat", "0123456789");
+  const FileTime written = FileTimeFromUnixSeconds(1205571900, 123456700);  // 2008-03-15 09:05
+  device.SetLastWriteTime(u"\\Program Files\\option.dat", written);
+  {
+    auto file = Core().Open(u"\\Program Files\\option.dat", FileOpenMode::kReadExisting);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Size(), 10u);
+    EXPECT_EQ(file->LastWriteTime(), written);
+    char buffer[16] = {};
+    ASSERT_TRUE(file->SeekTo(6));
+    EXPECT_EQ(file->Read(buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(buffer), "6789");
+    EXPECT_EQ(file->Read(buffer, sizeof buffer), 0);
+    EXPECT_EQ(file->Write("x", 1), -1);
+  }
+  {
+    auto file = Core().Open(u"\\Program Files\\option.dat", FileOpenMode::kReadWriteAlways);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Write("ab", 2), 2);
+  }
+  EXPECT_EQ(device.ReadFile(u"\\Program Files\\option.dat"), "ab23456789");
+  {
+    auto file = Core().Open(u"\\Program Files\\new.dat", FileOpenMode::kReadWriteAlways);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Size(), 0u);
+  }
+  struct stat info {};
+  ASSERT_EQ(stat(device.HostPath(u"\\Program Files\\new.dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777 & ~0022u, 0644u & ~0022u);
+  // A file cannot be created in a folder that does not exist.
+  EXPECT_EQ(Core().Open(u"\\No Folder\\new.dat", FileOpenMode::kReadWriteAlways), nullptr);
+}
+
+TEST(DeviceFolderTest, DeletesFilesButNeverFolders) {
+  TempDevice device;
+  device.WriteFile(u"\\Mail Attachments\\a.txt", "a");
+  device.WriteFile(u"\\Mail Attachments\\Sub\\b.txt", "b");
+  ASSERT_EQ(symlink("Sub", device.HostPath(u"\\Mail Attachments\\link").c_str()), 0);
+
+  EXPECT_TRUE(Core().DeleteFile(u"\\Mail Attachments\\a.txt"));
+  EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\Mail Attachments\\a.txt")));
+  EXPECT_FALSE(Core().DeleteFile(u"\\Mail Attachments\\a.txt"));
+  EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(ENOENT));
+  EXPECT_FALSE(Core().DeleteFile(u"\\Mail Attachments\\Sub"));
+  EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(EISDIR));
+  EXPECT_FALSE(Core().DeleteFile(u"\\"));
+  // A link goes, not the folder it names.
+  EXPECT_TRUE(Core().DeleteFile(u"\\Mail Attachments\\link"));
+  EXPECT_EQ(device.ReadFile(u"\\Mail Attachments\\Sub\\b.txt"), "b");
+}
+
+TEST(DeviceFolderTest, ModulePathIsTheDefaultAndIsCutToTheField) {
+  TempDevice device;
+  char16_t path[256];
+  Core().GetModulePath(path, std::size(path));
+  EXPECT_TRUE(TextEquals(path, u"\\Program Files\\Kovra Find\\Kovra Find.exe"));
+  char16_t shortField[9];
+  Core().GetModulePath(shortField, std::size(shortField));
+  EXPECT_TRUE(TextEquals(shortField, u"\\Program"));
+}
+
+TEST(DeviceFolderTest, UninstallsItsServicesWhenClosed) {
+  { TempDevice device; }
+  EXPECT_DEATH(Core(), "before a device was installed");
+}
+
+}  // namespace
+}  // namespace kovra
