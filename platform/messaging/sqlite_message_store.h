@@ -1,0 +1,20 @@
+#pragma once
+// The messaging store of a device, read from its SQLite database. Every logon opens the file
+// read-only, so a search never changes it; a missing, foreign or damaged file gives no logon.
+
+#include <filesystem>
+
+#include "platform/message_store.h"
+
+namespace kovra {
+
+class SqliteMessageStore final : public MessageStoreService {
+ public:
+  explicit SqliteMessageStore(std::filesystem::path databaseFile);
+  std::unique_ptr<MessageSession> Logon() override;
+
+ private:
+  std::filesystem::path databaseFile_;
+};
+
+}  // namespace kovra

@@ -1,0 +1,338 @@
+#include "platform/messaging/sqlite_message_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/messaging/messaging_store_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace kovra {
+namespace {
+
+using messaging::FolderKind;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+class MessagingStoreTest : public ::testing::Test {
+ protected:
+  std::filesystem::path databaseFile() const {
+    return messaging::MessagingDatabasePath(device_.path());
+  }
+
+  std::unique_ptr<MessagingStoreWriter> OpenWriter() {
+    std::string error;
+    auto writer = MessagingStoreWriter::Open(databaseFile(), error);
+    EXPECT_NE(writer, nullptr) << error;
+    return writer;
+  }
+
+  // Every message entry id of one folder of the store at this stores-table position.
+  std::vector<std::vector<std::uint8_t>> MessageIds(MessageSession& session, PropertyTag folderTag,
+                                                    int storePosition = 0) {
+    auto stores = session.GetStoresTable();
+    TableRow row;
+    for (int i = 0; i <= storePosition; ++i)
+      EXPECT_TRUE(stores->QueryRow(row));
+    auto store = session.OpenStore(row.columns.at(0).bytes);
+    std::vector<PropertyValue> values;
+    EXPECT_TRUE(store->GetProps(std::span(&folderTag, 1), values));
+    auto folder = store->OpenFolder(values.at(0).bytes);
+    EXPECT_NE(folder, nullptr);
+    auto contents = folder->GetContentsTable();
+    std::vector<std::vector<std::uint8_t>> ids;
+    while (contents->QueryRow(row)) {
+      EXPECT_EQ(row.columns.at(0).tag, PR_ENTRYID);
+      ids.push_back(row.columns.at(0).bytes);
+    }
+    return ids;
+  }
+
+  testing::TempDir device_;
+};
+
+TEST_F(MessagingStoreTest, ListsStoresInOrderWithTheirFiveFolders) {
+  {
+    auto writer = OpenWriter();
+    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync"), 1);
+    ASSERT_EQ(writer->OpenOrCreateStore(u"SMS"), 2);
+    // The same name again is the same store.
+    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync"), 1);
+  }
+  SqliteMessageStore service(databaseFile());
+  auto session = service.Logon();
+  ASSERT_NE(session, nullptr);
+  auto stores = session->GetStoresTable();
+  ASSERT_NE(stores, nullptr);
+
+  std::vector<std::u16string> names;
+  TableRow row;
+  while (stores->QueryRow(row)) {
+    ASSERT_EQ(row.columns.size(), 2u);
+    ASSERT_EQ(row.columns[0].tag, PR_ENTRYID);
+    ASSERT_EQ(row.columns[1].tag, PR_DISPLAY_NAME_W);
+    names.push_back(row.columns[1].text);
+
+    auto store = session->OpenStore(row.columns[0].bytes);
+    ASSERT_NE(store, nullptr);
+    static constexpr PropertyTag kAsked[] = {kInboxEntryIdTag,
+                                             PR_IPM_OUTBOX_ENTRYID,
+                                             kDraftsEntryIdTag,
+                                             PR_IPM_SENTMAIL_ENTRYID,
+                                             PR_IPM_WASTEBASKET_ENTRYID,
+                                             PR_DISPLAY_NAME_W,
+                                             PR_SUBJECT_W};
+    std::vector<PropertyValue> values;
+    ASSERT_TRUE(store->GetProps(kAsked, values));
+    ASSERT_EQ(values.size(), std::size(kAsked));
+    for (std::size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(values[i].tag, kAsked[i]);
+      EXPECT_NE(store->OpenFolder(values[i].bytes), nullptr);
+    }
+    EXPECT_EQ(values[5].text, names.back());
+    EXPECT_EQ(values[6].tag, ErrorTagOf(PR_SUBJECT_W)) << "a store has no subject";
+    // A folder id is not a store id, nor the reverse.
+    EXPECT_EQ(session->OpenStore(values[0].bytes), nullptr);
+    EXPECT_EQ(store->OpenFolder(row.columns[0].bytes), nullptr);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"ActiveSync", u"SMS"}));
+  EXPECT_FALSE(stores->QueryRow(row)) << "a finished table stays finished";
+}
+
+TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErrors) {
+  const std::u16string subject = u"Caf\u00e9 \U0001F600 plan";
+  const std::vector<std::uint8_t> raw = Bytes("To: <a@b>\r\n\r\nbody \xe9\xff");
+  {
+    auto writer = OpenWriter();
+    const auto mail = writer->OpenOrCreateStore(u"Mail");
+    ASSERT_TRUE(mail);
+    NewMessage full;
+    full.subject = subject;
+    full.senderName = u"Ann";
+    full.senderAddress = u"ann@example.com";
+    full.deliveryTime = 133'000'000'000'000'000ull;
+    full.flags = MSGFLAG_UNSENT;
+    full.rawText = raw;
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, full)) << writer->LastError();
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, NewMessage{}));
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full));
+    EXPECT_FALSE(writer->AddMessage(*mail + 5, FolderKind::kInbox, full)) << "no such store";
+  }
+  SqliteMessageStore service(databaseFile());
+  auto session = service.Logon();
+  ASSERT_NE(session, nullptr);
+  const auto drafts = MessageIds(*session, kDraftsEntryIdTag);
+  ASSERT_EQ(drafts.size(), 2u);
+  EXPECT_EQ(MessageIds(*session, kInboxEntryIdTag).size(), 1u);
+  EXPECT_TRUE(MessageIds(*session, PR_IPM_SENTMAIL_ENTRYID).empty());
+
+  static constexpr PropertyTag kAsked[] = {PR_ENTRYID,
+                                           PR_SUBJECT_W,
+                                           PR_SENDER_NAME_W,
+                                           PR_SENDER_EMAIL_ADDRESS_W,
+                                           PR_MESSAGE_DELIVERY_TIME,
+                                           PR_MESSAGE_FLAGS};
+  auto message = session->OpenMessage(drafts[0]);
+  ASSERT_NE(message, nullptr);
+  std::vector<PropertyValue> values;
+  ASSERT_TRUE(message->GetProps(kAsked, values));
+  ASSERT_EQ(values.size(), std::size(kAsked));
+  for (std::size_t i = 0; i < std::size(kAsked); ++i)
+    EXPECT_EQ(values[i].tag, kAsked[i]) << i;
+  EXPECT_EQ(values[0].bytes, drafts[0]);
+  EXPECT_EQ(values[1].text, subject);
+  EXPECT_EQ(values[2].text, u"Ann");
+  EXPECT_EQ(values[3].text, u"ann@example.com");
+  EXPECT_EQ(values[4].time, 133'000'000'000'000'000ull);
+  EXPECT_EQ(values[5].number, MSGFLAG_UNSENT);
+
+  // A message without any property.
+  auto bare = session->OpenMessage(drafts[1]);
+  ASSERT_NE(bare, nullptr);
+  ASSERT_TRUE(bare->GetProps(kAsked, values));
+  EXPECT_EQ(values[0].tag, PR_ENTRYID);
+  for (std::size_t i = 1; i < std::size(kAsked); ++i) {
+    EXPECT_EQ(values[i].tag, ErrorTagOf(kAsked[i])) << i;
+  }
+  PropertyValue one;
+  EXPECT_FALSE(GetOneProp(*bare, PR_SENDER_EMAIL_ADDRESS_W, one));
+  EXPECT_TRUE(GetOneProp(*message, PR_SENDER_EMAIL_ADDRESS_W, one));
+  EXPECT_EQ(one.text, u"ann@example.com");
+  EXPECT_EQ(bare->OpenRawText(), nullptr) << "no raw text, no stream";
+
+  auto stream = message->OpenRawText();
+  ASSERT_NE(stream, nullptr);
+  std::vector<std::uint8_t> read(64);
+  ASSERT_EQ(stream->Read(read.data(), read.size()), static_cast<std::int64_t>(raw.size()));
+  read.resize(raw.size());
+  EXPECT_EQ(read, raw);
+  EXPECT_EQ(stream->Read(read.data(), read.size()), 0);
+
+  // Entry ids of other kinds or lengths open nothing.
+  EXPECT_EQ(session->OpenMessage(std::vector<std::uint8_t>(drafts[0].begin(), drafts[0].end() - 1)),
+            nullptr);
+  EXPECT_EQ(session->OpenMessage(messaging::MakeEntryId(messaging::EntryKind::kMessage, 999)),
+            nullptr);
+  EXPECT_EQ(session->OpenMessage(messaging::MakeEntryId(messaging::EntryKind::kStore, 1)), nullptr);
+}
+
+TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
+  struct Case {
+    std::size_t size;
+    std::vector<std::int64_t> reads;
+  };
+  const Case cases[] = {
+      {0, {0}},
+      {1024, {1024, 0}},
+      {3000, {1024, 1024, 952, 0}},
+  };
+  std::vector<std::vector<std::uint8_t>> raws;
+  {
+    auto writer = OpenWriter();
+    const auto store = writer->OpenOrCreateStore(u"Mail");
+    ASSERT_TRUE(writer->BeginBatch());
+    for (const Case& c : cases) {
+      raws.emplace_back(c.size);
+      for (std::size_t i = 0; i < c.size; ++i)
+        raws.back()[i] = static_cast<std::uint8_t>(i * 7);
+      NewMessage message;
+      message.rawText = raws.back();
+      ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+    }
+    ASSERT_TRUE(writer->CommitBatch());
+  }
+  SqliteMessageStore service(databaseFile());
+  auto session = service.Logon();
+  ASSERT_NE(session, nullptr);
+  const auto ids = MessageIds(*session, kInboxEntryIdTag);
+  ASSERT_EQ(ids.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].size);
+    auto message = session->OpenMessage(ids[i]);
+    auto stream = message->OpenRawText();
+    ASSERT_NE(stream, nullptr);
+    std::vector<std::uint8_t> read;
+    std::vector<std::int64_t> counts;
+    std::uint8_t buffer[4096];
+    for (;;) {
+      const std::int64_t got = stream->Read(buffer, sizeof buffer);
+      counts.push_back(got);
+      if (got <= 0)
+        break;
+      read.insert(read.end(), buffer, buffer + got);
+    }
+    EXPECT_EQ(counts, cases[i].reads);
+    EXPECT_EQ(read, raws[i]);
+  }
+}
+
+TEST_F(MessagingStoreTest, NoLogonOnAMissingForeignOrDamagedDatabase) {
+  SqliteMessageStore service(databaseFile());
+  EXPECT_EQ(service.Logon(), nullptr) << "missing";
+
+  std::filesystem::create_directories(databaseFile().parent_path());
+  std::ofstream(databaseFile(), std::ios::binary) << std::string(4096, '\x5a');
+  EXPECT_EQ(service.Logon(), nullptr) << "not a database";
+  std::string error;
+  EXPECT_EQ(MessagingStoreWriter::Open(databaseFile(), error), nullptr);
+  EXPECT_NE(error.find("messaging.db"), std::string::npos) << error;
+
+  // A database of some other program is left alone by the writer too.
+  const std::filesystem::path foreign = device_.path() / "foreign.db";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  EXPECT_EQ(SqliteMessageStore(foreign).Logon(), nullptr);
+  EXPECT_EQ(MessagingStoreWriter::Open(foreign, error), nullptr);
+  EXPECT_NE(error.find("not a messaging store"), std::string::npos) << error;
+}
+
+TEST_F(MessagingStoreTest, ABatchLandsWholeOrNotAtAll) {
+  const auto raw = Bytes("Subject: x\n\nbody");
+  NewMessage message;
+  message.subject = u"x";
+  message.rawText = raw;
+  {
+    auto writer = OpenWriter();
+    const auto store = writer->OpenOrCreateStore(u"Mail");
+    ASSERT_TRUE(writer->BeginBatch());
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+    writer->RollbackBatch();
+    ASSERT_TRUE(writer->BeginBatch());
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+    // Destroyed with the batch open: rolled back.
+  }
+  {
+    auto writer = OpenWriter();
+    ASSERT_TRUE(writer->BeginBatch());
+    ASSERT_TRUE(writer->OpenOrCreateStore(u"Other"));
+    writer->RollbackBatch();
+  }
+  SqliteMessageStore service(databaseFile());
+  auto session = service.Logon();
+  ASSERT_NE(session, nullptr);
+  EXPECT_TRUE(MessageIds(*session, kInboxEntryIdTag).empty());
+  auto stores = session->GetStoresTable();
+  TableRow row;
+  int count = 0;
+  while (stores->QueryRow(row))
+    ++count;
+  EXPECT_EQ(count, 1) << "the rolled-back store is gone with its folders";
+}
+
+class RecordingViewer : public MessageViewer {
+ public:
+  void ShowMessage(const DisplayedMessage& message) override { shown.push_back(message); }
+  std::vector<DisplayedMessage> shown;
+};
+
+TEST_F(MessagingStoreTest, MailDisplayMessageHandsTheWholeMessageToTheViewer) {
+  std::vector<std::uint8_t> raw(5000, 'a');
+  {
+    auto writer = OpenWriter();
+    const auto store = writer->OpenOrCreateStore(u"SMS");
+    NewMessage message;
+    message.subject = u"hello";
+    message.senderAddress = u"+1 555";
+    message.deliveryTime = 42;
+    message.rawText = raw;
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+  }
+  SqliteMessageStore service(databaseFile());
+  std::vector<std::uint8_t> id;
+  {
+    auto session = service.Logon();
+    id = MessageIds(*session, kInboxEntryIdTag).at(0);
+  }
+  InstallMessageStore(&service);
+  EXPECT_FALSE(MailDisplayMessage(id.data(), static_cast<std::uint32_t>(id.size())))
+      << "no viewer installed";
+
+  RecordingViewer viewer;
+  InstallMessageViewer(&viewer);
+  EXPECT_TRUE(MailDisplayMessage(id.data(), static_cast<std::uint32_t>(id.size())));
+  const auto wrong = messaging::MakeEntryId(messaging::EntryKind::kMessage, 77);
+  EXPECT_FALSE(MailDisplayMessage(wrong.data(), static_cast<std::uint32_t>(wrong.size())));
+  InstallMessageViewer(nullptr);
+  InstallMessageStore(nullptr);
+
+  ASSERT_EQ(viewer.shown.size(), 1u);
+  EXPECT_EQ(viewer.shown[0].subject, u"hello");
+  EXPECT_EQ(viewer.shown[0].senderName, u"");
+  EXPECT_EQ(viewer.shown[0].senderAddress, u"+1 555");
+  EXPECT_TRUE(viewer.shown[0].hasDeliveryTime);
+  EXPECT_EQ(viewer.shown[0].deliveryTime, 42u);
+  EXPECT_EQ(viewer.shown[0].rawText, raw);
+}
+
+}  // namespace
+}  // namespace kovra
