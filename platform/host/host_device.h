@@ -7,6 +7,7 @@
 
 #include "platform/device/device_config.h"
 #include "platform/device/device_folder.h"
+#include "platform/messaging/sqlite_message_store.h"
 
 namespace kovra {
 
@@ -22,10 +23,12 @@ class HostDevice {
 
   const DeviceConfig& config() const { return config_; }
   DeviceFolder& core() { return *core_; }
+  SqliteMessageStore& messageStore() { return *messageStore_; }
 
  private:
   DeviceConfig config_;
   std::unique_ptr<DeviceFolder> core_;
+  std::unique_ptr<SqliteMessageStore> messageStore_;
 };
 
 }  // namespace kovra
