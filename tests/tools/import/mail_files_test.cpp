@@ -1,0 +1,230 @@
+#include "tools/import/mail_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "core/utf.h"
+#include "tests/support/temp_dir.h"
+
+namespace kovra::import {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class MailFilesTest : public ::testing::Test {
+ protected:
+  // Nothing here may depend on the host's zone: every time read is universal.
+  void SetUp() override {
+    setenv("TZ", "America/Sao_Paulo", 1);
+    tzset();
+  }
+
+  std::vector<ImportedMessage> messages;
+  MessageSink sink = [this](ImportedMessage&& message) { messages.push_back(std::move(message)); };
+  std::string error;
+  testing::TempDir dir;
+};
+
+// The first message's subject is ISO-8859-1 quoted-printable, its sender's name too; the
+// second's subject is UTF-8 base64, its body quotes "From " lines and holds 8-bit bytes; the
+// third has no Date header and takes the time of its "From " line.
+constexpr std::string_view kFirst =
+    "From: =?ISO-8859-1?Q?J=F6rg_M=FCller?= <joerg@example.de>\n"
+    "To: Ann <ann@example.com>\n"
+    "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?=\n"
+    "Date: Mon, 1 Jan 2024 10:00:00 +0100\n"
+    "\n"
+    "Hallo\n";
+constexpr std::string_view kSecondAsSent =
+    "From: \"Ann\" <ann@example.com>\r\n"
+    "Subject: =?UTF-8?B?w6lsw6h2ZSDinJM=?=\r\n"
+    "Date: Tue, 2 Jan 2024 23:30:00 -0500\r\n"
+    "\r\n"
+    "From the start\r\n"
+    ">From a quote\r\n"
+    "caf\xE9 \xFF\r\n";
+constexpr std::string_view kSecondInMbox =
+    "From: \"Ann\" <ann@example.com>\r\n"
+    "Subject: =?UTF-8?B?w6lsw6h2ZSDinJM=?=\r\n"
+    "Date: Tue, 2 Jan 2024 23:30:00 -0500\r\n"
+    "\r\n"
+    ">From the start\r\n"
+    ">>From a quote\r\n"
+    "caf\xE9 \xFF\r\n";
+constexpr std::string_view kThird =
+    "From: bob@example.org\n"
+    "Subject: no date\n"
+    "\n"
+    "last";
+
+TEST_F(MailFilesTest, MboxGivesEveryMessageDecodedWithItsTextAsSent) {
+  const fs::path mbox = dir.path() / "Saved.mbox";
+  WriteFile(mbox, std::string("From joerg@example.de Mon Jan  1 09:00:00 2024\n") +
+                      std::string(kFirst) + "\n" +
+                      "From ann@example.com Wed Jan  3 04:30:00 2024\r\n" +
+                      std::string(kSecondInMbox) + "\r\n" +
+                      "From bob@example.org Thu Feb 29 13:14:15 2024\n" + std::string(kThird));
+  ASSERT_TRUE(ReadMboxFile(mbox, sink, error)) << error;
+  ASSERT_EQ(messages.size(), 3u);
+
+  struct Expected {
+    std::u16string subject, senderName, senderAddress;
+    std::int64_t unixSeconds;
+    std::string_view raw;
+  };
+  const Expected expected[] = {
+      {u"Grüße", u"Jörg Müller", u"joerg@example.de", 1704099600, kFirst},
+      {u"élève ✓", u"Ann", u"ann@example.com", 1704256200, kSecondAsSent},
+      {u"no date", u"", u"bob@example.org", 1709212455, kThird},
+  };
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    SCOPED_TRACE("message " + std::to_string(i + 1));
+    EXPECT_EQ(messages[i].folder, MailFolder::kInbox);
+    EXPECT_EQ(messages[i].subject, expected[i].subject);
+    EXPECT_EQ(messages[i].senderName, expected[i].senderName);
+    EXPECT_EQ(messages[i].senderAddress, expected[i].senderAddress);
+    EXPECT_EQ(messages[i].deliveryTime, FileTimeFromUnixSeconds(expected[i].unixSeconds));
+    EXPECT_EQ(messages[i].rawText, expected[i].raw);
+    EXPECT_EQ(messages[i].flags, 0u);
+  }
+}
+
+TEST_F(MailFilesTest, MboxNamedAfterAFolderFillsThatFolder) {
+  WriteFile(dir.path() / "Sent", "From a@b Mon Jan  1 09:00:00 2024\n" + std::string(kThird));
+  ASSERT_TRUE(ReadMboxFile(dir.path() / "Sent", sink, error)) << error;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].folder, MailFolder::kSentItems);
+}
+
+TEST_F(MailFilesTest, EmlKeepsItsBytesAndTakesTheFileTimeWithoutDate) {
+  const fs::path eml = dir.path() / "note.eml";
+  const std::string text = "Subject: =?UTF-8?Q?caf=C3=A9?=\nFrom: x@y\n\nbody \x80\x81\n";
+  WriteFile(eml, text);
+  const auto when = fs::file_time_type::clock::from_sys(
+      std::chrono::sys_seconds(std::chrono::seconds(1600000000)));
+  fs::last_write_time(eml, when);
+  ASSERT_TRUE(ReadMessageFile(eml, MailFolder::kInbox, 0, sink, error)) << error;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].subject, u"café");
+  EXPECT_EQ(messages[0].rawText, text);
+  EXPECT_EQ(messages[0].deliveryTime, FileTimeFromUnixSeconds(1600000000));
+}
+
+TEST_F(MailFilesTest, MaildirReadsNewAndCurOfEveryFolderWithItsFlags) {
+  const fs::path maildir = dir.path() / "Maildir";
+  WriteFile(maildir / "new" / "1700000001.a.host", kThird);
+  WriteFile(maildir / "cur" / "1700000002.b.host:2,S", kFirst);
+  WriteFile(maildir / "cur" / "1700000003.c.host:2,", kFirst);
+  WriteFile(maildir / "tmp" / "1700000004.d.host", kFirst);  // still being delivered
+  WriteFile(maildir / ".Sent" / "cur" / "1700000005.e.host:2,S", kFirst);
+  fs::create_directories(maildir / ".Sent" / "new");
+  WriteFile(maildir / ".Drafts" / "cur" / "1700000006.f.host:2,DS", kThird);
+  fs::create_directories(maildir / ".Drafts" / "new");
+  ASSERT_TRUE(IsMaildir(maildir));
+
+  std::vector<FileProblem> problems;
+  ReadMaildir(maildir, sink, problems);
+  EXPECT_TRUE(problems.empty());
+  struct Expected {
+    MailFolder folder;
+    std::uint32_t flags;
+    std::u16string subject;
+  };
+  const Expected expected[] = {
+      {MailFolder::kInbox, 0, u"no date"},
+      {MailFolder::kInbox, kMessageFlagRead, u"Grüße"},
+      {MailFolder::kInbox, 0, u"Grüße"},
+      {MailFolder::kDrafts, kMessageFlagRead | kMessageFlagUnsent, u"no date"},
+      {MailFolder::kSentItems, kMessageFlagRead, u"Grüße"},
+  };
+  ASSERT_EQ(messages.size(), std::size(expected));
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    SCOPED_TRACE("message " + std::to_string(i + 1));
+    EXPECT_EQ(messages[i].folder, expected[i].folder);
+    EXPECT_EQ(messages[i].flags, expected[i].flags);
+    EXPECT_EQ(messages[i].subject, expected[i].subject);
+  }
+}
+
+TEST_F(MailFilesTest, MaildirLeavesOutACutFileAndReadsTheRest) {
+  const fs::path maildir = dir.path() / "Maildir";
+  WriteFile(maildir / "cur" / "1.a.host,S=4000:2,S", kFirst);
+  WriteFile(maildir / "cur" / "2.b.host:2,S", kFirst);
+  fs::create_directories(maildir / "new");
+  std::vector<FileProblem> problems;
+  ReadMaildir(maildir, sink, problems);
+  EXPECT_EQ(messages.size(), 1u);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].file.filename(), "1.a.host,S=4000:2,S");
+  EXPECT_NE(problems[0].reason.find("cut"), std::string::npos) << problems[0].reason;
+}
+
+TEST_F(MailFilesTest, BadFilesAreRefusedWithAReason) {
+  struct Case {
+    const char* name;
+    bool mbox;
+    std::string bytes;
+    const char* reasonPart;
+  };
+  const Case cases[] = {
+      {"empty message file", false, "", "empty"},
+      {"no header at all", false, "just some words\nand more\n", "not an e-mail"},
+      {"cut inside a header", false, "From: a@b\nSubj", "cut"},
+      {"cut inside a multipart", false,
+       "From: a@b\nContent-Type: multipart/mixed; boundary=zz\n\n--zz\nContent-Type: "
+       "text/plain\n\nhi",
+       "cut"},
+      {"body shorter than its Content-Length", false,
+       "From: a@b\nContent-Length: 500\n\nonly a little", "Content-Length"},
+      {"mbox without a From line", true, std::string(kFirst), "not an mbox"},
+      {"mbox cut inside the second message's header", true,
+       "From a@b Mon Jan  1 09:00:00 2024\n" + std::string(kFirst) +
+           "\nFrom c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj",
+       "message 2: cut"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir.path() / "bad";
+    WriteFile(file, c.bytes);
+    std::string reason;
+    const bool read = c.mbox ? ReadMboxFile(file, sink, reason)
+                             : ReadMessageFile(file, MailFolder::kInbox, 0, sink, reason);
+    EXPECT_FALSE(read);
+    EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
+  }
+}
+
+TEST(FolderForMailboxNameTest, KnownNamesGiveTheirFolderAndOthersTheInbox) {
+  struct Case {
+    std::string_view name;
+    MailFolder folder;
+  };
+  const Case cases[] = {
+      {".Sent", MailFolder::kSentItems},
+      {"Sent Items", MailFolder::kSentItems},
+      {"[Gmail].Sent Mail", MailFolder::kSentItems},
+      {".Drafts", MailFolder::kDrafts},
+      {"TRASH", MailFolder::kDeletedItems},
+      {".Deleted Messages", MailFolder::kDeletedItems},
+      {"Outbox", MailFolder::kOutbox},
+      {".Archive", MailFolder::kInbox},
+      {"Saved", MailFolder::kInbox},
+      {"", MailFolder::kInbox},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    EXPECT_EQ(FolderForMailboxName(c.name), c.folder);
+  }
+}
+
+}  // namespace
+}  // namespace kovra::import

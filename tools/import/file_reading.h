@@ -1,0 +1,17 @@
+#pragma once
+// Reading the user's files for the importers.
+
+#include <filesystem>
+#include <string>
+
+#include "core/file_time.h"
+
+namespace kovra::import {
+
+// The whole content of a regular file. False, with the reason, when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error);
+
+// The file's last-write time in universal time; 0 when it cannot be read.
+FileTime FileModifiedTime(const std::filesystem::path& file);
+
+}  // namespace kovra::import

@@ -1,0 +1,47 @@
+#pragma once
+// E-mail as people keep it on disk: single message files (.eml), mbox files and Maildir
+// folders. Each message is handed to a sink as soon as it has been read whole; the caller
+// decides what a failure later in the same file means for the messages already handed out.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/import/imported_records.h"
+
+namespace kovra::import {
+
+using MessageSink = std::function<void(ImportedMessage&&)>;
+
+struct FileProblem {
+  std::filesystem::path file;
+  std::string reason;
+};
+
+// The folder a mail folder's own name stands for ("Sent", ".Drafts", "Trash", ...); Inbox for
+// any other name, so that nothing is left out.
+MailFolder FolderForMailboxName(std::string_view name);
+
+// One message in a file of its own, into `folder`. False, with the reason, when the file is
+// empty, cut or not a message.
+bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
+                     const MessageSink& sink, std::string& error);
+
+// Every message of an mbox file, into the folder its name stands for. False, with the reason,
+// at the first message that is cut or does not parse.
+bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error);
+
+// True when the folder holds the "cur" and "new" folders of a Maildir.
+bool IsMaildir(const std::filesystem::path& folder);
+
+// Every message of a Maildir and of its Maildir++ subfolders (".Sent", ".Drafts", ...). A
+// message file that does not parse is left out and listed in `problems`; the others are read.
+void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
+                 std::vector<FileProblem>& problems);
+
+// True when the file begins with the "From " line of an mbox.
+bool LooksLikeMbox(const std::filesystem::path& file);
+
+}  // namespace kovra::import

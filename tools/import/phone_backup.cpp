@@ -1,0 +1,203 @@
+#include "tools/import/phone_backup.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <pugixml.hpp>
+
+#include "core/utf.h"
+#include "tools/import/file_reading.h"
+
+namespace kovra::import {
+namespace {
+
+// The last moment a file time split into calendar fields can hold (year 30827).
+constexpr std::int64_t kLatestUnixMilliseconds = 910'692'730'000'000;
+
+bool IsSurrogateSequence(std::string_view text, std::size_t i, unsigned char low,
+                         unsigned char high) {
+  return i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xED &&
+         static_cast<unsigned char>(text[i + 1]) >= low &&
+         static_cast<unsigned char>(text[i + 1]) <= high &&
+         (static_cast<unsigned char>(text[i + 2]) & 0xC0) == 0x80;
+}
+
+char32_t SurrogateUnit(std::string_view text, std::size_t i) {
+  return 0xD000 | ((static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6) |
+         (static_cast<unsigned char>(text[i + 2]) & 0x3F);
+}
+
+std::size_t LineOfOffset(std::string_view text, std::ptrdiff_t offset) {
+  const auto end = text.begin() +
+                   std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(text.size()));
+  return 1 + static_cast<std::size_t>(std::count(text.begin(), end, '\n'));
+}
+
+// Backups write "null" or "(Unknown)" where the phone knew no value.
+std::u16string KnownText(const pugi::xml_node& entry, const char* attribute) {
+  const char* value = entry.attribute(attribute).value();
+  if (std::strcmp(value, "null") == 0 || std::strcmp(value, "(Unknown)") == 0)
+    return {};
+  return Utf8ToUtf16(JoinSurrogatePairs(value));
+}
+
+std::optional<std::int64_t> WholeNumber(const pugi::xml_node& entry, const char* attribute) {
+  const pugi::xml_attribute found = entry.attribute(attribute);
+  if (!found)
+    return std::nullopt;
+  const std::string_view text = found.value();
+  std::int64_t value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc() || end != text.data() + text.size() || text.empty()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The entry's "date": milliseconds since 1970 in universal time.
+bool ReadDate(const pugi::xml_node& entry, FileTime& out, std::string& error) {
+  const auto milliseconds = WholeNumber(entry, "date");
+  if (!milliseconds || *milliseconds < -kFileTimeUnixEpochSeconds * 1000 ||
+      *milliseconds > kLatestUnixMilliseconds) {
+    error = "its date is missing or not a time";
+    return false;
+  }
+  out = static_cast<FileTime>((*milliseconds + kFileTimeUnixEpochSeconds * 1000) * 10'000);
+  return true;
+}
+
+// What the raw text of a text message says about who it went to or came from; a line break
+// in a number would end the header line early.
+std::string HeaderValue(std::u16string_view text) {
+  std::string value = Utf16ToUtf8(text);
+  std::replace_if(
+      value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return value;
+}
+
+bool ReadSms(const pugi::xml_node& entry, ImportedMessage& out, std::string& error) {
+  const auto type = WholeNumber(entry, "type");
+  if (!type || *type < 1 || *type > 6) {
+    error = "its type is missing or unknown (1 to 6 expected)";
+    return false;
+  }
+  if (!ReadDate(entry, out.deliveryTime, error))
+    return false;
+  // 1 received, 2 sent, 3 draft, 4 outbox, 5 failed, 6 queued: all but the first still wait
+  // or went out, so the number is the receiver's.
+  static constexpr MailFolder kFolders[] = {MailFolder::kInbox,  MailFolder::kSentItems,
+                                            MailFolder::kDrafts, MailFolder::kOutbox,
+                                            MailFolder::kOutbox, MailFolder::kOutbox};
+  out.folder = kFolders[*type - 1];
+  const bool received = *type == 1;
+  if (*type >= 3)
+    out.flags |= kMessageFlagUnsent;
+  if (WholeNumber(entry, "read").value_or(0) == 1)
+    out.flags |= kMessageFlagRead;
+  out.senderAddress = KnownText(entry, "address");
+  out.senderName = KnownText(entry, "contact_name");
+  const std::string body = JoinSurrogatePairs(entry.attribute("body").value());
+  out.subject = Utf8ToUtf16(body);
+  out.rawText = (received ? "From: " : "To: ") + HeaderValue(out.senderAddress) + "\r\n\r\n" + body;
+  return true;
+}
+
+bool ReadCall(const pugi::xml_node& entry, ImportedCall& out, std::string& error) {
+  const auto type = WholeNumber(entry, "type");
+  // 1 incoming, 2 outgoing, 3 missed, 4 voicemail, 5 rejected, 6 blocked, 7 answered on
+  // another device: a call not taken here counts as missed.
+  static constexpr CallDirection kDirections[] = {
+      CallDirection::kIncoming, CallDirection::kOutgoing, CallDirection::kMissed,
+      CallDirection::kMissed,   CallDirection::kMissed,   CallDirection::kMissed,
+      CallDirection::kIncoming};
+  if (!type || *type < 1 || *type > 7) {
+    error = "its type is missing or unknown (1 to 7 expected)";
+    return false;
+  }
+  out.direction = kDirections[*type - 1];
+  if (!ReadDate(entry, out.startTime, error))
+    return false;
+  const auto duration =
+      entry.attribute("duration") ? WholeNumber(entry, "duration") : std::optional<std::int64_t>(0);
+  if (!duration || *duration < 0 || *duration > 100LL * 365 * 86'400) {
+    error = "its duration is not a number of seconds";
+    return false;
+  }
+  out.endTime = out.startTime + static_cast<FileTime>(*duration) * kFileTimeTicksPerSecond;
+  out.number = KnownText(entry, "number");
+  out.name = KnownText(entry, "contact_name");
+  return true;
+}
+
+}  // namespace
+
+std::string JoinSurrogatePairs(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsSurrogateSequence(text, i, 0xA0, 0xAF) && IsSurrogateSequence(text, i + 3, 0xB0, 0xBF)) {
+      const char32_t c = 0x10000 + ((SurrogateUnit(text, i) - 0xD800) << 10) +
+                         (SurrogateUnit(text, i + 3) - 0xDC00);
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+      i += 6;
+    } else if (IsSurrogateSequence(text, i, 0xA0, 0xBF)) {
+      out += "\xEF\xBF\xBD";
+      i += 3;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::string& error) {
+  std::string text;
+  if (!ReadWholeFile(file, text, error))
+    return false;
+  pugi::xml_document document;
+  // Whitespace kept as written: a message's line breaks are part of it.
+  const pugi::xml_parse_result parsed = document.load_buffer(
+      text.data(), text.size(), pugi::parse_default & ~pugi::parse_wconv_attribute);
+  if (!parsed) {
+    error =
+        "line " + std::to_string(LineOfOffset(text, parsed.offset)) + ": " + parsed.description();
+    return false;
+  }
+  const pugi::xml_node root = document.document_element();
+  const bool sms = std::strcmp(root.name(), "smses") == 0;
+  if (!sms && std::strcmp(root.name(), "calls") != 0) {
+    error =
+        "not a phone backup: <smses> or <calls> expected, found <" + std::string(root.name()) + ">";
+    return false;
+  }
+  for (const pugi::xml_node entry : root.children()) {
+    if (entry.type() != pugi::node_element)
+      continue;
+    const std::string_view name = entry.name();
+    std::string reason;
+    if (sms && name == "sms") {
+      ImportedMessage message;
+      if (ReadSms(entry, message, reason))
+        out.messages.push_back(std::move(message));
+    } else if (!sms && name == "call") {
+      ImportedCall call;
+      if (ReadCall(entry, call, reason))
+        out.calls.push_back(std::move(call));
+    } else {
+      ++out.skippedEntries;
+    }
+    if (!reason.empty()) {
+      error = "line " + std::to_string(LineOfOffset(text, entry.offset_debug())) + ": <" +
+              std::string(name) + "> " + reason;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace kovra::import

@@ -1,0 +1,32 @@
+#pragma once
+// The backup files that Android phones write of their text messages and call log:
+// <smses><sms address= date= type= body= contact_name= .../></smses> and
+// <calls><call number= date= duration= type= contact_name= .../></calls>.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/import/imported_records.h"
+
+namespace kovra::import {
+
+struct PhoneBackup {
+  std::vector<ImportedMessage> messages;  // from <smses>
+  std::vector<ImportedCall> calls;        // from <calls>
+  // Entries of other kinds, such as the <mms> of multimedia messages, which are left out.
+  std::size_t skippedEntries = 0;
+};
+
+// Reads a whole backup file. False, with the reason and its line, when the file is not such a
+// backup, is cut, or holds an entry that cannot be read; then `out` is to be ignored.
+bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::string& error);
+
+// XML parsers turn a character reference to half of a surrogate pair ("&#55357;&#56832;") into
+// a three-byte sequence of its own; joins such pairs into the character they stand for, and
+// turns a half without its partner into U+FFFD.
+std::string JoinSurrogatePairs(std::string_view text);
+
+}  // namespace kovra::import
