@@ -1,6 +1,5 @@
 #pragma once
-// What the importers read from a user's files, before any of it reaches a store: plain
-// records, so that a file is parsed to its end (and judged whole) before the first write.
+// What the mail importers read from a user's files, before any of it reaches a store.
 
 #include <cstdint>
 #include <string>
@@ -26,18 +25,6 @@ struct ImportedMessage {
   std::uint32_t flags = 0;
   // Header lines, a blank line and the body, byte for byte as the source holds them.
   std::string rawText;
-};
-
-// The call log's directions.
-enum class CallDirection : std::int32_t { kMissed = 0, kIncoming = 1, kOutgoing = 2 };
-
-// One entry of the call log.
-struct ImportedCall {
-  FileTime startTime = 0;  // universal
-  FileTime endTime = 0;    // universal
-  CallDirection direction = CallDirection::kMissed;
-  std::u16string number;
-  std::u16string name;  // empty when the other party is not among the contacts
 };
 
 }  // namespace kovra::import

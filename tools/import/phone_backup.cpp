@@ -104,14 +104,13 @@ bool ReadSms(const pugi::xml_node& entry, ImportedMessage& out, std::string& err
   return true;
 }
 
-bool ReadCall(const pugi::xml_node& entry, ImportedCall& out, std::string& error) {
+bool ReadCall(const pugi::xml_node& entry, CallRecord& out, std::string& error) {
   const auto type = WholeNumber(entry, "type");
   // 1 incoming, 2 outgoing, 3 missed, 4 voicemail, 5 rejected, 6 blocked, 7 answered on
   // another device: a call not taken here counts as missed.
-  static constexpr CallDirection kDirections[] = {
-      CallDirection::kIncoming, CallDirection::kOutgoing, CallDirection::kMissed,
-      CallDirection::kMissed,   CallDirection::kMissed,   CallDirection::kMissed,
-      CallDirection::kIncoming};
+  static constexpr CallDirection kDirections[] = {kCallIncoming, kCallOutgoing, kCallMissed,
+                                                  kCallMissed,   kCallMissed,   kCallMissed,
+                                                  kCallIncoming};
   if (!type || *type < 1 || *type > 7) {
     error = "its type is missing or unknown (1 to 7 expected)";
     return false;
@@ -127,7 +126,8 @@ bool ReadCall(const pugi::xml_node& entry, ImportedCall& out, std::string& error
   }
   out.endTime = out.startTime + static_cast<FileTime>(*duration) * kFileTimeTicksPerSecond;
   out.number = KnownText(entry, "number");
-  out.name = KnownText(entry, "contact_name");
+  if (std::u16string name = KnownText(entry, "contact_name"); !name.empty())
+    out.name = name;
   return true;
 }
 
@@ -185,7 +185,7 @@ bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::s
       if (ReadSms(entry, message, reason))
         out.messages.push_back(std::move(message));
     } else if (!sms && name == "call") {
-      ImportedCall call;
+      CallRecord call;
       if (ReadCall(entry, call, reason))
         out.calls.push_back(std::move(call));
     } else {

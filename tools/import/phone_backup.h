@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/calls/call_log_writer.h"
 #include "tools/import/imported_records.h"
 
 namespace kovra::import {
 
 struct PhoneBackup {
   std::vector<ImportedMessage> messages;  // from <smses>
-  std::vector<ImportedCall> calls;        // from <calls>
+  std::vector<CallRecord> calls;          // from <calls>
   // Entries of other kinds, such as the <mms> of multimedia messages, which are left out.
   std::size_t skippedEntries = 0;
 };

@@ -4,21 +4,15 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 
 #include "core/utf.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/import/sample_file.h"
 
 namespace kovra::import {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& file, std::string_view bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 class MailFilesTest : public ::testing::Test {
  protected:
@@ -68,11 +62,11 @@ constexpr std::string_view kThird =
 
 TEST_F(MailFilesTest, MboxGivesEveryMessageDecodedWithItsTextAsSent) {
   const fs::path mbox = dir.path() / "Saved.mbox";
-  WriteFile(mbox, std::string("From joerg@example.de Mon Jan  1 09:00:00 2024\n") +
-                      std::string(kFirst) + "\n" +
-                      "From ann@example.com Wed Jan  3 04:30:00 2024\r\n" +
-                      std::string(kSecondInMbox) + "\r\n" +
-                      "From bob@example.org Thu Feb 29 13:14:15 2024\n" + std::string(kThird));
+  WriteSample(mbox, std::string("From joerg@example.de Mon Jan  1 09:00:00 2024\n") +
+                        std::string(kFirst) + "\n" +
+                        "From ann@example.com Wed Jan  3 04:30:00 2024\r\n" +
+                        std::string(kSecondInMbox) + "\r\n" +
+                        "From bob@example.org Thu Feb 29 13:14:15 2024\n" + std::string(kThird));
   ASSERT_TRUE(ReadMboxFile(mbox, sink, error)) << error;
   ASSERT_EQ(messages.size(), 3u);
 
@@ -99,7 +93,7 @@ TEST_F(MailFilesTest, MboxGivesEveryMessageDecodedWithItsTextAsSent) {
 }
 
 TEST_F(MailFilesTest, MboxNamedAfterAFolderFillsThatFolder) {
-  WriteFile(dir.path() / "Sent", "From a@b Mon Jan  1 09:00:00 2024\n" + std::string(kThird));
+  WriteSample(dir.path() / "Sent", "From a@b Mon Jan  1 09:00:00 2024\n" + std::string(kThird));
   ASSERT_TRUE(ReadMboxFile(dir.path() / "Sent", sink, error)) << error;
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].folder, MailFolder::kSentItems);
@@ -108,7 +102,7 @@ TEST_F(MailFilesTest, MboxNamedAfterAFolderFillsThatFolder) {
 TEST_F(MailFilesTest, EmlKeepsItsBytesAndTakesTheFileTimeWithoutDate) {
   const fs::path eml = dir.path() / "note.eml";
   const std::string text = "Subject: =?UTF-8?Q?caf=C3=A9?=\nFrom: x@y\n\nbody \x80\x81\n";
-  WriteFile(eml, text);
+  WriteSample(eml, text);
   const auto when = fs::file_time_type::clock::from_sys(
       std::chrono::sys_seconds(std::chrono::seconds(1600000000)));
   fs::last_write_time(eml, when);
@@ -121,13 +115,13 @@ TEST_F(MailFilesTest, EmlKeepsItsBytesAndTakesTheFileTimeWithoutDate) {
 
 TEST_F(MailFilesTest, MaildirReadsNewAndCurOfEveryFolderWithItsFlags) {
   const fs::path maildir = dir.path() / "Maildir";
-  WriteFile(maildir / "new" / "1700000001.a.host", kThird);
-  WriteFile(maildir / "cur" / "1700000002.b.host:2,S", kFirst);
-  WriteFile(maildir / "cur" / "1700000003.c.host:2,", kFirst);
-  WriteFile(maildir / "tmp" / "1700000004.d.host", kFirst);  // still being delivered
-  WriteFile(maildir / ".Sent" / "cur" / "1700000005.e.host:2,S", kFirst);
+  WriteSample(maildir / "new" / "1700000001.a.host", kThird);
+  WriteSample(maildir / "cur" / "1700000002.b.host:2,S", kFirst);
+  WriteSample(maildir / "cur" / "1700000003.c.host:2,", kFirst);
+  WriteSample(maildir / "tmp" / "1700000004.d.host", kFirst);  // still being delivered
+  WriteSample(maildir / ".Sent" / "cur" / "1700000005.e.host:2,S", kFirst);
   fs::create_directories(maildir / ".Sent" / "new");
-  WriteFile(maildir / ".Drafts" / "cur" / "1700000006.f.host:2,DS", kThird);
+  WriteSample(maildir / ".Drafts" / "cur" / "1700000006.f.host:2,DS", kThird);
   fs::create_directories(maildir / ".Drafts" / "new");
   ASSERT_TRUE(IsMaildir(maildir));
 
@@ -157,8 +151,8 @@ TEST_F(MailFilesTest, MaildirReadsNewAndCurOfEveryFolderWithItsFlags) {
 
 TEST_F(MailFilesTest, MaildirLeavesOutACutFileAndReadsTheRest) {
   const fs::path maildir = dir.path() / "Maildir";
-  WriteFile(maildir / "cur" / "1.a.host,S=4000:2,S", kFirst);
-  WriteFile(maildir / "cur" / "2.b.host:2,S", kFirst);
+  WriteSample(maildir / "cur" / "1.a.host,S=4000:2,S", kFirst);
+  WriteSample(maildir / "cur" / "2.b.host:2,S", kFirst);
   fs::create_directories(maildir / "new");
   std::vector<FileProblem> problems;
   ReadMaildir(maildir, sink, problems);
@@ -194,7 +188,7 @@ TEST_F(MailFilesTest, BadFilesAreRefusedWithAReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir.path() / "bad";
-    WriteFile(file, c.bytes);
+    WriteSample(file, c.bytes);
     std::string reason;
     const bool read = c.mbox ? ReadMboxFile(file, sink, reason)
                              : ReadMessageFile(file, MailFolder::kInbox, 0, sink, reason);

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 
 #include "tests/support/temp_dir.h"
+#include "tests/tools/import/sample_file.h"
 
 namespace kovra::import {
 namespace {
@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 fs::path WriteBackup(const testing::TempDir& dir, std::string_view xml) {
   const fs::path file = dir.path() / "backup.xml";
-  std::ofstream(file, std::ios::binary).write(xml.data(), static_cast<std::streamsize>(xml.size()));
+  WriteSample(file, xml);
   return file;
 }
 
@@ -104,21 +104,21 @@ TEST_F(PhoneBackupTest, CallsOfEveryTypeKeepTheirDirectionAndPeriod) {
     std::int64_t start, seconds;
   };
   const Expected expected[] = {
-      {CallDirection::kIncoming, u"+1 (555) 010-0001", u"ALICE", 1712135107, 83},
-      {CallDirection::kOutgoing, u"5550002", u"", 1712135108, 0},
-      {CallDirection::kMissed, u"5550003", u"Bob", 1712135109, 0},
-      {CallDirection::kMissed, u"5550004", u"", 1712135110, 12},
-      {CallDirection::kMissed, u"5550005", u"", 1712135111, 0},
-      {CallDirection::kMissed, u"5550006", u"", 1712135112, 0},
-      {CallDirection::kIncoming, u"5550007", u"", 1712135113, 5},
+      {kCallIncoming, u"+1 (555) 010-0001", u"ALICE", 1712135107, 83},
+      {kCallOutgoing, u"5550002", u"(none)", 1712135108, 0},
+      {kCallMissed, u"5550003", u"Bob", 1712135109, 0},
+      {kCallMissed, u"5550004", u"(none)", 1712135110, 12},
+      {kCallMissed, u"5550005", u"(none)", 1712135111, 0},
+      {kCallMissed, u"5550006", u"(none)", 1712135112, 0},
+      {kCallIncoming, u"5550007", u"(none)", 1712135113, 5},
   };
   ASSERT_EQ(backup.calls.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE("call " + std::to_string(i + 1));
-    const ImportedCall& c = backup.calls[i];
+    const CallRecord& c = backup.calls[i];
     EXPECT_EQ(c.direction, expected[i].direction);
     EXPECT_EQ(c.number, expected[i].number);
-    EXPECT_EQ(c.name, expected[i].name);
+    EXPECT_EQ(c.name.value_or(u"(none)"), expected[i].name);
     EXPECT_EQ(c.startTime, FileTimeFromUnixSeconds(expected[i].start));
     EXPECT_EQ(c.endTime, FileTimeFromUnixSeconds(expected[i].start + expected[i].seconds));
   }
