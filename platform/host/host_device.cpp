@@ -1,8 +1,11 @@
 #include "platform/host/host_device.h"
 
+#include "platform/call_log.h"
+#include "platform/calls/call_log_store.h"
 #include "platform/core_services.h"
 #include "platform/message_store.h"
 #include "platform/messaging/messaging_schema.h"
+#include "platform/telephony.h"
 
 namespace kovra {
 
@@ -11,9 +14,15 @@ HostDevice::HostDevice(const std::filesystem::path& folder)
   InstallCoreServices(core_.get());
   messageStore_ = std::make_unique<SqliteMessageStore>(messaging::MessagingDatabasePath(folder));
   InstallMessageStore(messageStore_.get());
+  callLog_ = std::make_unique<SqliteCallLog>(CallLogDatabasePath(folder));
+  InstallCallLogService(callLog_.get());
+  lines_ = std::make_unique<DeviceLines>(config_.lines);
+  InstallTelephonyService(lines_.get());
 }
 
 HostDevice::~HostDevice() {
+  InstallTelephonyService(nullptr);
+  InstallCallLogService(nullptr);
   InstallMessageStore(nullptr);
   InstallCoreServices(nullptr);
 }

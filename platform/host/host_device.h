@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/calls/sqlite_call_log.h"
 #include "platform/device/device_config.h"
 #include "platform/device/device_folder.h"
+#include "platform/lines/device_lines.h"
 #include "platform/messaging/sqlite_message_store.h"
 
 namespace kovra {
@@ -29,6 +31,8 @@ class HostDevice {
   DeviceConfig config_;
   std::unique_ptr<DeviceFolder> core_;
   std::unique_ptr<SqliteMessageStore> messageStore_;
+  std::unique_ptr<SqliteCallLog> callLog_;
+  std::unique_ptr<DeviceLines> lines_;
 };
 
 }  // namespace kovra

@@ -1,0 +1,142 @@
+// The Phone Call search over a large call log against the floor a bare SQLite scan sets: the
+// same rows in the same order with the same columns read, and the same filter written in SQL
+// as a user of the sqlite3 shell would. Prints the medians and the ratios.
+//
+//   call_search_bench [--calls N] [--runs R]
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/search_request.h"
+#include "core/text.h"
+#include "options/search_options.h"
+#include "platform/calls/call_log_store.h"
+#include "platform/calls/demo_call_log.h"
+#include "platform/host/host_device.h"
+#include "search/calls/call_search.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A query that no name and no number of the generated log holds.
+constexpr char16_t kQuery[] = u"zqxj";
+
+double MedianMilliseconds(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+double TimeMilliseconds(const std::function<void()>& run) {
+  auto start = Clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Every row in log order, every column the search reads, touched so nothing is skipped.
+std::size_t BareScan(const std::filesystem::path& database) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db, kovra::kSelectCallsInLogOrder, -1, &rows, nullptr);
+  std::size_t touched = 0;
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    touched += static_cast<std::size_t>(sqlite3_column_int64(rows, 0) & 1);
+    touched += static_cast<std::size_t>(sqlite3_column_int64(rows, 1) & 1);
+    touched += static_cast<std::size_t>(sqlite3_column_int64(rows, 2));
+    for (int column = 5; column <= 7; ++column) {
+      if (sqlite3_column_text16(rows, column) != nullptr) {
+        touched += static_cast<std::size_t>(sqlite3_column_bytes16(rows, column));
+      }
+    }
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return touched;
+}
+
+// The filter in SQL: names without regard to case, numbers as stored.
+std::size_t SqlFilter(const std::filesystem::path& database) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name, number, start_time, end_time FROM calls WHERE "
+                     "instr(upper(name), upper(?1)) > 0 OR instr(number, ?1) > 0 "
+                     "ORDER BY start_time DESC, seq DESC",
+                     -1, &rows, nullptr);
+  sqlite3_bind_text16(rows, 1, kQuery, -1, SQLITE_STATIC);
+  std::size_t hits = 0;
+  while (sqlite3_step(rows) == SQLITE_ROW)
+    ++hits;
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return hits;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::size_t calls = 50000;
+  int runs = 9;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--calls") == 0) {
+      calls = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--runs") == 0) {
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+  }
+
+  std::string folderPattern =
+      (std::filesystem::temp_directory_path() / "kovra-bench-calls-XXXXXX").string();
+  if (mkdtemp(folderPattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::filesystem::path device = folderPattern;
+  std::string error;
+  if (!kovra::WriteDemoCallLog(device, calls, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  const std::filesystem::path database = kovra::CallLogDatabasePath(device);
+
+  {
+    kovra::HostDevice host(device);
+    kovra::ApplyDefaultOptions();
+    kovra::searchRequest.matchCase = 0;
+
+    std::vector<double> search, scan, filter;
+    std::size_t sink = 0;
+    for (int run = 0; run < runs; ++run) {
+      search.push_back(TimeMilliseconds([&] {
+        char16_t query[kovra::kQueryUnits];
+        kovra::CopyText(query, kQuery);
+        kovra::SearchCallHistory(query);
+        sink += static_cast<std::size_t>(kovra::callResultCount);
+      }));
+      scan.push_back(TimeMilliseconds([&] { sink += BareScan(database); }));
+      filter.push_back(TimeMilliseconds([&] { sink += SqlFilter(database); }));
+    }
+    const double searchMs = MedianMilliseconds(search);
+    const double scanMs = MedianMilliseconds(scan);
+    const double filterMs = MedianMilliseconds(filter);
+    std::printf("calls %zu, runs %d, medians (checksum %zu)\n", calls, runs, sink);
+    std::printf("  Phone Call search, no hit   %8.2f ms\n", searchMs);
+    std::printf("  bare SQLite scan (floor)    %8.2f ms   search/floor %.2fx\n", scanMs,
+                searchMs / scanMs);
+    std::printf("  SQL filter in SQLite        %8.2f ms   search/filter %.2fx\n", filterMs,
+                searchMs / filterMs);
+  }
+  std::filesystem::remove_all(device);
+  return 0;
+}

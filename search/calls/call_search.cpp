@@ -1,0 +1,121 @@
+#include "search/calls/call_search.h"
+
+#include <iterator>
+#include <string>
+
+#include "core/file_time.h"
+#include "core/search_request.h"
+#include "core/text.h"
+#include "match/case_policy.h"
+#include "match/text_match.h"
+#include "options/search_options.h"
+#include "platform/call_log.h"
+#include "platform/core_services.h"
+
+namespace kovra {
+
+CallResult callResults[kCallResultCapacity];
+std::int32_t callResultCount = 0;
+
+namespace {
+
+bool IsHighSurrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+// Copies text cut to `units` - 1 characters, and never keeps the first half of a character cut
+// in two.
+void CopyShownText(char16_t* dest, std::size_t units, const char16_t* text) {
+  CopyText(dest, units, text);
+  const std::size_t length = TextLength(dest);
+  if (length == units - 1 && length > 0 && IsHighSurrogate(dest[length - 1])) {
+    dest[length - 1] = 0;
+  }
+}
+
+bool DirectionSelected(std::uint32_t direction) {
+  switch (direction) {
+    case kCallMissed:
+      return searchOptions.callMissed == 1;
+    case kCallIncoming:
+      return searchOptions.callIncoming == 1;
+    case kCallOutgoing:
+      return searchOptions.callOutgoing == 1;
+    default:
+      return false;
+  }
+}
+
+// The calendar fields of a universal time in local time; all zero for a time the calendar
+// cannot hold.
+SystemTime LocalTimeOf(FileTime universal) {
+  SystemTime local{};
+  if (!FileTimeToSystemTime(Core().UniversalToLocal(universal), local))
+    local = SystemTime{};
+  return local;
+}
+
+}  // namespace
+
+void FormatCallPeriod(const SystemTime& start, const SystemTime& end, char16_t* out,
+                      std::size_t outUnits) {
+  if (outUnits == 0)
+    return;
+  out[0] = 0;
+  auto appendMoment = [&](const SystemTime& time) {
+    AppendDecimal(out, outUnits, time.month);
+    AppendText(out, outUnits, u"/");
+    AppendDecimal(out, outUnits, time.day);
+    AppendText(out, outUnits, u" ");
+    AppendDecimal(out, outUnits, time.hour);
+    AppendText(out, outUnits, u":");
+    AppendDecimal(out, outUnits, time.minute);
+    AppendText(out, outUnits, u":");
+    AppendDecimal(out, outUnits, time.second);
+  };
+  appendMoment(start);
+  AppendText(out, outUnits, u" to ");
+  appendMoment(end);
+}
+
+void SearchCallHistory(char16_t* queryText) {
+  callResultCount = 0;
+  std::unique_ptr<OpenCallLog> log = CallLog().Open();
+  if (log == nullptr)
+    return;
+
+  FoldForComparison(queryText);
+  // The name is compared whole, folded in a copy: the log's text is not ours to change.
+  std::u16string foldedName;
+  for (std::uint32_t position = 0; callResultCount < kCallResultCapacity; ++position) {
+    if (!log->SeekFromBeginning(position))
+      break;
+    CallLogEntry entry{};
+    entry.size = sizeof entry;
+    if (!log->Read(entry))
+      break;
+    if (!DirectionSelected(entry.direction))
+      continue;
+
+    bool matches = false;
+    if (entry.name != nullptr) {
+      foldedName.assign(entry.name);
+      FoldForComparison(foldedName.data());
+      matches = FindText(foldedName.c_str(), queryText) == 0;
+    }
+    if (!matches)
+      matches = FindInPhoneNumber(entry.number, queryText) == 0;
+    if (!matches)
+      continue;
+
+    CallResult& hit = callResults[callResultCount++];
+    CopyShownText(hit.name, kCallTextUnits, entry.name != nullptr ? entry.name : u"");
+    CopyShownText(hit.number, kCallTextUnits, entry.number);
+    CopyShownText(hit.nameType, std::size(hit.nameType),
+                  entry.nameType != nullptr ? entry.nameType : u"");
+    FormatCallPeriod(LocalTimeOf(entry.startTime), LocalTimeOf(entry.endTime), hit.timeText);
+    hit.detailText[0] = 0;
+  }
+}
+
+}  // namespace kovra
