@@ -1,0 +1,193 @@
+#include "search/messaging/email_search.h"
+
+#include "core/text.h"
+#include "match/case_policy.h"
+#include "match/text_match.h"
+#include "options/search_options.h"
+#include "search/messaging/message_walk.h"
+#include "search/messaging/raw_text.h"
+
+namespace kovra {
+
+EmailResult emailResults[kEmailResultCapacity];
+std::int32_t emailResultCount = 0;
+
+namespace {
+
+constexpr std::size_t kContentEnd = kEmailRawTextUnits - 1;
+
+// Working texts of the message under test; the search runs on one thread.
+char16_t rawText[kEmailRawTextUnits + 1];
+char16_t recipients[kRecipientsUnits];
+char16_t foldedField[80];
+
+bool IsLineBreakAt(std::u16string_view text, std::size_t i, std::size_t& breakUnits) {
+  if (text[i] == u'\n') {
+    breakUnits = 1;
+    return true;
+  }
+  if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+    breakUnits = 2;
+    return true;
+  }
+  return false;
+}
+
+// A field of the record is compared in a folded copy, so the record keeps its case.
+template <std::size_t N>
+bool FieldMatches(const char16_t (&field)[N], const char16_t* queryText) {
+  static_assert(N <= std::size(foldedField));
+  if (!FoldsCase())
+    return FindText(field, queryText) == 0;
+  CopyText(foldedField, field);
+  FoldForComparison(foldedField);
+  return FindText(foldedField, queryText) == 0;
+}
+
+// The sender's address: a second, separate read when the first read fails outright.
+void ReadSenderAddress(Message& message, char16_t* out, std::size_t outUnits) {
+  const PropertyTag tag = PR_SENDER_EMAIL_ADDRESS_W;
+  std::vector<PropertyValue> values;
+  PropertyValue value;
+  bool found = false;
+  if (message.GetProps(std::span(&tag, 1), values)) {
+    found = values.size() == 1 && values[0].tag == tag;
+    if (found)
+      value = std::move(values[0]);
+  } else {
+    found = GetOneProp(message, tag, value);
+  }
+  if (found) {
+    CopyTextUnits(out, outUnits, value.text.data(), value.text.size());
+  } else {
+    out[0] = 0;
+  }
+}
+
+void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
+               const char16_t* queryText) {
+  // Read straight into the next free record; it only counts once the message is a hit.
+  EmailResult& record = emailResults[emailResultCount];
+  ReadEntryId(message, rowEntryId, record.entryId);
+  ReadTextProperty(message, PR_SUBJECT_W, record.subject, std::size(record.subject));
+  ReadSenderAddress(message, record.sender, std::size(record.sender));
+
+  // The raw text is read only when a test needs it, and then once.
+  bool rawRead = false;
+  std::size_t rawLength = 0;
+  auto raw = [&]() -> std::u16string_view {
+    if (!rawRead) {
+      rawLength = ReadRawText(message, rawText, kEmailRawTextUnits);
+      rawRead = true;
+    }
+    return std::u16string_view(rawText, rawLength);
+  };
+
+  bool matched = false;
+  if (searchOptions.emailSender == 1)
+    matched = FieldMatches(record.sender, queryText);
+  if (!matched && searchOptions.emailRecipients == 1) {
+    recipients[0] = 0;
+    ExtractRecipients(raw(), recipients, std::size(recipients));
+    FoldForComparison(recipients);
+    matched = FindText(recipients, queryText) == 0;
+  }
+  if (!matched && searchOptions.emailSubject == 1) {
+    matched = FieldMatches(record.subject, queryText);
+  }
+  if (!matched && searchOptions.emailContent == 1) {
+    const std::u16string_view content = SkipHeaderBlock(raw());
+    // The content is tested in place: the raw text is not needed after it.
+    const std::size_t start = content.empty() ? 0 : content.data() - rawText;
+    char16_t* contentText = rawText + start;
+    contentText[content.size()] = 0;
+    FoldForComparison(contentText);
+    matched = FindText(contentText, queryText) == 0;
+  }
+  if (!matched)
+    return;
+
+  // An unsent message was never delivered, so it has no day.
+  SystemTime day{};
+  bool hasDay = false;
+  PropertyValue flags;
+  if (!GetOneProp(message, PR_MESSAGE_FLAGS, flags) || (flags.number & MSGFLAG_UNSENT) == 0) {
+    hasDay = ReadDeliveryDay(message, day);
+  }
+  if (!PassesDateLimit(hasDay, day, searchOptions.emailDateLimit, searchOptions.emailDateMode,
+                       searchOptions.emailDate)) {
+    return;
+  }
+  record.detailText[0] = 0;
+  ++emailResultCount;
+}
+
+}  // namespace
+
+int SearchEmail(char16_t* queryText) {
+  emailResultCount = 0;
+  FoldForComparison(queryText);
+  WalkMessageStores(StoreChoice::kEmailStores,
+                    [queryText](MessageStoreHandle& store, std::span<const std::uint8_t> folder) {
+                      SearchEmailFolder(store, folder, queryText);
+                    });
+  return 1;
+}
+
+void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> folderEntryId,
+                       const char16_t* queryText) {
+  WalkFolderMessages(
+      store, folderEntryId, [] { return emailResultCount >= kEmailResultCapacity; },
+      [queryText](Message& message, std::span<const std::uint8_t> rowEntryId) {
+        TestEmail(message, rowEntryId, queryText);
+      });
+}
+
+int ExtractRecipients(std::u16string_view rawText, char16_t* out, std::size_t outUnits) {
+  if (rawText.empty())
+    return 0;
+  const std::size_t to = rawText.find(u"To:");
+  if (to == std::u16string_view::npos) {
+    CopyText(out, outUnits, u"");
+    return 1;
+  }
+  const std::size_t begin = to + 3;
+  std::size_t end = rawText.find(u'>', to + 1);
+  if (end != std::u16string_view::npos) {
+    ++end;
+  } else {
+    end = rawText.find_first_of(u"\r\n", begin);
+    if (end == std::u16string_view::npos)
+      end = rawText.size();
+  }
+  CopyTextUnits(out, outUnits, rawText.data() + begin, end - begin);
+  return 1;
+}
+
+std::u16string_view SkipHeaderBlock(std::u16string_view rawText) {
+  std::size_t lineStart = 0;
+  bool lineHasColon = false;
+  for (std::size_t i = 0; i < rawText.size(); ++i) {
+    std::size_t breakUnits = 0;
+    if (!IsLineBreakAt(rawText, i, breakUnits)) {
+      if (rawText[i] == u':')
+        lineHasColon = true;
+      continue;
+    }
+    const bool empty = i == lineStart;
+    const bool continued = !empty && (rawText[lineStart] == u' ' || rawText[lineStart] == u'\t');
+    if (!lineHasColon && !continued) {
+      // The first line that is no header line: an empty one is dropped, any other one is
+      // already content.
+      const std::size_t start = empty ? i + breakUnits : lineStart;
+      const std::size_t end = rawText.size() < kContentEnd ? rawText.size() : kContentEnd;
+      return start < end ? rawText.substr(start, end - start) : std::u16string_view();
+    }
+    i += breakUnits - 1;
+    lineStart = i + 1;
+    lineHasColon = false;
+  }
+  return {};
+}
+
+}  // namespace kovra

@@ -1,0 +1,274 @@
+#include "search/messaging/email_search.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/search_request.h"
+#include "core/utf.h"
+#include "options/search_options.h"
+#include "platform/message_store.h"
+#include "tests/search/messaging/messaging_fixture.h"
+
+namespace kovra::testing {
+namespace {
+
+using messaging::FolderKind;
+
+std::vector<std::u16string> HitSubjects() {
+  std::vector<std::u16string> subjects;
+  for (std::int32_t i = 0; i < emailResultCount; ++i)
+    subjects.push_back(emailResults[i].subject);
+  return subjects;
+}
+
+const char kRawText[] =
+    "From: Ann <ann@example.com>\r\n"
+    "To: Bob <bob@corp.example>\r\n"
+    "Subject: Plans\r\n"
+    "\r\n"
+    "The budget is final.\r\n";
+
+TestMessage PlansMessage() {
+  TestMessage message;
+  message.subject = u"Plans";
+  message.senderAddress = u"ann@example.com";
+  message.deliveryTime = UniversalTime(2008, 3, 15, 20);
+  message.flags = 0;
+  message.rawText = kRawText;
+  return message;
+}
+
+using EmailSearchTest = MessagingSearchTest;
+
+TEST_F(EmailSearchTest, SearchesEveryStoreButSmsInStoreThenFolderOrder) {
+  const std::int64_t work = Store(u"Work");
+  const std::int64_t sms = Store(u"SMS");
+  const std::int64_t lowerSms = Store(u"sms");  // only the exact name is the SMS store
+  const std::pair<FolderKind, const char16_t*> folders[] = {{FolderKind::kDeletedItems, u"Deleted"},
+                                                            {FolderKind::kSentItems, u"Sent"},
+                                                            {FolderKind::kDrafts, u"Drafts"},
+                                                            {FolderKind::kOutbox, u"Outbox"},
+                                                            {FolderKind::kInbox, u"Inbox"}};
+  for (auto [folder, name] : folders) {
+    for (auto [store, prefix] : {std::pair{work, u"work "}, std::pair{sms, u"sms-store "},
+                                 std::pair{lowerSms, u"lower "}}) {
+      TestMessage message;
+      message.subject = std::u16string(prefix) + name + u" match";
+      Add(store, folder, message);
+    }
+  }
+  RunEmail(u"match");
+  EXPECT_EQ(HitSubjects(),
+            (std::vector<std::u16string>{
+                u"work Inbox match", u"work Outbox match", u"work Drafts match", u"work Sent match",
+                u"work Deleted match", u"lower Inbox match", u"lower Outbox match",
+                u"lower Drafts match", u"lower Sent match", u"lower Deleted match"}));
+}
+
+TEST_F(EmailSearchTest, TriesTheFieldsTheOptionsChooseWithTheCasePolicy) {
+  struct Case {
+    const char* name;
+    int sender, recipients, subject, content;
+    std::int32_t matchCase;
+    const char16_t* query;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"capital query finds small sender", 1, 0, 0, 0, 0, u"ANN@", true},
+      {"match case keeps them apart", 1, 0, 0, 0, 1, u"ANN@", false},
+      {"match case, same case", 1, 0, 0, 0, 1, u"ann@", true},
+      {"sender off", 0, 1, 1, 0, 0, u"ANN@", false},
+      {"recipients", 0, 1, 0, 0, 0, u"corp", true},
+      {"recipients end at the first bracket", 0, 1, 0, 0, 0, u"Subject", false},
+      {"subject", 0, 0, 1, 0, 0, u"plans", true},
+      {"content off by default", 1, 1, 1, 0, 0, u"budget", false},
+      {"content", 0, 0, 0, 1, 0, u"BUDGET", true},
+      {"content is not the header block", 0, 0, 0, 1, 0, u"Subject", false},
+      {"nothing tried", 0, 0, 0, 0, 0, u"ann", false},
+  };
+  Add(Store(u"Mail"), FolderKind::kInbox, PlansMessage());
+  CloseWriter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    searchOptions.emailSender = c.sender;
+    searchOptions.emailRecipients = c.recipients;
+    searchOptions.emailSubject = c.subject;
+    searchOptions.emailContent = c.content;
+    searchRequest.matchCase = c.matchCase;
+    RunEmail(c.query);
+    EXPECT_EQ(emailResultCount, c.hit ? 1 : 0);
+  }
+}
+
+TEST_F(EmailSearchTest, DateLimitComparesTheLocalDayOfDelivery) {
+  // Delivered 2008-03-15 20:00 UTC: 2008-03-16 05:00 in the test's time zone.
+  struct Case {
+    const char* name;
+    std::int32_t limit, mode;
+    SystemTime day;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"no limit", 0, kDateLimitBefore, Day(2000, 1, 1), true},
+      {"before, the limit day itself", 1, kDateLimitBefore, Day(2008, 3, 16), true},
+      {"after, the limit day itself", 1, kDateLimitAfter, Day(2008, 3, 16), false},
+      {"after the universal day", 1, kDateLimitAfter, Day(2008, 3, 15), true},
+      {"before the universal day", 1, kDateLimitBefore, Day(2008, 3, 15), false},
+      {"after a day never set", 1, kDateLimitAfter, SystemTime{}, true},
+      {"unknown limit value", 2, kDateLimitBefore, Day(2009, 1, 1), false},
+      {"unknown mode value", 1, 2, Day(2009, 1, 1), false},
+  };
+  Add(Store(u"Mail"), FolderKind::kInbox, PlansMessage());
+  CloseWriter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    searchOptions.emailDateLimit = c.limit;
+    searchOptions.emailDateMode = static_cast<DateLimitMode>(c.mode);
+    searchOptions.emailDate = c.day;
+    RunEmail(u"plans");
+    EXPECT_EQ(emailResultCount, c.hit ? 1 : 0);
+  }
+}
+
+TEST_F(EmailSearchTest, AMessageWithoutADayPassesNoActiveDateLimit) {
+  const std::int64_t mail = Store(u"Mail");
+  TestMessage unsent = PlansMessage();
+  unsent.subject = u"unsent plans";
+  unsent.flags = MSGFLAG_UNSENT | 0x1;
+  Add(mail, FolderKind::kDrafts, unsent);
+  TestMessage undated = PlansMessage();
+  undated.subject = u"undated plans";
+  undated.deliveryTime.reset();
+  Add(mail, FolderKind::kInbox, undated);
+  CloseWriter();
+
+  RunEmail(u"plans");
+  EXPECT_EQ(emailResultCount, 2) << "without a limit both are hits";
+  for (int mode : {kDateLimitBefore, kDateLimitAfter}) {
+    SCOPED_TRACE(mode);
+    searchOptions.emailDateLimit = 1;
+    searchOptions.emailDateMode = static_cast<DateLimitMode>(mode);
+    searchOptions.emailDate = mode == kDateLimitBefore ? Day(2100, 1, 1) : Day(1700, 1, 1);
+    RunEmail(u"plans");
+    EXPECT_EQ(emailResultCount, 0);
+  }
+}
+
+TEST_F(EmailSearchTest, TestsTheFirst10240BytesOfTheRawTextOnly) {
+  const std::string head = "Subject: long\r\n\r\n";
+  auto rawWithNeedleAt = [&](std::size_t offset, std::size_t total) {
+    std::string raw = head + std::string(total - head.size(), 'x');
+    raw.replace(offset, 6, "needle");
+    return raw;
+  };
+  const std::int64_t mail = Store(u"Mail");
+  struct Case {
+    const char16_t* subject;
+    std::size_t offset, total;
+    bool hit;
+  };
+  const Case cases[] = {
+      {u"ends at byte 10239", kEmailRawTextUnits - 1 - 6, 20000, true},
+      {u"starts at byte 10240", kEmailRawTextUnits, 20000, false},
+      {u"end of four megabytes", 4'000'000 - 6, 4'000'000, false},
+      {u"in a short body", 100, 200, true},
+  };
+  for (const Case& c : cases) {
+    TestMessage message;
+    message.subject = c.subject;
+    message.rawText = rawWithNeedleAt(c.offset, c.total);
+    Add(mail, FolderKind::kInbox, message);
+  }
+  TestMessage empty;
+  empty.subject = u"zero bytes";
+  empty.rawText = "";
+  Add(mail, FolderKind::kInbox, empty);
+  searchOptions.emailContent = 1;
+  RunEmail(u"needle");
+  std::vector<std::u16string> expected;
+  for (const Case& c : cases) {
+    if (c.hit)
+      expected.push_back(c.subject);
+  }
+  EXPECT_EQ(HitSubjects(), expected);
+}
+
+TEST_F(EmailSearchTest, RecordKeepsTheFieldsAsReadCutToFit) {
+  const std::u16string subject = u"Quarterly " + std::u16string(90, u'r');
+  TestMessage message;
+  message.subject = subject;
+  message.senderAddress = u"Ann@Example.com";
+  message.rawText = "8-bit \xe9\xff bytes";
+  Add(Store(u"Mail"), FolderKind::kInbox, message);
+  EXPECT_EQ(RunEmail(u"quarterly"), u"QUARTERLY") << "the query is left folded";
+  ASSERT_EQ(emailResultCount, 1);
+  EXPECT_EQ(std::u16string(emailResults[0].subject), subject.substr(0, 79));
+  EXPECT_EQ(std::u16string(emailResults[0].sender), u"Ann@Example.com");
+  EXPECT_EQ(emailResults[0].detailText[0], 0);
+}
+
+TEST_F(EmailSearchTest, AFullTableTakesNoFurtherHits) {
+  const std::int64_t first = Store(u"First");
+  const std::int64_t second = Store(u"Second");
+  for (int i = 0; i < 150; ++i) {
+    TestMessage message;
+    message.subject = u"inbox " + Utf8ToUtf16(std::to_string(i));
+    Add(first, FolderKind::kInbox, message);
+  }
+  for (int i = 0; i < 100; ++i) {
+    TestMessage message;
+    message.subject = u"drafts " + Utf8ToUtf16(std::to_string(i));
+    Add(first, FolderKind::kDrafts, message);
+    Add(second, FolderKind::kInbox, message);
+  }
+  RunEmail(u" ");
+  ASSERT_EQ(emailResultCount, kEmailResultCapacity);
+  EXPECT_EQ(std::u16string(emailResults[199].subject), u"drafts 49");
+}
+
+TEST_F(EmailSearchTest, MissingPropertiesAndStoresGiveFewerHitsNeverAFault) {
+  const std::int64_t mail = Store(u"Mail");
+  Add(mail, FolderKind::kInbox, TestMessage{});
+  Add(mail, FolderKind::kInbox, PlansMessage());
+  searchOptions.emailContent = 1;
+  RunEmail(u"plans");
+  EXPECT_EQ(emailResultCount, 1) << "a message without any property is no hit";
+  RunEmail(u"");
+  EXPECT_EQ(emailResultCount, 2) << "an empty query is found in empty texts too";
+
+  std::filesystem::remove(databaseFile());
+  RunEmail(u"plans");
+  EXPECT_EQ(emailResultCount, 0) << "no store";
+  std::ofstream(databaseFile(), std::ios::binary) << std::string(8192, '\x7f');
+  RunEmail(u"plans");
+  EXPECT_EQ(emailResultCount, 0) << "a damaged store";
+}
+
+class RecordingViewer : public MessageViewer {
+ public:
+  void ShowMessage(const DisplayedMessage& message) override {
+    subjects.push_back(message.subject);
+  }
+  std::vector<std::u16string> subjects;
+};
+
+TEST_F(EmailSearchTest, AHitsEntryIdOpensItsMessage) {
+  const std::int64_t mail = Store(u"Mail");
+  TestMessage other = PlansMessage();
+  other.subject = u"other";
+  Add(mail, FolderKind::kInbox, other);
+  Add(mail, FolderKind::kSentItems, PlansMessage());
+  RunEmail(u"plans");
+  ASSERT_EQ(emailResultCount, 1);
+  RecordingViewer viewer;
+  InstallMessageViewer(&viewer);
+  EXPECT_TRUE(MailDisplayMessage(emailResults[0].entryId.bytes, emailResults[0].entryId.byteCount));
+  InstallMessageViewer(nullptr);
+  EXPECT_EQ(viewer.subjects, std::vector<std::u16string>{u"Plans"});
+}
+
+}  // namespace
+}  // namespace kovra::testing
