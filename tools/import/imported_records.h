@@ -5,15 +5,17 @@
 #include <string>
 
 #include "core/file_time.h"
+#include "platform/message_store.h"
+#include "platform/messaging/messaging_schema.h"
 
 namespace kovra::import {
 
-// The five folders every message store has, in the order the searches walk them.
-enum class MailFolder { kInbox, kOutbox, kDrafts, kSentItems, kDeletedItems };
+// The five folders every message store has.
+using MailFolder = messaging::FolderKind;
 
 // Message flags as the message store keeps them.
 inline constexpr std::uint32_t kMessageFlagRead = 0x1;
-inline constexpr std::uint32_t kMessageFlagUnsent = 0x8;
+inline constexpr std::uint32_t kMessageFlagUnsent = MSGFLAG_UNSENT;
 
 // One e-mail or text message.
 struct ImportedMessage {

@@ -4,8 +4,10 @@
 #include <cctype>
 #include <system_error>
 
+#include "core/utf.h"
 #include "platform/calls/call_log_store.h"
 #include "platform/calls/call_log_writer.h"
+#include "platform/messaging/messaging_store_writer.h"
 #include "tools/import/mail_files.h"
 #include "tools/import/phone_backup.h"
 
@@ -19,6 +21,135 @@ std::string LowerExtension(const fs::path& file) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension;
+}
+
+// The messages of one source, all or none, into one message store.
+class MessageBatch {
+ public:
+  MessageBatch(const fs::path& device, std::u16string storeName)
+      : device_(device), storeName_(std::move(storeName)) {}
+
+  // Opens the store and begins the source's transaction; false, with the reason, on failure.
+  bool Begin(std::string& error) {
+    writer_ = MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_), error);
+    if (writer_ == nullptr)
+      return false;
+    // The store is made inside the batch too: a source that fails leaves no empty store.
+    if (!writer_->BeginBatch() || !(store_ = writer_->OpenOrCreateStore(storeName_))) {
+      error = writer_->LastError();
+      return false;
+    }
+    return true;
+  }
+
+  // Takes the readers' messages; after a failed write it takes no more.
+  void Add(const ImportedMessage& message) {
+    if (!failure_.empty())
+      return;
+    NewMessage added;
+    if (!message.subject.empty())
+      added.subject = message.subject;
+    if (!message.senderName.empty())
+      added.senderName = message.senderName;
+    if (!message.senderAddress.empty())
+      added.senderAddress = message.senderAddress;
+    if (message.deliveryTime != 0)
+      added.deliveryTime = message.deliveryTime;
+    added.flags = static_cast<std::int32_t>(message.flags);
+    added.rawText = std::span(reinterpret_cast<const std::uint8_t*>(message.rawText.data()),
+                              message.rawText.size());
+    if (writer_->AddMessage(*store_, message.folder, added)) {
+      ++added_;
+    } else {
+      failure_ = writer_->LastError();
+    }
+  }
+
+  // Makes every message taken part of the store; false, with the reason, when one failed.
+  bool Commit(std::string& error) {
+    if (!failure_.empty()) {
+      error = failure_;
+      return false;
+    }
+    if (!writer_->CommitBatch()) {
+      error = writer_->LastError();
+      return false;
+    }
+    return true;
+  }
+
+  MessageSink Sink() {
+    return [this](ImportedMessage&& message) { Add(message); };
+  }
+  std::size_t added() const { return added_; }
+
+ private:
+  fs::path device_;
+  std::u16string storeName_;
+  std::unique_ptr<MessagingStoreWriter> writer_;
+  std::optional<std::int64_t> store_;
+  std::string failure_;
+  std::size_t added_ = 0;
+};
+
+// The display name that makes a store the text-message store.
+bool IsTextMessageStoreName(std::string_view name) {
+  return name.size() == 3 && std::toupper(static_cast<unsigned char>(name[0])) == 'S' &&
+         std::toupper(static_cast<unsigned char>(name[1])) == 'M' &&
+         std::toupper(static_cast<unsigned char>(name[2])) == 'S';
+}
+
+bool ImportMail(const fs::path& device, const fs::path& source, MessagingSource kind,
+                const std::string& storeName, std::ostream& out, std::ostream& err) {
+  // Mail put there would be searched as text messages, and text messages as mail no more.
+  if (IsTextMessageStoreName(storeName)) {
+    err << source.string() << ": e-mail cannot go into the text-message store \"" << storeName
+        << "\"\n";
+    return false;
+  }
+  MessageBatch batch(device, Utf8ToUtf16(storeName));
+  std::string error;
+  if (!batch.Begin(error)) {
+    err << source.string() << ": the message store cannot be written: " << error << '\n';
+    return false;
+  }
+  const MessageSink sink = batch.Sink();
+  std::vector<FileProblem> problems;
+  if (kind == MessagingSource::kMaildir) {
+    ReadMaildir(source, sink, problems);
+  } else if (!(kind == MessagingSource::kMbox
+                   ? ReadMboxFile(source, sink, error)
+                   : ReadMessageFile(source, MailFolder::kInbox, 0, sink, error))) {
+    err << source.string() << ": " << error << '\n';
+    return false;
+  }
+  for (const FileProblem& problem : problems) {
+    err << problem.file.string() << ": " << problem.reason << '\n';
+  }
+  if (!batch.Commit(error)) {
+    err << source.string() << ": the message store cannot be written: " << error << '\n';
+    return false;
+  }
+  out << source.string() << ": " << batch.added() << " messages imported into \"" << storeName
+      << "\"\n";
+  return problems.empty();
+}
+
+bool WriteTextMessages(const fs::path& device, const fs::path& source,
+                       const std::vector<ImportedMessage>& messages, std::ostream& out,
+                       std::ostream& err) {
+  MessageBatch batch(device, u"SMS");
+  std::string error;
+  if (batch.Begin(error)) {
+    for (const ImportedMessage& message : messages)
+      batch.Add(message);
+    if (batch.Commit(error)) {
+      out << source.string() << ": " << batch.added() << " text messages imported\n";
+      return true;
+    }
+  }
+  err << source.string() << ": the message store cannot be written: " << error << '\n';
+  return false;
 }
 
 // Calls of one backup, all or none; calls already in the log are kept once.
@@ -68,7 +199,8 @@ bool ImportPhoneBackup(const fs::path& device, const fs::path& source, std::ostr
     out << source.string() << ": " << backup.skippedEntries
         << " entries left out (multimedia messages or others that are no text message)\n";
   }
-  return WriteCalls(device, source, backup.calls, out, err);
+  return backup.isCallLog ? WriteCalls(device, source, backup.calls, out, err)
+                          : WriteTextMessages(device, source, backup.messages, out, err);
 }
 
 }  // namespace
@@ -94,14 +226,19 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
 bool ImportMessagingSource(const fs::path& device, const fs::path& source,
                            const MessagingImportOptions& options, std::ostream& out,
                            std::ostream& err) {
-  (void)options;
-  switch (MessagingSourceOf(source)) {
+  const MessagingSource kind = MessagingSourceOf(source);
+  switch (kind) {
     case MessagingSource::kPhoneBackup:
       return ImportPhoneBackup(device, source, out, err);
-    default:
-      err << source.string() << ": not mail, an mbox, a Maildir or a phone backup\n";
-      return false;
+    case MessagingSource::kMessageFile:
+    case MessagingSource::kMbox:
+    case MessagingSource::kMaildir:
+      return ImportMail(device, source, kind, options.mailStore, out, err);
+    case MessagingSource::kNone:
+      break;
   }
+  err << source.string() << ": not an e-mail file, an mbox, a Maildir or a phone backup\n";
+  return false;
 }
 
 }  // namespace kovra::import

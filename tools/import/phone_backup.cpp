@@ -175,6 +175,7 @@ bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::s
         "not a phone backup: <smses> or <calls> expected, found <" + std::string(root.name()) + ">";
     return false;
   }
+  out.isCallLog = !sms;
   for (const pugi::xml_node entry : root.children()) {
     if (entry.type() != pugi::node_element)
       continue;

@@ -15,6 +15,7 @@
 namespace kovra::import {
 
 struct PhoneBackup {
+  bool isCallLog = false;                 // <calls> rather than <smses>
   std::vector<ImportedMessage> messages;  // from <smses>
   std::vector<CallRecord> calls;          // from <calls>
   // Entries of other kinds, such as the <mms> of multimedia messages, which are left out.

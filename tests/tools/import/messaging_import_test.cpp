@@ -6,15 +6,55 @@
 #include <ctime>
 #include <sstream>
 
+#include "core/utf.h"
 #include "platform/calls/call_log_store.h"
 #include "platform/calls/sqlite_call_log.h"
+#include "platform/message_store.h"
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/sample_file.h"
+#include "tools/import/imported_records.h"
 
 namespace kovra::import {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A message as the store hands it out again, with the store and folder it was found in.
+struct StoredMessage {
+  std::u16string store;
+  MailFolder folder;
+  DisplayedMessage message;
+};
+
+// Takes what the messaging application would show.
+class CapturingViewer : public MessageViewer {
+ public:
+  void ShowMessage(const DisplayedMessage& message) override { shown = message; }
+  DisplayedMessage shown;
+};
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// What the searches read of a stored message, but its raw text and flags.
+struct MessageHeading {
+  std::u16string store;
+  MailFolder folder;
+  std::u16string subject, senderName, senderAddress;
+  std::int64_t unixSeconds;
+};
+
+void ExpectHeading(const StoredMessage& stored, const MessageHeading& expected) {
+  SCOPED_TRACE(Utf16ToUtf8(expected.subject));
+  EXPECT_EQ(stored.store, expected.store);
+  EXPECT_EQ(stored.folder, expected.folder);
+  EXPECT_EQ(stored.message.subject, expected.subject);
+  EXPECT_EQ(stored.message.senderName, expected.senderName);
+  EXPECT_EQ(stored.message.senderAddress, expected.senderAddress);
+  EXPECT_TRUE(stored.message.hasDeliveryTime);
+  EXPECT_EQ(stored.message.deliveryTime, FileTimeFromUnixSeconds(expected.unixSeconds));
+}
 
 struct LoggedCall {
   std::u16string number;
@@ -56,6 +96,48 @@ class MessagingImportTest : public ::testing::Test {
           {entry.number, entry.name != nullptr ? entry.name : u"(none)", entry.direction});
     }
     return calls;
+  }
+
+  // Every message of every store, walked as the searches walk them: stores in table order,
+  // their five folders in order, messages in folder order.
+  std::vector<StoredMessage> StoredMessages() {
+    std::vector<StoredMessage> found;
+    auto session = MessageStore()->Logon();
+    if (session == nullptr)
+      return found;
+    CapturingViewer viewer;
+    InstallMessageViewer(&viewer);
+    auto stores = session->GetStoresTable();
+    TableRow storeRow;
+    while (stores != nullptr && stores->QueryRow(storeRow)) {
+      auto store = session->OpenStore(storeRow.columns.at(0).bytes);
+      const PropertyTag folderTags[] = {kInboxEntryIdTag, PR_IPM_OUTBOX_ENTRYID, kDraftsEntryIdTag,
+                                        PR_IPM_SENTMAIL_ENTRYID, PR_IPM_WASTEBASKET_ENTRYID};
+      std::vector<PropertyValue> folders;
+      EXPECT_TRUE(store->GetProps(folderTags, folders));
+      for (std::size_t i = 0; i < folders.size(); ++i) {
+        auto contents = store->OpenFolder(folders[i].bytes)->GetContentsTable();
+        TableRow row;
+        while (contents->QueryRow(row)) {
+          const auto& id = row.columns.at(0).bytes;
+          EXPECT_TRUE(MailDisplayMessage(id.data(), static_cast<std::uint32_t>(id.size())));
+          found.push_back(
+              {storeRow.columns.at(1).text, static_cast<MailFolder>(i + 1), viewer.shown});
+        }
+      }
+    }
+    InstallMessageViewer(nullptr);
+    return found;
+  }
+
+  std::vector<std::u16string> StoreNames() {
+    std::vector<std::u16string> names;
+    auto session = MessageStore()->Logon();
+    auto stores = session != nullptr ? session->GetStoresTable() : nullptr;
+    TableRow row;
+    while (stores != nullptr && stores->QueryRow(row))
+      names.push_back(row.columns.at(1).text);
+    return names;
   }
 
   testing::TempDevice device;
@@ -100,6 +182,129 @@ TEST_F(MessagingImportTest, CutBackupAddsNothingAndSaysWhere) {
   EXPECT_FALSE(Import(cut));
   EXPECT_EQ(err.str().rfind(cut.string() + ": line 3: ", 0), 0u) << err.str();
   EXPECT_EQ(CallsInLog().size(), 3u);
+}
+
+constexpr std::string_view kMbox =
+    "From ann@example.com Mon Jan  1 09:00:00 2024\n"
+    "From: =?UTF-8?Q?Ann_B=C3=A4cker?= <ann@example.com>\n"
+    "To: Bob <bob@example.org>\n"
+    "Subject: =?ISO-8859-2?Q?=A3=F3d=BC?=\n"
+    "Date: Mon, 1 Jan 2024 10:00:00 +0100\n"
+    "\n"
+    "caf\xE9\n"
+    "\n"
+    "From bob@example.org Tue Jan  2 09:00:00 2024\n"
+    "From: bob@example.org\n"
+    "Subject: plain\n"
+    "\n"
+    "second\n";
+
+TEST_F(MessagingImportTest, MboxLandsInTheMailStoreAsTheSearchesReadIt) {
+  const fs::path mbox = device.folder() / "in" / "Inbox.mbox";
+  WriteSample(mbox, kMbox);
+  ASSERT_TRUE(Import(mbox)) << err.str();
+  EXPECT_NE(out.str().find("2 messages imported into \"Mail\""), std::string::npos) << out.str();
+  const auto stored = StoredMessages();
+  ASSERT_EQ(stored.size(), 2u);
+  ExpectHeading(stored[0], {u"Mail", MailFolder::kInbox, u"Łódź", u"Ann Bäcker", u"ann@example.com",
+                            1704099600});
+  EXPECT_EQ(stored[0].message.flags, 0);
+  // Byte for byte: from the line after the "From " line up to the separator line.
+  const std::size_t begin = kMbox.find('\n') + 1;
+  EXPECT_EQ(Text(stored[0].message.rawText),
+            kMbox.substr(begin, kMbox.find("\n\nFrom bob") + 1 - begin));
+  // Without a Date header the "From " line tells the time.
+  ExpectHeading(stored[1],
+                {u"Mail", MailFolder::kInbox, u"plain", u"", u"bob@example.org", 1704186000});
+  EXPECT_EQ(Text(stored[1].message.rawText), "From: bob@example.org\nSubject: plain\n\nsecond\n");
+}
+
+TEST_F(MessagingImportTest, MaildirGoesIntoTheStoreAskedAndItsFolders) {
+  const fs::path maildir = device.folder() / "Maildir";
+  WriteSample(maildir / "cur" / "1.a:2,S", "From: a@example.com\nSubject: read\n\nx\n");
+  WriteSample(maildir / "new" / "2.b", "From: b@example.com\nSubject: new\n\ny\n");
+  WriteSample(maildir / ".Drafts" / "cur" / "3.c:2,D", "To: c@example.com\nSubject: draft\n\nz\n");
+  fs::create_directories(maildir / ".Drafts" / "new");
+  WriteSample(maildir / ".Trash" / "new" / "4.d", "From: d@example.com\nSubject: gone\n\nw\n");
+  fs::create_directories(maildir / ".Trash" / "cur");
+  out.str("");
+  ASSERT_TRUE(ImportMessagingSource(device.folder(), maildir, {.mailStore = "Work"}, out, err))
+      << err.str();
+  struct Expected {
+    MailFolder folder;
+    std::u16string subject;
+    std::int32_t flags;
+  };
+  const Expected expected[] = {
+      {MailFolder::kInbox, u"new", 0},
+      {MailFolder::kInbox, u"read", static_cast<std::int32_t>(kMessageFlagRead)},
+      {MailFolder::kDrafts, u"draft", MSGFLAG_UNSENT},
+      {MailFolder::kDeletedItems, u"gone", 0},
+  };
+  const auto stored = StoredMessages();
+  ASSERT_EQ(stored.size(), std::size(expected));
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(Utf16ToUtf8(expected[i].subject));
+    EXPECT_EQ(stored[i].store, u"Work");
+    EXPECT_EQ(stored[i].folder, expected[i].folder);
+    EXPECT_EQ(stored[i].message.subject, expected[i].subject);
+    EXPECT_EQ(stored[i].message.flags, expected[i].flags);
+  }
+}
+
+TEST_F(MessagingImportTest, MaildirFileThatIsCutIsLeftOutAndNamed) {
+  const fs::path maildir = device.folder() / "Maildir";
+  WriteSample(maildir / "cur" / "1.a:2,S", "From: a@example.com\nSubject: whole\n\nx\n");
+  WriteSample(maildir / "cur" / "2.b:2,S", "From: a@example.com\nSubj");
+  fs::create_directories(maildir / "new");
+  EXPECT_FALSE(Import(maildir));
+  EXPECT_EQ(err.str().rfind((maildir / "cur" / "2.b:2,S").string() + ": cut", 0), 0u) << err.str();
+  const auto stored = StoredMessages();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].message.subject, u"whole");
+}
+
+// A file that fails after some of its messages were read must leave the store as it was,
+// without even the store that the import would have made.
+TEST_F(MessagingImportTest, MboxCutInsideAHeaderAddsNothing) {
+  const fs::path mbox = device.folder() / "cut.mbox";
+  WriteSample(mbox, std::string(kMbox) + "\nFrom c@d Wed Jan  3 09:00:00 2024\nFrom: c@d\nSubj");
+  EXPECT_FALSE(Import(mbox));
+  EXPECT_NE(err.str().find("cut.mbox: message 3: cut"), std::string::npos) << err.str();
+  EXPECT_TRUE(StoredMessages().empty());
+  EXPECT_TRUE(StoreNames().empty());
+}
+
+TEST_F(MessagingImportTest, MailIsNotPutIntoTheTextMessageStore) {
+  const fs::path eml = device.folder() / "a.eml";
+  WriteSample(eml, "From: a@b\nSubject: s\n\nx\n");
+  for (const char* name : {"SMS", "sms"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ImportMessagingSource(device.folder(), eml, {.mailStore = name}, out, err));
+  }
+  EXPECT_TRUE(StoreNames().empty());
+}
+
+TEST_F(MessagingImportTest, SmsBackupFillsTheSmsStoreBesideTheMail) {
+  const fs::path eml = device.folder() / "a.eml";
+  WriteSample(eml, "From: a@b\nSubject: mail\n\nx\n");
+  ASSERT_TRUE(Import(eml)) << err.str();
+  const fs::path backup = device.folder() / "sms.xml";
+  WriteSample(backup, R"xml(<smses count="2">
+  <sms address="+44 7700 900123" date="1704099600000" type="1" body="Hi &#55357;&#56832;" read="1" contact_name="Ann" />
+  <sms address="+44 7700 900124" date="1704099700000" type="3" body="later" read="0" contact_name="(Unknown)" />
+</smses>)xml");
+  ASSERT_TRUE(Import(backup)) << err.str();
+  EXPECT_NE(out.str().find("2 text messages imported"), std::string::npos) << out.str();
+  EXPECT_EQ(StoreNames(), (std::vector<std::u16string>{u"Mail", u"SMS"}));
+  const auto stored = StoredMessages();
+  ASSERT_EQ(stored.size(), 3u);
+  ExpectHeading(stored[1], {u"SMS", MailFolder::kInbox, u"Hi \U0001F600", u"Ann",
+                            u"+44 7700 900123", 1704099600});
+  EXPECT_EQ(Text(stored[1].message.rawText), "From: +44 7700 900123\r\n\r\nHi \xF0\x9F\x98\x80");
+  EXPECT_EQ(stored[2].folder, MailFolder::kDrafts);
+  EXPECT_EQ(stored[2].message.flags, MSGFLAG_UNSENT);
+  EXPECT_EQ(stored[2].message.senderName, u"");
 }
 
 TEST_F(MessagingImportTest, SourcesAreKnownByNameAndFirstBytes) {
