@@ -10,6 +10,8 @@
 #include "core/utf.h"
 #include "options/search_options.h"
 #include "search/calls/call_search.h"
+#include "search/messaging/email_search.h"
+#include "search/messaging/sms_search.h"
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/sample_file.h"
 #include "tools/import/messaging_import.h"
@@ -38,6 +40,61 @@ class ImportSearchTest : public ::testing::Test {
   testing::TempDevice device;
 };
 
+// Runs a search with a query as typed; the search may fold the query in place.
+template <typename Search>
+void RunSearch(Search search, std::u16string_view typed) {
+  char16_t query[30] = {};
+  CopyTextUnits(query, std::size(query), typed.data(), typed.size());
+  search(query);
+}
+
+TEST_F(ImportSearchTest, ImportedMailIsFoundByDecodedSubjectAndContentButNotAsSms) {
+  Import("Inbox.mbox",
+         "From ann@example.com Mon Jan  1 09:00:00 2024\n"
+         "From: =?ISO-8859-1?Q?J=F6rg?= <joerg@example.de>\n"
+         "To: Ann <ann@example.com>\n"
+         "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?= aus Berlin\n"
+         "Date: Mon, 1 Jan 2024 10:00:00 +0100\n"
+         "\n"
+         "the quarterly figures\n");
+  Import("sms.xml", R"xml(<smses>
+  <sms address="+44 (7700) 900-123" date="1704099600000" type="1" body="quarterly &#55357;&#56832;" contact_name="Ann" />
+</smses>)xml");
+  searchOptions.emailSubject = 1;
+  searchOptions.emailContent = 1;
+  searchOptions.smsSender = 1;
+  searchOptions.smsContent = 1;
+
+  struct Case {
+    const char* name;
+    std::u16string query;
+    std::int32_t emails, sms;
+  };
+  const Case cases[] = {
+      {"decoded subject", u"grüße", 1, 0},
+      {"content", u"QUARTERLY", 1, 1},
+      {"recipients", u"ann@example", 1, 0},
+      {"sender digits", u"7700900", 0, 1},
+      {"emoji of a surrogate-pair reference", u"\U0001F600", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunSearch(SearchEmail, c.query);
+    EXPECT_EQ(emailResultCount, c.emails);
+    RunSearch(SearchSms, c.query);
+    EXPECT_EQ(smsResultCount, c.sms);
+  }
+  RunSearch(SearchEmail, u"quarterly");
+  ASSERT_EQ(emailResultCount, 1);
+  EXPECT_EQ(std::u16string(emailResults[0].subject), u"Grüße aus Berlin");
+  EXPECT_EQ(std::u16string(emailResults[0].sender), u"joerg@example.de");
+  RunSearch(SearchSms, u"ann");
+  ASSERT_EQ(smsResultCount, 1);
+  EXPECT_EQ(std::u16string(smsResults[0].name), u"ANN");
+  EXPECT_EQ(std::u16string(smsResults[0].number), u"+447700900-123");
+  EXPECT_EQ(std::u16string(smsResults[0].timeText), u"1/1/2024  10:0:0");
+}
+
 TEST_F(ImportSearchTest, ImportedCallsAreFoundByNameAndDigitsInLocalTime) {
   Import("calls.xml", R"xml(<calls count="3">
   <call number="+49 (30) 555-0001" duration="10" date="1712135107000" type="1" contact_name="Alice" />
@@ -59,9 +116,7 @@ TEST_F(ImportSearchTest, ImportedCallsAreFoundByNameAndDigitsInLocalTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.query));
-    char16_t query[30] = {};
-    CopyText(query, c.query.c_str());
-    SearchCallHistory(query);
+    RunSearch(SearchCallHistory, c.query);
     ASSERT_EQ(callResultCount, static_cast<std::int32_t>(c.names.size()));
     for (std::size_t i = 0; i < c.names.size(); ++i) {
       EXPECT_EQ(std::u16string(callResults[i].name), c.names[i]);
