@@ -9,17 +9,17 @@ char16_t AsciiLower(char16_t c) {
   return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
 }
 
-bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
+}  // namespace
+
+bool SameDeviceProgram(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(),
                     [](char16_t x, char16_t y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-}  // namespace
-
 const std::string* DeviceConfig::HostProgramFor(std::u16string_view deviceProgram) const {
   for (const ProgramMapping& mapping : programs) {
-    if (EqualsIgnoringAsciiCase(mapping.deviceProgram, deviceProgram))
+    if (SameDeviceProgram(mapping.deviceProgram, deviceProgram))
       return &mapping.hostProgram;
   }
   return nullptr;

@@ -39,10 +39,12 @@ struct DeviceConfig {
 
   std::filesystem::path StoresFolder() const { return folder / "stores"; }
 
-  // The host program for a device program; device program paths are compared ignoring ASCII
-  // case, as the handheld's own file system does. Null when none is mapped.
+  // The host program that stands in for a device program; null when none does.
   const std::string* HostProgramFor(std::u16string_view deviceProgram) const;
 };
+
+// Device program paths are compared ignoring ASCII case, as the handheld's file system does.
+bool SameDeviceProgram(std::u16string_view a, std::u16string_view b);
 
 // The settings of a device folder without device.toml: root fs/, one cellular line that opens
 // and reports its status, and both device programs opened with xdg-open.

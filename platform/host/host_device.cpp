@@ -1,8 +1,11 @@
 #include "platform/host/host_device.h"
 
+#include <iostream>
+
 #include "platform/call_log.h"
 #include "platform/calls/call_log_store.h"
 #include "platform/core_services.h"
+#include "platform/device/device_toml.h"
 #include "platform/message_store.h"
 #include "platform/messaging/messaging_schema.h"
 #include "platform/telephony.h"
@@ -10,7 +13,7 @@
 namespace kovra {
 
 HostDevice::HostDevice(const std::filesystem::path& folder)
-    : config_(DefaultDeviceConfig(folder)), core_(std::make_unique<DeviceFolder>(config_)) {
+    : config_(LoadDeviceConfig(folder, std::cerr)), core_(std::make_unique<DeviceFolder>(config_)) {
   InstallCoreServices(core_.get());
   messageStore_ = std::make_unique<SqliteMessageStore>(messaging::MessagingDatabasePath(folder));
   InstallMessageStore(messageStore_.get());

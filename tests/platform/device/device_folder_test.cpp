@@ -232,6 +232,69 @@ TEST(DeviceFolderTest, DeletesFilesButNeverFolders) {
   EXPECT_EQ(device.ReadFile(u"\\Mail Attachments\\Sub\\b.txt"), "b");
 }
 
+// A device whose settings mount a host folder of the test as "\Storage Card" and, two levels
+// deep, as "\Media\Card", with no such folders in fs/.
+class MountedDeviceTest : public ::testing::Test {
+ protected:
+  static std::string Settings(const std::filesystem::path& card,
+                              const std::filesystem::path& deep) {
+    return "[mounts]\n'\\Storage Card' = '" + card.string() + "'\n'\\Media\\Card' = '" +
+           deep.string() + "'\n'\\My Documents' = '" + card.string() + "'\n";
+  }
+  void SetUp() override {
+    std::filesystem::create_directories(card_.path() / "Photos");
+    std::FILE* f = std::fopen((card_.path() / "Photos" / "a.jpg").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("jpeg", f);
+    std::fclose(f);
+    device_ = std::make_unique<TempDevice>(Settings(card_.path(), deep_.path()));
+  }
+  testing::TempDir card_;
+  testing::TempDir deep_;
+  std::unique_ptr<TempDevice> device_;
+};
+
+TEST_F(MountedDeviceTest, MountPointsAreListedAsFoldersOnce) {
+  // A folder of fs/ under a mount point is hidden by the mount and listed once.
+  device_->WriteHostFile("My Documents/hidden.txt", "");
+  device_->WriteHostFile("Windows/x.txt", "");
+
+  EXPECT_EQ(List(u"\\*"), (std::map<std::u16string, std::uint32_t>{
+                              {u"Media", 0x10},
+                              {u"My Documents", 0x10},
+                              {u"Storage Card", 0x10},
+                              {u"Windows", 0x10},
+                          }));
+  EXPECT_EQ(List(u"\\Media\\*"), (std::map<std::u16string, std::uint32_t>{{u"Card", 0x10}}));
+  EXPECT_EQ(List(u"\\Media\\Card\\*").size(), 0u);
+  EXPECT_EQ(List(u"\\Storage Card\\*"),
+            (std::map<std::u16string, std::uint32_t>{{u"Photos", 0x10}}));
+  EXPECT_EQ(List(u"\\S*"), (std::map<std::u16string, std::uint32_t>{{u"Storage Card", 0x10}}));
+}
+
+TEST_F(MountedDeviceTest, PathsUnderAMountPointReachTheMountedFolderOnly) {
+  EXPECT_EQ(ReadAll(u"\\Storage Card\\Photos\\a.jpg"), "jpeg");
+  EXPECT_EQ(ReadAll(u"\\My Documents\\Photos\\a.jpg"), "jpeg");
+  // Names compare exactly: this is a folder of the root, which does not exist.
+  EXPECT_EQ(Core().Open(u"\\storage card\\Photos\\a.jpg", FileOpenMode::kReadExisting), nullptr);
+  // Neither "..", nor a link inside the card, leads out of it.
+  ASSERT_EQ(symlink(device_->fsRoot().c_str(), (card_.path() / "out").c_str()), 0);
+  device_->WriteFile(u"\\inside.txt", "");
+  for (const char16_t* path :
+       {u"\\Storage Card\\..\\inside.txt", u"\\Storage Card\\out\\inside.txt"}) {
+    SCOPED_TRACE(Utf16ToUtf8(path));
+    EXPECT_EQ(Core().Open(path, FileOpenMode::kReadExisting), nullptr);
+  }
+  // The mount point itself is no file to delete.
+  EXPECT_FALSE(Core().DeleteFile(u"\\Storage Card"));
+  EXPECT_TRUE(std::filesystem::exists(card_.path()));
+  {
+    auto file = Core().Open(u"\\Media\\Card\\new.txt", FileOpenMode::kReadWriteAlways);
+    ASSERT_NE(file, nullptr);
+  }
+  EXPECT_TRUE(std::filesystem::exists(deep_.path() / "new.txt"));
+}
+
 TEST(DeviceFolderTest, ModulePathIsTheDefaultAndIsCutToTheField) {
   TempDevice device;
   char16_t path[256];

@@ -1,0 +1,49 @@
+// kovra-device: makes and fills device folders.
+
+#include <cstring>
+#include <iostream>
+#include <span>
+
+#include "tools/kovra-device/subcommand.h"
+
+namespace kovra::tool {
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"create", "DIR", "make an empty device in DIR", RunCreate},
+};
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: kovra-device SUBCOMMAND ARGUMENTS...\n\n";
+  for (const Subcommand& subcommand : kSubcommands) {
+    out << "  kovra-device " << subcommand.name << ' ' << subcommand.arguments << "\n      "
+        << subcommand.summary << '\n';
+  }
+}
+
+int UsageError(const Subcommand& subcommand) {
+  std::cerr << "usage: kovra-device " << subcommand.name << ' ' << subcommand.arguments << '\n';
+  return 2;
+}
+
+}  // namespace
+}  // namespace kovra::tool
+
+int main(int argc, char** argv) {
+  using namespace kovra::tool;
+  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
+  if (arguments.size() < 2 || std::strcmp(arguments[1], "--help") == 0 ||
+      std::strcmp(arguments[1], "help") == 0) {
+    PrintUsage(arguments.size() < 2 ? std::cerr : std::cout);
+    return arguments.size() < 2 ? 2 : 0;
+  }
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (std::strcmp(arguments[1], subcommand.name) != 0)
+      continue;
+    const int code = subcommand.run(arguments.subspan(2));
+    return code == kWrongArguments ? UsageError(subcommand) : code;
+  }
+  std::cerr << "kovra-device: no subcommand " << arguments[1] << "\n\n";
+  PrintUsage(std::cerr);
+  return 2;
+}

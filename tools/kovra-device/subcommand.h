@@ -1,0 +1,22 @@
+#pragma once
+// The subcommands of kovra-device: one function each, in a file of its own, listed in the
+// table of main.cpp.
+
+#include <span>
+
+namespace kovra::tool {
+
+struct Subcommand {
+  const char* name;
+  const char* arguments;  // shown in the usage text
+  const char* summary;
+  // Gets the arguments after the subcommand's name; gives the exit code, or kWrongArguments
+  // for arguments that do not fit (main then shows the subcommand's usage).
+  int (*run)(std::span<char* const> arguments);
+};
+
+inline constexpr int kWrongArguments = -1;
+
+int RunCreate(std::span<char* const> arguments);
+
+}  // namespace kovra::tool
