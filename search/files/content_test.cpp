@@ -1,0 +1,47 @@
+#include "search/files/content_test.h"
+
+#include <cstring>
+#include <memory>
+
+#include "core/text.h"
+#include "match/text_match.h"
+#include "platform/core_services.h"
+
+namespace kovra {
+namespace {
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+
+}  // namespace
+
+int FindTextInFile(const char16_t* path, const char16_t* query) {
+  std::unique_ptr<OpenFile> file = Core().Open(path, FileOpenMode::kReadExisting);
+  if (!file)
+    return 1;
+  const std::size_t patternLength = TextLength(query);
+  if (patternLength == 0)
+    return 0;  // an empty query occurs in every content
+  // A match that spans two chunks starts within the last patternLength - 1 bytes of the one
+  // before: those are carried ahead of the next chunk.
+  const std::size_t carryLimit = patternLength - 1;
+  auto window = std::make_unique<char[]>(carryLimit + kChunkBytes + 1);
+  std::size_t carried = 0;
+  for (;;) {
+    const std::int64_t got = file->Read(window.get() + carried, kChunkBytes);
+    if (got <= 0)
+      return 1;
+    std::size_t length = carried + static_cast<std::size_t>(got);
+    const void* zero = std::memchr(window.get() + carried, 0, static_cast<std::size_t>(got));
+    if (zero != nullptr)
+      length = static_cast<std::size_t>(static_cast<const char*>(zero) - window.get());
+    window[length] = 0;
+    if (FindTextInBytes(window.get(), query) == 0)
+      return 0;
+    if (zero != nullptr)
+      return 1;
+    carried = length < carryLimit ? length : carryLimit;
+    std::memmove(window.get(), window.get() + length - carried, carried);
+  }
+}
+
+}  // namespace kovra

@@ -1,0 +1,12 @@
+#pragma once
+// The content test of help pages and documents.
+
+namespace kovra {
+
+// 0 when `query` occurs in the bytes of the file at `path` before its first zero byte, compared
+// as FindTextInBytes compares them (each query unit's low byte, case-sensitive); 1 when it does
+// not, or when the file cannot be opened. Only regular files are opened. The file is read in
+// bounded chunks, so a page of any size costs the same memory.
+int FindTextInFile(const char16_t* path, const char16_t* query);
+
+}  // namespace kovra

@@ -1,0 +1,47 @@
+#include "search/files/document_search.h"
+
+#include "core/text.h"
+#include "search/files/content_test.h"
+#include "search/files/folder_walk.h"
+#include "search/files/hit_table.h"
+#include "search/files/name_compare.h"
+
+namespace kovra {
+
+DocumentResult documentResults[kDocumentResultCapacity];
+std::int32_t documentResultCount = 0;
+
+namespace {
+
+class DocumentSearch final : public FileVisitor {
+ public:
+  explicit DocumentSearch(char16_t* queryText) : compare_(queryText) {}
+
+  bool TableFull() const override { return table_.Full(); }
+
+  void VisitFile(const char16_t* name, const char16_t* path) override {
+    if (TableFull())
+      return;
+    const char16_t* compared = compare_.Compared(name);
+    if (!compare_.HoldsQuery(compared)) {
+      if (!compare_.EndsWith(compared, u".htm", u".HTM"))
+        return;
+      if (FindTextInFile(path, compare_.typedQuery()) != 0)
+        return;
+    }
+    table_.Add(name, path);
+  }
+
+ private:
+  HitTable<DocumentResult, kDocumentResultCapacity> table_{documentResults, documentResultCount};
+  NameCompare compare_;
+};
+
+}  // namespace
+
+void SearchDocuments(const char16_t* rootFolder, char16_t* queryText) {
+  DocumentSearch search(queryText);
+  FolderWalk(rootFolder, search);
+}
+
+}  // namespace kovra

@@ -1,0 +1,105 @@
+#include "search/files/file_search.h"
+
+#include "core/text.h"
+#include "match/case_policy.h"
+#include "match/text_match.h"
+#include "options/search_options.h"
+#include "search/files/file_extension.h"
+#include "search/files/folder_walk.h"
+#include "search/files/hit_table.h"
+#include "search/files/name_compare.h"
+
+namespace kovra {
+
+FileResult fileResults[kFileResultCapacity];
+std::int32_t fileResultCount = 0;
+
+namespace {
+
+// One row of the kind table: the endings of one kind, as written with match case on and off.
+struct FileKind {
+  std::int32_t SearchOptions::*option;
+  const char16_t* label;
+  const char16_t* lowerEndings[4];
+  const char16_t* upperEndings[4];
+};
+
+// Tested in this order; the first kind that accepts a file decides its label.
+constexpr FileKind kFileKinds[] = {
+    {&SearchOptions::fileWord, u"Word", {u".doc", u".psw"}, {u".DOC", u".PSW"}},
+    {&SearchOptions::fileExcel, u"Excel", {u".xls", u".pxl"}, {u".XLS", u".PXL"}},
+    {&SearchOptions::filePowerPoint, u"Power Point", {u".ppt"}, {u".PPT"}},
+    {&SearchOptions::filePhoto,
+     u"Photo",
+     {u".bmp", u".jpg", u".gif", u".png"},
+     {u".BMP", u".JPG", u".GIF", u".PNG"}},
+    {&SearchOptions::fileVideoMusic, u"Video", {u".avi", u".mpeg"}, {u".AVI", u".MPEG"}},
+    {&SearchOptions::fileVideoMusic,
+     u"Music",
+     {u".mp3", u".wma", u".wav"},
+     {u".MP3", u".WMA", u".WAV"}},
+};
+
+class FileNameSearch final : public FileVisitor {
+ public:
+  explicit FileNameSearch(char16_t* queryText) : compare_(queryText) {
+    // The ending typed by the user keeps its case in the options; the search folds a copy.
+    CopyFileCustomTypeText(customEnding_);
+    FoldForComparison(customEnding_);
+  }
+
+  bool TableFull() const override { return table_.Full(); }
+
+  void VisitFile(const char16_t* name, const char16_t* path) override {
+    if (TableFull())
+      return;
+    const char16_t* compared = compare_.Compared(name);
+    if (!compare_.HoldsQuery(compared))
+      return;
+    const char16_t* label = KindLabel(compared, path);
+    if (label == nullptr)
+      return;
+    CopyText(table_.Add(name, path).kindLabel, label);
+  }
+
+ private:
+  HitTable<FileResult, kFileResultCapacity> table_{fileResults, fileResultCount};
+  // The label of the first enabled kind that accepts the file, or null.
+  const char16_t* KindLabel(const char16_t* compared, const char16_t* path) const {
+    for (const FileKind& kind : kFileKinds) {
+      if (searchOptions.*kind.option == 0)
+        continue;
+      for (std::size_t i = 0; i < 4 && kind.lowerEndings[i] != nullptr; ++i) {
+        if (compare_.EndsWith(compared, kind.lowerEndings[i], kind.upperEndings[i])) {
+          return kind.label;
+        }
+      }
+    }
+    if (searchOptions.fileAllFiles != 0)
+      return FileExtensionOf(path);
+    if (searchOptions.fileCustomType != 0 && MatchSuffix(compared, customEnding_) == 1) {
+      return FileExtensionOf(path);
+    }
+    return nullptr;
+  }
+
+  NameCompare compare_;
+  char16_t customEnding_[kFileCustomTypeTextUnits];
+};
+
+}  // namespace
+
+void SearchFiles(const char16_t* rootFolder, char16_t* queryText) {
+  if (searchOptions.fileAllFiles != 0) {
+    searchOptions.fileWord = 0;
+    searchOptions.fileExcel = 0;
+    searchOptions.filePowerPoint = 0;
+    searchOptions.filePhoto = 0;
+    searchOptions.fileVideoMusic = 0;
+    searchOptions.fileCustomType = 0;
+  }
+  FileNameSearch search(queryText);
+  FolderWalk(rootFolder, search);
+}
+
+}  // namespace kovra

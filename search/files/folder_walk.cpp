@@ -1,0 +1,76 @@
+#include "search/files/folder_walk.h"
+
+#include <memory>
+
+#include "core/text.h"
+#include "platform/core_services.h"
+
+namespace kovra {
+namespace {
+
+// The base of the deepest folder (under kFolderPathLimit characters, with its "\") followed by
+// a whole entry name.
+constexpr std::size_t kWalkPathUnits = kFolderPathLimit + kFindNameUnits;
+
+class Walk {
+ public:
+  explicit Walk(FileVisitor& visitor) : visitor_(visitor) {}
+
+  // Lists the folder whose base (ending in "\") fills path_[0, baseLength).
+  void ListFolder(std::size_t baseLength) {
+    path_[baseLength] = u'*';
+    path_[baseLength + 1] = 0;
+    FindEntry entry;
+    std::unique_ptr<FolderListing> listing = Core().FindFirst(path_, entry);
+    if (!listing)
+      return;
+    do {
+      if (visitor_.TableFull())
+        return;
+      if (IsDotOrDotDot(entry.name))
+        continue;
+      const std::size_t nameLength = TextLengthWithin(entry.name, kFindNameUnits - 1);
+      CopyTextUnits(path_ + baseLength, kWalkPathUnits - baseLength, entry.name, nameLength);
+      if ((entry.attributes & kFileAttributeDirectory) != 0) {
+        const std::size_t folderLength = baseLength + nameLength;
+        if (folderLength < kFolderPathLimit) {
+          path_[folderLength] = u'\\';
+          ListFolder(folderLength + 1);
+        }
+      } else {
+        visitor_.VisitFile(path_ + baseLength, path_);
+      }
+    } while (listing->Next(entry));
+  }
+
+  // Puts the base of `folderPath` into the path; false when it leaves no room for an entry.
+  bool SetBase(const char16_t* folderPath, std::size_t& baseLength) {
+    std::size_t length = TextLengthWithin(folderPath, kFolderPathLimit);
+    if (length >= kFolderPathLimit)
+      return false;
+    CopyTextUnits(path_, kWalkPathUnits, folderPath, length);
+    if (length == 0 || path_[length - 1] != u'\\')
+      path_[length++] = u'\\';
+    baseLength = length;
+    return true;
+  }
+
+ private:
+  static bool IsDotOrDotDot(const char16_t* name) {
+    return name[0] == u'.' && (name[1] == 0 || (name[1] == u'.' && name[2] == 0));
+  }
+
+  FileVisitor& visitor_;
+  char16_t path_[kWalkPathUnits];
+};
+
+}  // namespace
+
+void FolderWalk(const char16_t* folderPath, FileVisitor& visitor) {
+  Walk walk(visitor);
+  std::size_t baseLength = 0;
+  if (walk.SetBase(folderPath, baseLength))
+    walk.ListFolder(baseLength);
+}
+
+}  // namespace kovra

@@ -1,0 +1,28 @@
+#pragma once
+// The depth-first walk of the device's file system shared by the file, note, help and
+// document searches.
+
+#include <cstddef>
+
+namespace kovra {
+
+// A subfolder is entered only while its path has fewer than this many characters, so that its
+// listing pattern (path, "\", "*") still fits a 260-unit path.
+inline constexpr std::size_t kFolderPathLimit = 258;
+
+// What a search does with the files the walk meets.
+class FileVisitor {
+ public:
+  virtual ~FileVisitor() = default;
+  // True when the search's table is full: the walk then ends on every level.
+  virtual bool TableFull() const = 0;
+  // One file: every entry that is not a folder, "." or "..". `path` is the folder's path, a "\"
+  // unless it already ends in one, and `name`; both stay valid only during the call.
+  virtual void VisitFile(const char16_t* name, const char16_t* path) = 0;
+};
+
+// Walks `folderPath` and everything below it, depth first in listing order. A folder that
+// cannot be listed is passed over; every listing is closed before the walk leaves its folder.
+void FolderWalk(const char16_t* folderPath, FileVisitor& visitor);
+
+}  // namespace kovra

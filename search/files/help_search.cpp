@@ -1,0 +1,46 @@
+#include "search/files/help_search.h"
+
+#include "core/text.h"
+#include "search/files/content_test.h"
+#include "search/files/folder_walk.h"
+#include "search/files/hit_table.h"
+#include "search/files/name_compare.h"
+
+namespace kovra {
+
+HelpResult helpResults[kHelpResultCapacity];
+std::int32_t helpResultCount = 0;
+
+namespace {
+
+class HelpSearch final : public FileVisitor {
+ public:
+  explicit HelpSearch(char16_t* queryText) : compare_(queryText) {}
+
+  bool TableFull() const override { return table_.Full(); }
+
+  void VisitFile(const char16_t* name, const char16_t* path) override {
+    if (TableFull())
+      return;
+    if (!compare_.NameEndsWith(name, u".htm", u".HTM"))
+      return;
+    if (!compare_.HoldsQuery(compare_.Compared(name)) &&
+        FindTextInFile(path, compare_.typedQuery()) != 0) {
+      return;
+    }
+    table_.Add(name, path);
+  }
+
+ private:
+  HitTable<HelpResult, kHelpResultCapacity> table_{helpResults, helpResultCount};
+  NameCompare compare_;
+};
+
+}  // namespace
+
+void SearchHelp(const char16_t* rootFolder, char16_t* queryText) {
+  HelpSearch search(queryText);
+  FolderWalk(rootFolder, search);
+}
+
+}  // namespace kovra

@@ -1,0 +1,44 @@
+#pragma once
+// File names under the searches' case policy (match/case_policy.h): with match case on, names,
+// the query and the kind endings are compared as they are; with it off, the search's working
+// copy of the query and a copy of each name are upper-cased and compared with the upper-case
+// endings. Listed names keep their case.
+
+#include "core/search_request.h"
+#include "platform/core_services.h"
+
+namespace kovra {
+
+class NameCompare {
+ public:
+  // Keeps a copy of `query` (at most 29 characters) as given, then folds the search's working
+  // copy in place.
+  explicit NameCompare(char16_t* query);
+
+  // The query as given, for the content tests, which are case-sensitive.
+  const char16_t* typedQuery() const { return typedQuery_; }
+
+  // The form of `name` that the tests below take: the name itself, or its upper-cased copy
+  // (valid until the next call).
+  const char16_t* Compared(const char16_t* name);
+
+  // True when the compared name holds the query.
+  bool HoldsQuery(const char16_t* comparedName) const;
+
+  // True when the compared name ends in the ending of the case in force.
+  bool EndsWith(const char16_t* comparedName, const char16_t* lowerEnding,
+                const char16_t* upperEnding) const;
+
+  // The same test on a name as listed, folding only its last units: the cheap first test of
+  // the searches that take one kind of file. Endings have at most 15 units.
+  bool NameEndsWith(const char16_t* name, const char16_t* lowerEnding,
+                    const char16_t* upperEnding) const;
+
+ private:
+  char16_t typedQuery_[kQueryUnits];
+  const char16_t* query_;
+  bool folds_;
+  char16_t upper_[kFindNameUnits];
+};
+
+}  // namespace kovra

@@ -1,0 +1,43 @@
+#include "search/files/note_search.h"
+
+#include "core/text.h"
+#include "search/files/folder_walk.h"
+#include "search/files/hit_table.h"
+#include "search/files/name_compare.h"
+
+namespace kovra {
+
+NoteResult noteResults[kNoteResultCapacity];
+std::int32_t noteResultCount = 0;
+
+namespace {
+
+class NoteSearch final : public FileVisitor {
+ public:
+  explicit NoteSearch(char16_t* queryText) : compare_(queryText) {}
+
+  bool TableFull() const override { return table_.Full(); }
+
+  void VisitFile(const char16_t* name, const char16_t* path) override {
+    if (TableFull())
+      return;
+    if (!compare_.NameEndsWith(name, u".pwi", u".PWI"))
+      return;
+    if (!compare_.HoldsQuery(compare_.Compared(name)))
+      return;
+    table_.Add(name, path);
+  }
+
+ private:
+  HitTable<NoteResult, kNoteResultCapacity> table_{noteResults, noteResultCount};
+  NameCompare compare_;
+};
+
+}  // namespace
+
+void SearchNotes(const char16_t* rootFolder, char16_t* queryText) {
+  NoteSearch search(queryText);
+  FolderWalk(rootFolder, search);
+}
+
+}  // namespace kovra
