@@ -1,0 +1,41 @@
+#include "app/type_search.h"
+
+namespace kovra {
+
+// One case per type, each wired by the file that defines its entry.
+const TypeSearch* TypeSearchOf(SearchType type) {
+  switch (type) {
+    case SearchType::kAllItems:
+      return nullptr;
+
+    case SearchType::kFileName:
+      return &kFileNameSearch;
+
+    case SearchType::kSms:
+      return nullptr;
+
+    case SearchType::kTasks:
+      return nullptr;
+
+    case SearchType::kAppointment:
+      return nullptr;
+
+    case SearchType::kContact:
+      return nullptr;
+
+    case SearchType::kHelp:
+      return &kHelpSearch;
+
+    case SearchType::kEmail:
+      return nullptr;
+
+    case SearchType::kNote:
+      return &kNoteSearch;
+
+    case SearchType::kPhoneCall:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace kovra
