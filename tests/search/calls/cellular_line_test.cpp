@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/lines/device_lines.h"
+#include "tests/support/temp_device.h"
 
 namespace kovra {
 namespace {
@@ -44,6 +45,29 @@ TEST(HasCellularLineTest, AnswersByTheFirstCellularLineThatOpensAndReportsItsSta
     EXPECT_EQ(HasCellularLine(), c.expected);
     EXPECT_EQ(lines.OpenLineCount(), 0u) << "the check leaves a line open";
     InstallTelephonyService(nullptr);
+  }
+}
+
+TEST(HasCellularLineTest, ReadsTheLinesOfTheDeviceSettings) {
+  struct TomlCase {
+    const char* name;
+    const char* toml;
+    int expected;
+  };
+  const TomlCase cases[] = {
+      {"modem and cellular",
+       "[[line]]\nname = 'Modem Line'\n\n[[line]]\nname = 'Cellular Line'\nopens = true\n"
+       "status_reads = true\n",
+       1},
+      {"cellular line that does not open", "[[line]]\nname = 'Cellular Line'\nopens = false\n", 0},
+      {"status that does not read", "[[line]]\nname = 'Cellular Line'\nstatus_reads = false\n", 0},
+      {"only a modem", "[[line]]\nname = 'Modem Line'\n", 0},
+      {"no line devices", "line = []\n", 0},
+  };
+  for (const TomlCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDevice device(c.toml);
+    EXPECT_EQ(HasCellularLine(), c.expected);
   }
 }
 
