@@ -44,11 +44,13 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirst(const char16_t* pattern, 
   DIR* dir = nullptr;
   const int fd = OpenBeneath(location.baseFd, location.relative,
                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  const int openError = errno;
+  int openError = errno;
   if (fd >= 0) {
     dir = fdopendir(fd);
-    if (dir == nullptr)
+    if (dir == nullptr) {
+      openError = errno;
       close(fd);
+    }
   }
   std::vector<std::u16string> mounted;
   if (tree_.HasMounts())
@@ -60,7 +62,9 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirst(const char16_t* pattern, 
   auto listing = std::make_unique<HostFolderListing>(dir, std::u16string(text.substr(cut + 1)),
                                                      std::move(mounted));
   if (!listing->Next(first)) {
-    RecordHostError(ENOENT);
+    // An empty folder answers "no such file"; a folder that failed while read keeps its error.
+    if (listing->readError() == 0)
+      RecordHostError(ENOENT);
     return nullptr;
   }
   return listing;

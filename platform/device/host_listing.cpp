@@ -49,8 +49,10 @@ bool HostFolderListing::NextHostEntry(FindEntry& entry) {
     errno = 0;
     const dirent* host = readdir(dir_);
     if (host == nullptr) {
-      if (errno != 0)
+      if (errno != 0) {
+        readError_ = errno;
         RecordHostError(errno);
+      }
       closedir(dir_);
       dir_ = nullptr;
       break;

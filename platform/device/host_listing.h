@@ -22,6 +22,9 @@ class HostFolderListing final : public FolderListing {
 
   bool Next(FindEntry& entry) override;
 
+  // The host error that ended the reading of the folder early; 0 when none did.
+  int readError() const { return readError_; }
+
  private:
   bool NextHostEntry(FindEntry& entry);
   bool NextMountedName(FindEntry& entry);
@@ -32,6 +35,7 @@ class HostFolderListing final : public FolderListing {
   std::vector<std::u16string> mountedNames_;
   std::vector<bool> mountedNameSeen_;
   std::size_t nextMountedName_ = 0;
+  int readError_ = 0;
 };
 
 }  // namespace kovra
