@@ -51,7 +51,7 @@ class Connection {
     if (!db)
       return nullptr;
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(db)));
-    if (!connection->PrepareAll())
+    if (!connection->PrepareAll() || !connection->BeginSnapshot())
       return nullptr;
     return connection;
   }
@@ -92,6 +92,15 @@ class Connection {
 
  private:
   explicit Connection(messaging::ConnectionHandle db) : db_(std::move(db)) {}
+
+  // One read transaction for the whole logon: the search sees one state of the store, and
+  // SQLite takes its lock and checks the file once instead of for every message read.
+  bool BeginSnapshot() {
+    StatementHandle begin = messaging::Prepare(db(), "BEGIN");
+    StatementHandle anyRead = messaging::Prepare(db(), "SELECT count(*) FROM message_store");
+    return begin && anyRead && sqlite3_step(begin.get()) == SQLITE_DONE &&
+           sqlite3_step(anyRead.get()) == SQLITE_ROW;
+  }
 
   bool PrepareAll() {
     // A database of another layout is not this store.

@@ -20,6 +20,7 @@ constexpr std::size_t kContentEnd = kEmailRawTextUnits - 1;
 char16_t rawText[kEmailRawTextUnits + 1];
 char16_t recipients[kRecipientsUnits];
 char16_t foldedField[80];
+RawTextFolding rawTextFolding;
 
 bool IsLineBreakAt(std::u16string_view text, std::size_t i, std::size_t& breakUnits) {
   if (text[i] == u'\n') {
@@ -101,7 +102,7 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
     const std::size_t start = content.empty() ? 0 : content.data() - rawText;
     char16_t* contentText = rawText + start;
     contentText[content.size()] = 0;
-    FoldForComparison(contentText);
+    rawTextFolding.Apply(contentText, content.size());
     matched = FindText(contentText, queryText) == 0;
   }
   if (!matched)
@@ -127,6 +128,7 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
 int SearchEmail(char16_t* queryText) {
   emailResultCount = 0;
   FoldForComparison(queryText);
+  rawTextFolding.Prepare();
   WalkMessageStores(StoreChoice::kEmailStores,
                     [queryText](MessageStoreHandle& store, std::span<const std::uint8_t> folder) {
                       SearchEmailFolder(store, folder, queryText);

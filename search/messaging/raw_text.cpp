@@ -1,8 +1,23 @@
 #include "search/messaging/raw_text.h"
 
 #include <cstdint>
+#include <cstring>
+
+#include "match/case_policy.h"
 
 namespace kovra {
+namespace {
+
+char16_t UnitOfByte(std::uint8_t byte) {
+  return static_cast<char16_t>(static_cast<std::int8_t>(byte));
+}
+
+// "a" to "z" to capitals, every other unit as it is.
+char16_t FoldAsciiLetter(char16_t unit) {
+  return static_cast<char16_t>(unit - (static_cast<char16_t>(unit - u'a') < 26 ? 32 : 0));
+}
+
+}  // namespace
 
 std::size_t ReadRawText(Message& message, char16_t* out, std::size_t maxBytes) {
   std::size_t length = 0;
@@ -15,18 +30,48 @@ std::size_t ReadRawText(Message& message, char16_t* out, std::size_t maxBytes) {
     const std::int64_t got = stream->Read(chunk, sizeof chunk);
     if (got <= 0)
       break;
-    for (std::int64_t i = 0; i < got; ++i) {
-      if (chunk[i] == 0) {
-        out[length] = 0;
-        return length;
-      }
-      out[length++] = static_cast<char16_t>(static_cast<std::int8_t>(chunk[i]));
-    }
+    const auto count = static_cast<std::size_t>(got);
+    const void* zero = std::memchr(chunk, 0, count);
+    const std::size_t kept =
+        zero != nullptr ? static_cast<const std::uint8_t*>(zero) - chunk : count;
+    for (std::size_t i = 0; i < kept; ++i)
+      out[length + i] = UnitOfByte(chunk[i]);
+    length += kept;
+    if (zero != nullptr)
+      break;
     if (static_cast<std::size_t>(got) < kRawTextReadBytes)
       break;
   }
   out[length] = 0;
   return length;
+}
+
+void RawTextFolding::Prepare() {
+  unchanged_ = true;
+  lettersOnly_ = true;
+  for (int byte = 0; byte < 256; ++byte) {
+    const char16_t original = UnitOfByte(static_cast<std::uint8_t>(byte));
+    char16_t unit[2] = {original, 0};
+    // The zero byte never reaches a text: it ends it.
+    if (unit[0] != 0)
+      FoldForComparison(unit);
+    folded_[byte] = unit[0];
+    unchanged_ = unchanged_ && unit[0] == original;
+    lettersOnly_ = lettersOnly_ && unit[0] == FoldAsciiLetter(original);
+  }
+}
+
+void RawTextFolding::Apply(char16_t* text, std::size_t length) const {
+  if (unchanged_)
+    return;
+  if (lettersOnly_) {
+    // Branch-free, so the compiler folds many units at once.
+    for (std::size_t i = 0; i < length; ++i)
+      text[i] = FoldAsciiLetter(text[i]);
+    return;
+  }
+  for (std::size_t i = 0; i < length; ++i)
+    text[i] = folded_[text[i] & 0xFF];
 }
 
 }  // namespace kovra

@@ -14,4 +14,21 @@ namespace kovra {
 // read it. Gives its length; 0 when the message has no readable raw text.
 std::size_t ReadRawText(Message& message, char16_t* out, std::size_t maxBytes);
 
+// The case policy applied to texts made by ReadRawText. Such a text holds only the 256 units
+// that bytes become, and the platform folds unit by unit, so folding each of the 256 once per
+// search tells what folding in place would do, and doing just that costs a fraction of it over
+// 10 KiB of every message.
+class RawTextFolding {
+ public:
+  // Folds the 256 units as the case policy of the search that is starting asks.
+  void Prepare();
+  // Folds a text made by ReadRawText, in place.
+  void Apply(char16_t* text, std::size_t length) const;
+
+ private:
+  char16_t folded_[256];
+  bool unchanged_ = true;     // the policy keeps case
+  bool lettersOnly_ = false;  // it changes "a" to "z" alone, as for every 8-bit raw text
+};
+
 }  // namespace kovra
