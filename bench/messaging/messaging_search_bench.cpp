@@ -1,0 +1,208 @@
+// The Email and SMS searches over a large messaging store against the floor a bare SQLite scan
+// sets: the same messages in the same order, the same columns, and for e-mail the same first
+// 10240 bytes of every raw text, read and touched but not searched. Also against the filter a
+// user of the sqlite3 shell would write. Prints the medians and the ratios.
+//
+//   messaging_search_bench [--emails N] [--sms N] [--runs R] [--device DIR]
+//
+// With --device the generated device is kept in DIR and reused by later runs with the same
+// counts; without it, it is made in a temporary folder and removed at the end.
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/search_request.h"
+#include "core/text.h"
+#include "options/search_options.h"
+#include "platform/host/host_device.h"
+#include "platform/messaging/demo_messages.h"
+#include "platform/messaging/messaging_schema.h"
+#include "search/messaging/email_search.h"
+#include "search/messaging/sms_search.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A query that no field of the generated messages holds.
+constexpr char16_t kQuery[] = u"zqxj";
+
+constexpr char kMessagesInSearchOrder[] =
+    "SELECT m.id, m.subject, m.sender_name, m.sender_address, m.delivery_time, m.flags "
+    "FROM message m JOIN folder f ON f.id = m.folder_id "
+    "JOIN message_store s ON s.id = f.store_id "
+    "WHERE (s.display_name IS 'SMS') = ?1 ORDER BY s.id, f.kind, m.id";
+
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+double TimeMilliseconds(const std::function<void()>& run) {
+  const auto start = Clock::now();
+  run();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::size_t TouchText(sqlite3_stmt* rows, int column) {
+  return sqlite3_column_text16(rows, column) != nullptr
+             ? static_cast<std::size_t>(sqlite3_column_bytes16(rows, column))
+             : 0;
+}
+
+// Every message of the chosen stores in search order, its texts read as UTF-16 and, with
+// rawBytes, the first rawBytes of its raw text read through one reused blob handle.
+std::size_t BareScan(const std::filesystem::path& database, bool sms, std::size_t rawBytes) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db, kMessagesInSearchOrder, -1, &rows, nullptr);
+  sqlite3_bind_int(rows, 1, sms ? 1 : 0);
+  std::vector<unsigned char> buffer(rawBytes);
+  sqlite3_blob* blob = nullptr;
+  std::size_t touched = 0;
+  while (sqlite3_step(rows) == SQLITE_ROW) {
+    for (int column = 1; column <= 3; ++column)
+      touched += TouchText(rows, column);
+    touched += static_cast<std::size_t>(sqlite3_column_int64(rows, 4) & 1);
+    touched += static_cast<std::size_t>(sqlite3_column_int64(rows, 5) & 1);
+    if (rawBytes == 0)
+      continue;
+    const sqlite3_int64 id = sqlite3_column_int64(rows, 0);
+    const int status = blob != nullptr
+                           ? sqlite3_blob_reopen(blob, id)
+                           : sqlite3_blob_open(db, "main", "message", "raw_text", id, 0, &blob);
+    if (status != SQLITE_OK)
+      continue;
+    const int size = std::min(sqlite3_blob_bytes(blob), static_cast<int>(rawBytes));
+    if (sqlite3_blob_read(blob, buffer.data(), size, 0) == SQLITE_OK) {
+      for (int i = 0; i < size; i += 64)
+        touched += buffer[static_cast<std::size_t>(i)];
+    }
+  }
+  sqlite3_blob_close(blob);
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return touched;
+}
+
+// The search written as SQL: the same fields without regard to case; for e-mail the first
+// 10240 bytes of the raw text stand for recipients and content.
+std::size_t SqlFilter(const std::filesystem::path& database, bool sms) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* rows = nullptr;
+  const char* sql =
+      sms ? "SELECT m.id FROM message m JOIN folder f ON f.id = m.folder_id "
+            "JOIN message_store s ON s.id = f.store_id WHERE s.display_name IS 'SMS' AND "
+            "(instr(upper(m.sender_name), upper(?1)) OR instr(m.sender_address, ?1)) "
+            "ORDER BY f.kind, m.id"
+          : "SELECT m.id FROM message m JOIN folder f ON f.id = m.folder_id "
+            "JOIN message_store s ON s.id = f.store_id WHERE s.display_name IS NOT 'SMS' AND "
+            "(instr(upper(m.sender_address), upper(?1)) OR instr(upper(m.subject), upper(?1)) "
+            "OR instr(upper(CAST(substr(m.raw_text, 1, 10240) AS TEXT)), upper(?1))) "
+            "ORDER BY s.id, f.kind, m.id";
+  sqlite3_prepare_v2(db, sql, -1, &rows, nullptr);
+  sqlite3_bind_text16(rows, 1, kQuery, -1, SQLITE_STATIC);
+  std::size_t hits = 0;
+  while (sqlite3_step(rows) == SQLITE_ROW)
+    ++hits;
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return hits;
+}
+
+void Report(const char* name, double searchMs, double floorMs, double filterMs) {
+  std::printf("  %-34s %9.1f ms\n", name, searchMs);
+  std::printf("  %-34s %9.1f ms   search/floor  %.2fx\n", "bare SQLite scan (floor)", floorMs,
+              searchMs / floorMs);
+  std::printf("  %-34s %9.1f ms   search/filter %.2fx\n", "SQL filter in SQLite", filterMs,
+              searchMs / filterMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kovra::DemoMessageCounts counts{100000, 50000, 2 * 1024, 50 * 1024};
+  int runs = 5;
+  std::filesystem::path device;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--emails") == 0) {
+      counts.emails = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--sms") == 0) {
+      counts.textMessages = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--runs") == 0) {
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    } else if (std::strcmp(argv[i], "--device") == 0) {
+      device = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  const bool keepDevice = !device.empty();
+  if (!keepDevice) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kovra-bench-messaging-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      return 1;
+    }
+    device = pattern;
+  }
+  const std::filesystem::path database = kovra::messaging::MessagingDatabasePath(device);
+  if (!std::filesystem::exists(database)) {
+    std::fprintf(stderr, "generating %zu e-mails and %zu text messages in %s ...\n", counts.emails,
+                 counts.textMessages, device.c_str());
+    std::string error;
+    if (!kovra::WriteDemoMessages(device, counts, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  {
+    kovra::HostDevice host(device);
+    kovra::ApplyDefaultOptions();
+    kovra::searchOptions.emailContent = 1;
+    kovra::searchRequest.matchCase = 0;
+
+    std::vector<double> email, emailFloor, emailFilter, sms, smsFloor, smsFilter;
+    std::size_t sink = 0;
+    auto search = [&](int (*searchFunction)(char16_t*), const std::int32_t& count) {
+      char16_t query[kovra::kQueryUnits];
+      kovra::CopyText(query, kQuery);
+      searchFunction(query);
+      sink += static_cast<std::size_t>(count);
+    };
+    for (int run = 0; run < runs; ++run) {
+      email.push_back(
+          TimeMilliseconds([&] { search(kovra::SearchEmail, kovra::emailResultCount); }));
+      emailFloor.push_back(
+          TimeMilliseconds([&] { sink += BareScan(database, false, kovra::kEmailRawTextUnits); }));
+      emailFilter.push_back(TimeMilliseconds([&] { sink += SqlFilter(database, false); }));
+      sms.push_back(TimeMilliseconds([&] { search(kovra::SearchSms, kovra::smsResultCount); }));
+      smsFloor.push_back(TimeMilliseconds([&] { sink += BareScan(database, true, 0); }));
+      smsFilter.push_back(TimeMilliseconds([&] { sink += SqlFilter(database, true); }));
+    }
+    std::printf(
+        "e-mails %zu (%zu-%zu bytes raw), text messages %zu, runs %d, medians "
+        "(checksum %zu)\n",
+        counts.emails, counts.minRawBytes, counts.maxRawBytes, counts.textMessages, runs, sink);
+    Report("Email search, content on, no hit", Median(email), Median(emailFloor),
+           Median(emailFilter));
+    Report("SMS search, no hit", Median(sms), Median(smsFloor), Median(smsFilter));
+  }
+  if (!keepDevice)
+    std::filesystem::remove_all(device);
+  return 0;
+}
