@@ -201,10 +201,11 @@ std::string UnquoteFromLines(std::string_view raw) {
 bool MboxMarkerTime(std::string_view marker, FileTime& out) {
   std::vector<std::string_view> words;
   for (std::size_t i = 0; i < marker.size();) {
-    const std::size_t start = marker.find_first_not_of(' ', i);
+    // A file of CR LF lines leaves the CR on the marker.
+    const std::size_t start = marker.find_first_not_of(" \t\r", i);
     if (start == std::string_view::npos)
       break;
-    const std::size_t end = std::min(marker.find(' ', start), marker.size());
+    const std::size_t end = std::min(marker.find_first_of(" \t\r", start), marker.size());
     words.push_back(marker.substr(start, end - start));
     i = end;
   }

@@ -92,11 +92,13 @@ TEST_F(MailFilesTest, MboxGivesEveryMessageDecodedWithItsTextAsSent) {
   }
 }
 
-TEST_F(MailFilesTest, MboxNamedAfterAFolderFillsThatFolder) {
-  WriteSample(dir.path() / "Sent", "From a@b Mon Jan  1 09:00:00 2024\n" + std::string(kThird));
+// The "From " line of a CR LF file ends in a CR, which once hid the year of its time.
+TEST_F(MailFilesTest, MboxNamedAfterAFolderFillsThatFolderAtTheTimeOfItsCrLfFromLine) {
+  WriteSample(dir.path() / "Sent", "From a@b Mon Jan  1 09:00:00 2024\r\n" + std::string(kThird));
   ASSERT_TRUE(ReadMboxFile(dir.path() / "Sent", sink, error)) << error;
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].folder, MailFolder::kSentItems);
+  EXPECT_EQ(messages[0].deliveryTime, FileTimeFromUnixSeconds(1704099600));
 }
 
 TEST_F(MailFilesTest, EmlKeepsItsBytesAndTakesTheFileTimeWithoutDate) {
