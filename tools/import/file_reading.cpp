@@ -10,8 +10,9 @@ namespace kovra::import {
 
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "not a regular file";
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::is_regular_file(status)) {
+    error = std::filesystem::exists(status) ? "not a regular file" : "no such file";
     return false;
   }
   std::ifstream in(file, std::ios::binary);

@@ -16,6 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// "1 call", "2 calls".
+std::string Counted(std::size_t count, std::string_view thing) {
+  return std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
+}
+
 std::string LowerExtension(const fs::path& file) {
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -130,8 +135,8 @@ bool ImportMail(const fs::path& device, const fs::path& source, MessagingSource 
     err << source.string() << ": the message store cannot be written: " << error << '\n';
     return false;
   }
-  out << source.string() << ": " << batch.added() << " messages imported into \"" << storeName
-      << "\"\n";
+  out << source.string() << ": " << Counted(batch.added(), "message") << " imported into \""
+      << storeName << "\"\n";
   return problems.empty();
 }
 
@@ -144,7 +149,7 @@ bool WriteTextMessages(const fs::path& device, const fs::path& source,
     for (const ImportedMessage& message : messages)
       batch.Add(message);
     if (batch.Commit(error)) {
-      out << source.string() << ": " << batch.added() << " text messages imported\n";
+      out << source.string() << ": " << Counted(batch.added(), "text message") << " imported\n";
       return true;
     }
   }
@@ -180,7 +185,7 @@ bool WriteCalls(const fs::path& device, const fs::path& source,
     err << source.string() << ": the call log cannot be written: " << error << '\n';
     return false;
   }
-  out << source.string() << ": " << added << " calls imported";
+  out << source.string() << ": " << Counted(added, "call") << " imported";
   if (repeated > 0)
     out << ", " << repeated << " already in the log";
   out << '\n';
@@ -197,7 +202,8 @@ bool ImportPhoneBackup(const fs::path& device, const fs::path& source, std::ostr
   }
   if (backup.skippedEntries > 0) {
     out << source.string() << ": " << backup.skippedEntries
-        << " entries left out (multimedia messages or others that are no text message)\n";
+        << (backup.skippedEntries == 1 ? " entry" : " entries")
+        << " left out (multimedia messages and others that are no text messages)\n";
   }
   return backup.isCallLog ? WriteCalls(device, source, backup.calls, out, err)
                           : WriteTextMessages(device, source, backup.messages, out, err);

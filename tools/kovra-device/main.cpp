@@ -11,6 +11,9 @@ namespace {
 
 constexpr Subcommand kSubcommands[] = {
     {"create", "DIR", "make an empty device in DIR", RunCreate},
+    {"import", "DIR [--store NAME] SOURCE...",
+     "import each SOURCE into the device's stores; e-mail goes into the store NAME (\"Mail\")",
+     RunImport},
 };
 
 void PrintUsage(std::ostream& out) {

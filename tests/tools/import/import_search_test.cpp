@@ -1,8 +1,13 @@
 // What a user imports is what the searches then find.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 
 #include "core/search_request.h"
@@ -20,6 +25,44 @@ namespace kovra::import {
 namespace {
 
 namespace fs = std::filesystem;
+
+struct CommandRun {
+  int exitStatus = -1;
+  std::string out, err;
+};
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs kovra-device with these arguments, its output caught in files of `scratch`.
+CommandRun RunKovraDevice(std::vector<std::string> arguments, const fs::path& scratch) {
+  arguments.insert(arguments.begin(), KOVRA_DEVICE_PROGRAM);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments)
+    argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const std::string outFile = (scratch / "out.txt").string();
+  const std::string errFile = (scratch / "err.txt").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  CommandRun run;
+  pid_t child = 0;
+  int status = 0;
+  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+      waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    run.exitStatus = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = Contents(outFile);
+  run.err = Contents(errFile);
+  return run;
+}
 
 class ImportSearchTest : public ::testing::Test {
  protected:
@@ -123,6 +166,63 @@ TEST_F(ImportSearchTest, ImportedCallsAreFoundByNameAndDigitsInLocalTime) {
       EXPECT_EQ(std::u16string(callResults[i].timeText), c.times[i]);
     }
   }
+}
+
+TEST_F(ImportSearchTest, ImportCommandImportsEverySourceItCanAndFailsForTheRest) {
+  const fs::path in = device.folder() / "in";
+  WriteSample(in / "ok.mbox",
+              "From a@b Mon Jan  1 09:00:00 2024\nFrom: j@example.de\nSubject: hi there\n\nx\n");
+  WriteSample(in / "cut.mbox",
+              "From a@b Mon Jan  1 09:00:00 2024\nFrom: k@example.de\nSubject: hi cut\n\nx\n\n"
+              "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj");
+  WriteSample(in / "calls.xml",
+              "<calls><call number=\"5550001\" date=\"1712135107000\" type=\"1\" /></calls>");
+  WriteSample(in / "notes.txt", "hi\n");
+  const std::string folder = device.folder().string();
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exitStatus;
+    const char* outPart;
+    std::vector<std::string> errParts;
+  };
+  const Case cases[] = {
+      {"every source whole",
+       {"import", folder, "--store", "Work", (in / "ok.mbox").string(),
+        (in / "calls.xml").string()},
+       0,
+       "ok.mbox: 1 message imported into \"Work\"",
+       {}},
+      {"a cut mbox and a file of no known kind",
+       {"import", folder, (in / "cut.mbox").string(), (in / "notes.txt").string(),
+        (in / "calls.xml").string()},
+       1,
+       "calls.xml: 0 calls imported, 1 already in the log",
+       {"cut.mbox: message 2: cut", "notes.txt: not a kind kovra-device imports"}},
+      {"no source", {"import", folder}, 2, "", {"usage: kovra-device import"}},
+      {"no device",
+       {"import", folder + "/none", (in / "ok.mbox").string()},
+       1,
+       "",
+       {"no device folder"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandRun run = RunKovraDevice(c.arguments, device.folder());
+    EXPECT_EQ(run.exitStatus, c.exitStatus) << run.err;
+    EXPECT_NE(run.out.find(c.outPart), std::string::npos) << run.out;
+    for (const std::string& part : c.errParts) {
+      EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    }
+  }
+
+  // Only the whole sources are in the stores, each once.
+  RunSearch(SearchEmail, u"hi");
+  ASSERT_EQ(emailResultCount, 1);
+  EXPECT_EQ(std::u16string(emailResults[0].subject), u"hi there");
+  RunSearch(SearchCallHistory, u"5550001");
+  EXPECT_EQ(callResultCount, 1);
 }
 
 }  // namespace
