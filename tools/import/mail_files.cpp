@@ -459,8 +459,10 @@ bool IsMaildir(const std::filesystem::path& folder) {
 
 void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
                  std::vector<FileProblem>& problems) {
-  const std::string name = folder.filename().string();
-  // A Maildir++ subfolder given on its own still lands in the folder its name stands for.
+  // A Maildir++ subfolder given on its own ("~/Maildir/.Sent/") still lands in the folder its
+  // name stands for.
+  const std::string name =
+      (folder.has_filename() ? folder : folder.parent_path()).filename().string();
   ReadMaildirFolder(folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox,
                     sink, problems);
   std::string error;

@@ -151,6 +151,19 @@ TEST_F(MailFilesTest, MaildirReadsNewAndCurOfEveryFolderWithItsFlags) {
   }
 }
 
+TEST_F(MailFilesTest, MaildirSubfolderGivenOnItsOwnKeepsItsFolder) {
+  WriteSample(dir.path() / "Maildir" / ".Sent" / "cur" / "1.a:2,S", kThird);
+  fs::create_directories(dir.path() / "Maildir" / ".Sent" / "new");
+  for (const char* given : {"Maildir/.Sent", "Maildir/.Sent/"}) {
+    SCOPED_TRACE(given);
+    messages.clear();
+    std::vector<FileProblem> problems;
+    ReadMaildir(dir.path() / given, sink, problems);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].folder, MailFolder::kSentItems);
+  }
+}
+
 TEST_F(MailFilesTest, MaildirLeavesOutACutFileAndReadsTheRest) {
   const fs::path maildir = dir.path() / "Maildir";
   WriteSample(maildir / "cur" / "1.a.host,S=4000:2,S", kFirst);
