@@ -115,6 +115,41 @@ TEST_F(MailFilesTest, EmlKeepsItsBytesAndTakesTheFileTimeWithoutDate) {
   EXPECT_EQ(messages[0].deliveryTime, FileTimeFromUnixSeconds(1600000000));
 }
 
+TEST_F(MailFilesTest, SubjectAndSenderAreDecodedWhateverTheirWriting) {
+  struct Case {
+    const char* name;
+    std::string headers;
+    std::u16string subject, senderName, senderAddress;
+  };
+  const Case cases[] = {
+      {"encoded words of two charsets side by side",
+       "Subject: =?ISO-8859-1?Q?Gr=FC=DFe?= =?UTF-8?B?4pyT?=\nFrom: =?KOI8-R?B?8NLJ18XU?= <a@b.ru>",
+       u"Grüße✓", u"Привет", u"a@b.ru"},
+      {"folded subject", "Subject: a long\n  subject line\nFrom: x@y", u"a long  subject line", u"",
+       u"x@y"},
+      {"raw UTF-8 bytes", "Subject: caf\xC3\xA9\nFrom: J\xC3\xB6rg <j@x.de>", u"café", u"Jörg",
+       u"j@x.de"},
+      {"raw Windows-1252 bytes", "Subject: caf\xE9 \x80\nFrom: J\xF6rg <j@x.de>", u"café €",
+       u"Jörg", u"j@x.de"},
+      {"quoted name with a comma", "From: \"Doe, Jane\" <jane@x.org>", u"", u"Doe, Jane",
+       u"jane@x.org"},
+      {"group: its first member", "From: Team: Ann <ann@x.org>, Bob <bob@x.org>;", u"", u"Ann",
+       u"ann@x.org"},
+      {"no From", "Subject: alone", u"alone", u"", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const fs::path eml = dir.path() / "m.eml";
+    WriteSample(eml, c.headers + "\n\nbody\n");
+    ASSERT_TRUE(ReadMessageFile(eml, MailFolder::kInbox, 0, sink, error)) << error;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].subject, c.subject);
+    EXPECT_EQ(messages[0].senderName, c.senderName);
+    EXPECT_EQ(messages[0].senderAddress, c.senderAddress);
+  }
+}
+
 TEST_F(MailFilesTest, MaildirReadsNewAndCurOfEveryFolderWithItsFlags) {
   const fs::path maildir = dir.path() / "Maildir";
   WriteSample(maildir / "new" / "1700000001.a.host", kThird);
