@@ -8,6 +8,8 @@
 #include "search/files/file_search.h"
 #include "search/files/help_search.h"
 #include "search/files/note_search.h"
+#include "search/messaging/email_search.h"
+#include "search/messaging/sms_search.h"
 
 namespace kovra {
 

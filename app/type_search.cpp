@@ -12,7 +12,7 @@ const TypeSearch* TypeSearchOf(SearchType type) {
       return &kFileNameSearch;
 
     case SearchType::kSms:
-      return nullptr;
+      return &kSmsSearch;
 
     case SearchType::kTasks:
       return nullptr;
@@ -27,7 +27,7 @@ const TypeSearch* TypeSearchOf(SearchType type) {
       return &kHelpSearch;
 
     case SearchType::kEmail:
-      return nullptr;
+      return &kEmailSearch;
 
     case SearchType::kNote:
       return &kNoteSearch;
