@@ -1,11 +1,11 @@
 #include "app/phone_line.h"
 
+#include "search/calls/cellular_line.h"
+
 namespace kovra {
 
-// The device's telephony lines are not read yet: until they are, it has no phone line, and the
-// SMS and Phone Call types are not offered.
 bool DeviceHasPhoneLine() {
-  return false;
+  return HasCellularLine() == 1;
 }
 
 }  // namespace kovra

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "search/calls/call_search.h"
 #include "search/files/document_search.h"
 #include "search/files/file_search.h"
 #include "search/files/help_search.h"

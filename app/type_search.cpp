@@ -33,7 +33,7 @@ const TypeSearch* TypeSearchOf(SearchType type) {
       return &kNoteSearch;
 
     case SearchType::kPhoneCall:
-      return nullptr;
+      return &kCallSearch;
   }
   return nullptr;
 }

@@ -13,6 +13,8 @@
 
 #include "core/file_time.h"
 #include "options/options_image.h"
+#include "platform/calls/call_log_store.h"
+#include "platform/calls/call_log_writer.h"
 #include "tests/support/temp_device.h"
 
 extern char** environ;
@@ -183,6 +185,34 @@ TEST_F(KovraSearchTest, TakesTheOptionsFromTheDeviceAndWritesNothing) {
   EXPECT_EQ(run.out, "notes.txt\ttxt  3\\15\\2008 9:05  0 byte  \\notes.txt\n");
   // "All Files" switches the other kinds off in memory only: the file stays as it was.
   EXPECT_EQ(device_.ReadFile(optionsPath), std::string(image.begin(), image.end()));
+}
+
+TEST_F(KovraSearchTest, FindsCallsOnlyOnADeviceWithAPhoneLine) {
+  std::string error;
+  auto writer = CallLogWriter::Open(CallLogDatabasePath(device_.folder()), error);
+  ASSERT_NE(writer, nullptr) << error;
+  CallRecord call;
+  call.startTime = FileTimeFromUnixSeconds(kWritten);
+  call.endTime = FileTimeFromUnixSeconds(kWritten + 61);
+  call.direction = kCallIncoming;
+  call.number = u"+49 30 555-0123";
+  call.name = u"Ann Lee";
+  ASSERT_EQ(writer->Add(call, error), CallAddResult::kAdded) << error;
+  ASSERT_TRUE(writer->Commit(error)) << error;
+
+  const Finished found = Run({"Phone Call", "4930555"});
+  EXPECT_EQ(found.status, 0) << found.err;
+  EXPECT_EQ(found.out, "Ann Lee\t+49 30 555-0123  3/15 9:5:0 to 3/15 9:6:1  \n");
+
+  std::ofstream(device_.folder() / "device.toml") << "[[line]]\nname = 'Modem Line'\n";
+  for (const char* type : {"Phone Call", "SMS"}) {
+    SCOPED_TRACE(type);
+    const Finished refused = Run({type, "ann"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("needs a phone line, and this device has none"), std::string::npos)
+        << refused.err;
+  }
 }
 
 TEST_F(KovraSearchTest, PrintsNamesThatAreNotUtf8WithTheirOwnBytes) {
