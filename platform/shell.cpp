@@ -1,0 +1,23 @@
+#include "platform/shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kovra {
+namespace {
+Shell* installedShell = nullptr;
+}
+
+Shell& TheShell() {
+  if (installedShell == nullptr) {
+    std::fputs("kovra: shell used before it was installed\n", stderr);
+    std::abort();
+  }
+  return *installedShell;
+}
+
+void InstallShell(Shell* shell) {
+  installedShell = shell;
+}
+
+}  // namespace kovra

@@ -1,0 +1,143 @@
+#pragma once
+// The window services and the shell of the device over Qt 6 Widgets. Every page is a
+// top-level dialog as large as the screen: a title strip on top (caption and "ok"), the
+// template's controls placed in dialog units converted with the page font, and the soft-key
+// menu bar at the bottom. The screen is the page window: resizing a page, or the rotate
+// shortcut Ctrl+R (which swaps width and height), turns the device, and every open page
+// follows through its size message.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/shell.h"
+#include "platform/ui/resource_file.h"
+#include "platform/window_services.h"
+
+class QWidget;
+
+namespace kovra {
+
+class LocalWindowServer;
+
+// How the device's programs and paths reach the host.
+struct HostPrograms {
+  // Device program ("\windows\iexplore.exe", compared without regard to case) to the host
+  // program that plays it (argv[0], looked up in PATH when it holds no slash).
+  std::map<std::u16string, std::string> programs;
+  // Device path to host path; nullopt when the path cannot be mapped.
+  std::function<std::optional<std::string>(const std::u16string& devicePath)> hostPath;
+};
+
+class QtUi final : public WindowServices, public Shell {
+ public:
+  // `resources`: a compiled resource file that outlives this object.
+  QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenHeight);
+  ~QtUi() override;
+  QtUi(const QtUi&) = delete;
+  QtUi& operator=(const QtUi&) = delete;
+
+  void SetHostPrograms(HostPrograms programs) { hostPrograms_ = std::move(programs); }
+
+  // Turns the device: the screen takes the new size and every open page follows.
+  void SetScreenSize(int width, int height);
+  void Rotate();
+
+  // The innermost open page, null when none (for tests and the shell's own windows).
+  Page* TopPage();
+  QWidget* PageWidget(Page& page);
+  QWidget* ControlWidget(Page& page, std::int32_t id);
+
+  // Registers a window of the device shell (a viewer) so that it can be found by class.
+  void RegisterShellWindow(QWidget* window, const std::u16string& className);
+
+  // WindowServices
+  std::span<const std::uint8_t> LoadResource(ResourceType type, std::uint16_t id) override;
+  bool LoadString(std::uint16_t id, char16_t* out, std::size_t units) override;
+  void GetScreenSize(int& width, int& height) override;
+  std::intptr_t RunModalPage(std::uint16_t templateId, Page* owner, PageHandler& handler) override;
+  void EndPage(Page& page, std::intptr_t result) override;
+  void SendClose(Page& page) override;
+  void PostQuit(int code) override;
+  void Repaint(Page& page) override;
+  void BringToForeground(Page& page) override;
+  Control* GetControl(Page& page, std::int32_t id) override;
+  bool DialogUnitsToPixels(Page& page, PageRect& rect) override;
+  std::size_t GetText(Page& page, std::int32_t id, char16_t* out, std::size_t units) override;
+  void SetText(Page& page, std::int32_t id, const char16_t* text) override;
+  void EnableControl(Page& page, std::int32_t id, bool enabled) override;
+  bool IsControlEnabled(Page& page, std::int32_t id) override;
+  bool IsChecked(Page& page, std::int32_t id) override;
+  void SetChecked(Page& page, std::int32_t id, bool checked) override;
+  void SetEditSelection(Page& page, std::int32_t id, int start, int end) override;
+  int InsertListEntry(Page& page, std::int32_t id, int position, const char16_t* text) override;
+  int GetListSelection(Page& page, std::int32_t id) override;
+  void SetListSelection(Page& page, std::int32_t id, int position) override;
+  void InsertColumn(Page& page, std::int32_t id, int column, const char16_t* title,
+                    int widthPixels) override;
+  void SetFullRowSelect(Page& page, std::int32_t id) override;
+  void DeleteAllRows(Page& page, std::int32_t id) override;
+  int InsertRow(Page& page, std::int32_t id, int row, const char16_t* subject,
+                const char16_t* attribute) override;
+  int RowCount(Page& page, std::int32_t id) override;
+  int GetSelectionMark(Page& page, std::int32_t id) override;
+  bool GetDate(Page& page, std::int32_t id, SystemTime& out) override;
+  void SetDate(Page& page, std::int32_t id, const SystemTime& time) override;
+  void ShowMessage(Page* owner, const char16_t* text, const char16_t* caption,
+                   MessageIcon icon) override;
+  MoveBatch* BeginMoves(int count) override;
+  bool QueueMove(MoveBatch* batch, Control* control, const PageRect& pixels) override;
+  bool ApplyMoves(MoveBatch* batch) override;
+  int GetControlSelection(Control* control) override;
+  void SetControlSelection(Control* control, int position) override;
+  void SetControlStyle(Control* control, std::uint32_t style, std::uint32_t extendedStyle) override;
+  Icon* LoadIcon(std::uint16_t id) override;
+  Bitmap* LoadBitmap(std::uint16_t id) override;
+  Icon* SetControlIcon(Control* control, Icon* icon) override;
+  Bitmap* SetControlBitmap(Control* control, Bitmap* bitmap) override;
+  void DestroyIcon(Icon* icon) override;
+  void DestroyBitmap(Bitmap* bitmap) override;
+
+  // Shell
+  void InitFullScreenPage(Page& page) override;
+  MenuBar* CreateMenuBar(const MenuBarInfo& info) override;
+  Menu* GetButtonMenu(MenuBar* bar, std::int32_t buttonId) override;
+  bool RemoveMenuItem(Menu* menu, std::int32_t command) override;
+  bool InsertMenuItem(Menu* menu, int position, std::int32_t command, const char16_t* text,
+                      bool grayed) override;
+  void SetButtonEnabled(MenuBar* bar, std::int32_t command, bool enabled) override;
+  void LowerInputPanel() override;
+  TopWindow* FindWindowByTitle(const char16_t* title) override;
+  TopWindow* FindWindowByClass(const char16_t* className) override;
+  void BringForward(TopWindow* window) override;
+  bool StartProgram(const char16_t* program, const char16_t* commandLine) override;
+  std::uint32_t LastError() override { return lastError_; }
+
+  // Called by the pages.
+  void PageResizedByUser(int width, int height);
+  void DeliverCommand(Page& page, std::int32_t command);
+  void DeliverNotification(Page& page, const Notification& notification);
+
+ private:
+  struct ShellWindow;
+  bool BuildPage(Page& page, std::uint16_t templateId);
+  void ListenAsRunningInstance(const std::u16string& title);
+
+  ResourceFile resources_;
+  int screenWidth_;
+  int screenHeight_;
+  std::vector<Page*> openPages_;
+  std::vector<std::unique_ptr<TopWindow>> foundWindows_;
+  std::vector<std::unique_ptr<ShellWindow>> shellWindows_;
+  std::unique_ptr<LocalWindowServer> instanceServer_;
+  std::optional<int> quitCode_;
+  HostPrograms hostPrograms_;
+  std::uint32_t lastError_ = 0;
+};
+
+}  // namespace kovra
