@@ -29,6 +29,10 @@ struct MessagingStoreWriter::Impl {
 
 namespace {
 
+// A search holds its snapshot until it ends, which takes seconds on a large store; a commit
+// waits for it rather than fail an import.
+constexpr int kWriterWaitsForSearchesMs = 60'000;
+
 bool Execute(sqlite3* db, const char* sql, std::string& error) {
   char* message = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -49,7 +53,8 @@ std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
   }
   auto impl = std::make_unique<Impl>();
   impl->db = messaging::OpenDatabase(
-      databaseFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, error);
+      databaseFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+      kWriterWaitsForSearchesMs, error);
   if (!impl->db) {
     error = databaseFile.string() + ": " + error;
     return nullptr;

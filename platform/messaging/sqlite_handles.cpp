@@ -12,7 +12,8 @@ StatementHandle Prepare(sqlite3* db, std::string_view sql) {
   return StatementHandle(statement);
 }
 
-ConnectionHandle OpenDatabase(const std::filesystem::path& file, int flags, std::string& error) {
+ConnectionHandle OpenDatabase(const std::filesystem::path& file, int flags, int busyMilliseconds,
+                              std::string& error) {
   sqlite3* raw = nullptr;
   const int status = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
   ConnectionHandle db(raw);
@@ -21,8 +22,7 @@ ConnectionHandle OpenDatabase(const std::filesystem::path& file, int flags, std:
     return nullptr;
   }
   sqlite3_extended_result_codes(raw, 1);
-  // A writer may hold the file for a moment; wait for it rather than fail.
-  sqlite3_busy_timeout(raw, 5000);
+  sqlite3_busy_timeout(raw, busyMilliseconds);
   return db;
 }
 

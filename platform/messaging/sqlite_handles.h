@@ -26,8 +26,10 @@ using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 StatementHandle Prepare(sqlite3* db, std::string_view sql);
 
 // Opens a database file with the given SQLITE_OPEN_* flags; null, with the reason in error,
-// when it cannot be opened.
-ConnectionHandle OpenDatabase(const std::filesystem::path& file, int flags, std::string& error);
+// when it cannot be opened. While another connection holds the file, a statement waits up to
+// busyMilliseconds before it fails.
+ConnectionHandle OpenDatabase(const std::filesystem::path& file, int flags, int busyMilliseconds,
+                              std::string& error);
 
 // Resets a statement and its bindings when it goes out of scope, so a shared statement is
 // ready for the next use whatever path left it.

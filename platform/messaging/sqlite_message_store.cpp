@@ -15,6 +15,9 @@ using messaging::EntryKind;
 using messaging::StatementHandle;
 using messaging::StatementUse;
 
+// A writer holds the file only while it commits a batch; a search waits that long.
+constexpr int kSearchWaitsForWriterMs = 10'000;
+
 // The store's folder properties, indexed by FolderKind - 1.
 constexpr std::array<PropertyTag, messaging::kFolderKindCount> kFolderTags = {
     kInboxEntryIdTag, PR_IPM_OUTBOX_ENTRYID, kDraftsEntryIdTag, PR_IPM_SENTMAIL_ENTRYID,
@@ -46,8 +49,8 @@ class Connection {
  public:
   static std::shared_ptr<Connection> Open(const std::filesystem::path& file) {
     std::string ignored;
-    messaging::ConnectionHandle db =
-        messaging::OpenDatabase(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, ignored);
+    messaging::ConnectionHandle db = messaging::OpenDatabase(
+        file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, kSearchWaitsForWriterMs, ignored);
     if (!db)
       return nullptr;
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(db)));
