@@ -11,6 +11,10 @@ namespace {
 
 constexpr Subcommand kSubcommands[] = {
     {"create", "DIR", "make an empty device in DIR", RunCreate},
+    {"demo", "DIR [--scale N]",
+     "fill the device in DIR (made when missing) with sample files, the same on every run; each\n"
+     "      step of N adds 1,000 files and 20 help pages in 112 folders (default 1)",
+     RunDemo},
     {"import", "DIR [--store NAME] SOURCE...",
      "import each SOURCE into the device's stores; e-mail goes into the store NAME (\"Mail\")",
      RunImport},

@@ -18,6 +18,7 @@ struct Subcommand {
 inline constexpr int kWrongArguments = -1;
 
 int RunCreate(std::span<char* const> arguments);
+int RunDemo(std::span<char* const> arguments);
 int RunImport(std::span<char* const> arguments);
 
 }  // namespace kovra::tool

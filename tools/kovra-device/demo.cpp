@@ -1,0 +1,79 @@
+#include <charconv>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "platform/host/create_device.h"
+#include "platform/host/host_device.h"
+#include "tools/demo/demo_files.h"
+#include "tools/kovra-device/subcommand.h"
+
+namespace kovra::tool {
+namespace {
+
+// Enough for the benchmarks' million files; more would only fill the disk by mistake.
+constexpr unsigned kMaxScale = 10000;
+
+bool IsEmptyOrMissing(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error))
+    return !error;
+  return std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error);
+}
+
+bool IsDevice(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(folder / "fs", ignored) ||
+         std::filesystem::is_regular_file(folder / "device.toml", ignored);
+}
+
+}  // namespace
+
+int RunDemo(std::span<char* const> arguments) {
+  std::filesystem::path folder;
+  unsigned scale = 1;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--scale" && i + 1 < arguments.size()) {
+      const std::string_view number = arguments[++i];
+      const auto [end, error] =
+          std::from_chars(number.data(), number.data() + number.size(), scale);
+      if (error != std::errc() || end != number.data() + number.size() || scale > kMaxScale) {
+        std::cerr << "kovra-device demo: --scale takes a whole number from 0 to " << kMaxScale
+                  << '\n';
+        return 2;
+      }
+    } else if (folder.empty() && !argument.starts_with("-")) {
+      folder = argument;
+    } else {
+      return kWrongArguments;
+    }
+  }
+  if (folder.empty())
+    return kWrongArguments;
+
+  if (IsEmptyOrMissing(folder)) {
+    if (!CreateEmptyDevice(folder, std::cerr))
+      return 1;
+  } else if (!IsDevice(folder)) {
+    std::cerr << "kovra-device demo: " << folder.string()
+              << " is neither empty nor a device folder\n";
+    return 1;
+  }
+
+  HostDevice device(folder);
+  const std::filesystem::path& root = device.config().root;
+  demo::WrittenCounts counts;
+  try {
+    demo::WriteShowcaseFiles(root, counts);
+    demo::WriteGeneratedUnits(root, 0, scale, counts);
+  } catch (const demo::WriteError& error) {
+    std::cerr << "kovra-device demo: " << error.what() << '\n';
+    return 1;
+  }
+  std::cout << "Filled the demo device " << folder.string() << ": " << counts.files << " files in "
+            << counts.folders << " new folders, " << counts.bytes / 1024 << " KiB\n";
+  return 0;
+}
+
+}  // namespace kovra::tool
