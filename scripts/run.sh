@@ -13,7 +13,7 @@ if [[ ! -d $device ]]; then
   build/tools/kovra-device/kovra-device demo "$device"
 fi
 
-examples=("File Name|report" "Help|Inbox" "Note|meet" "All Items|garden")
+examples=("File Name|report" "Help|Inbox" "Note|meet" "Email|budget" "All Items|garden")
 for example in "${examples[@]}"; do
   type=${example%%|*}
   query=${example#*|}

@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "platform/host/create_device.h"
 #include "platform/host/host_device.h"
+#include "platform/messaging/demo_messages.h"
+#include "platform/messaging/messaging_schema.h"
 #include "tools/demo/demo_files.h"
 #include "tools/kovra-device/subcommand.h"
 
@@ -73,6 +77,23 @@ int RunDemo(std::span<char* const> arguments) {
   }
   std::cout << "Filled the demo device " << folder.string() << ": " << counts.files << " files in "
             << counts.folders << " new folders, " << counts.bytes / 1024 << " KiB\n";
+
+  // Messages are added once: a second run leaves the store, and any mail imported into it, as
+  // it is.
+  if (std::filesystem::exists(messaging::MessagingDatabasePath(folder))) {
+    std::cout << "Kept the device's messaging store as it was\n";
+  } else {
+    DemoMessageCounts messages;
+    messages.emails *= std::max(scale, 1u);
+    messages.textMessages *= std::max(scale, 1u);
+    std::string error;
+    if (!WriteDemoMessages(folder, messages, error)) {
+      std::cerr << "kovra-device demo: " << error << '\n';
+      return 1;
+    }
+    std::cout << "Added " << messages.emails << " e-mails in two stores and "
+              << messages.textMessages << " text messages\n";
+  }
   return 0;
 }
 
