@@ -9,7 +9,7 @@
 namespace kovra {
 namespace {
 
-// A store's folder properties in the order the searches walk the folders, then its name.
+// A store's folder properties, in the order the searches walk the folders.
 constexpr PropertyTag kFolderTags[] = {kInboxEntryIdTag, PR_IPM_OUTBOX_ENTRYID, kDraftsEntryIdTag,
                                        PR_IPM_SENTMAIL_ENTRYID, PR_IPM_WASTEBASKET_ENTRYID};
 
