@@ -10,6 +10,7 @@
 #include "platform/messaging/demo_messages.h"
 #include "platform/messaging/messaging_schema.h"
 #include "tools/demo/demo_files.h"
+#include "tools/demo/demo_phone.h"
 #include "tools/kovra-device/subcommand.h"
 
 namespace kovra::tool {
@@ -94,6 +95,15 @@ int RunDemo(std::span<char* const> arguments) {
     std::cout << "Added " << messages.emails << " e-mails in two stores and "
               << messages.textMessages << " text messages\n";
   }
+
+  // Calls already in the log and lines already listed are kept: a second run adds nothing.
+  std::size_t calls = 0;
+  std::string phoneError;
+  if (!demo::WriteDemoPhone(folder, scale, calls, phoneError)) {
+    std::cerr << "kovra-device demo: " << phoneError << '\n';
+    return 1;
+  }
+  std::cout << "The call log holds the " << calls << " demo calls\n";
   return 0;
 }
 
