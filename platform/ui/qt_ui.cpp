@@ -979,6 +979,10 @@ Bitmap* QtUi::SetControlBitmap(Control* control, Bitmap* bitmap) {
   return old;
 }
 
+QPixmap QtUi::IconPixmap(Icon* icon) {
+  return icon == nullptr ? QPixmap() : icon->pixmap;
+}
+
 void QtUi::DestroyIcon(Icon* icon) {
   delete icon;
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/resource_file.h"
 #include "platform/window_services.h"
 
+class QPixmap;
 class QWidget;
 
 namespace kovra {
@@ -52,6 +53,9 @@ class QtUi final : public WindowServices, public Shell {
   Page* TopPage();
   QWidget* PageWidget(Page& page);
   QWidget* ControlWidget(Page& page, std::int32_t id);
+
+  // The image of an icon, for the desktop's own use (the window icon).
+  static QPixmap IconPixmap(Icon* icon);
 
   // Registers a window of the device shell (a viewer) so that it can be found by class.
   void RegisterShellWindow(QWidget* window, const std::u16string& className);

@@ -1,0 +1,400 @@
+#include "app/main_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/program.h"
+#include "core/search_request.h"
+#include "core/utf.h"
+#include "options/search_options.h"
+#include "tests/layout/ui_fixture.h"
+#include "tests/support/temp_device.h"
+#include "tools/kovra-find/front_end.h"
+
+namespace kovra {
+namespace {
+
+using testing::TempDevice;
+using testing::UiFixture;
+
+constexpr const char* kNoPhoneLine = "[[line]]\nname = \"Cellular Line\"\nopens = false\n";
+constexpr const char* kPhoneLine = "[[line]]\nname = \"Cellular Line\"\n";
+
+// The device's real core services, with a look at what the program asks of them.
+class WatchedCore final : public CoreServices {
+ public:
+  explicit WatchedCore(CoreServices& real) : real_(real) { InstallCoreServices(this); }
+  ~WatchedCore() override { InstallCoreServices(&real_); }
+
+  std::function<void(const std::u16string& pattern)> onFindFirst;
+  int optionWrites = 0;
+  int attachmentListings = 0;
+
+  void GetModulePath(char16_t* out, std::size_t units) override { real_.GetModulePath(out, units); }
+  std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) override {
+    std::u16string text(pattern);
+    if (text == std::u16string(kMailAttachmentsFolder) + u"*")
+      ++attachmentListings;
+    if (onFindFirst)
+      onFindFirst(text);
+    return real_.FindFirst(pattern, first);
+  }
+  std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override {
+    std::u16string text(path);
+    if (mode == FileOpenMode::kReadWriteAlways && text.ends_with(u"\\option.dat"))
+      ++optionWrites;
+    return real_.Open(path, mode);
+  }
+  bool DeleteFile(const char16_t* path) override { return real_.DeleteFile(path); }
+  FileTime UniversalToLocal(FileTime universal) override {
+    return real_.UniversalToLocal(universal);
+  }
+  FileTime LocalToUniversal(FileTime local) override { return real_.LocalToUniversal(local); }
+  void UpperCaseInPlace(char16_t* text) override { real_.UpperCaseInPlace(text); }
+  std::uint32_t LastError() override { return real_.LastError(); }
+
+ private:
+  CoreServices& real_;
+};
+
+// The program on a temporary device, driven through its real widgets.
+class MainPageTest : public ::testing::Test {
+ protected:
+  explicit MainPageTest(const char* deviceToml = kPhoneLine, int width = 240, int height = 320)
+      : device_(deviceToml), ui_(width, height) {
+    mainPageState = {};
+    searchRequest = {};
+    ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
+    device_.MakeFolder(u"\\Program Files\\Kovra Find");  // where the program is installed
+  }
+
+  // Runs the program; `body` runs once the main page is open. Unless the body closed it,
+  // the page is then closed through its close message. Gives the program's exit code.
+  int Run(std::function<void()> body) {
+    QTimer::singleShot(0, [this, body] {
+      body();
+      Page* page = ui_.ui().TopPage();
+      if (page != nullptr && ui_.ui().PageWidget(*page)->isVisible())
+        Ui().SendClose(*page);
+    });
+    return RunProgram();
+  }
+
+  Page& page() { return *mainPageState.page; }
+  QWidget* Widget(const QString& name) {
+    return ui_.ui().PageWidget(page())->findChild<QWidget*>(name);
+  }
+  QLineEdit* FindEdit() { return qobject_cast<QLineEdit*>(Widget("control1041")); }
+  QComboBox* TypeList() { return qobject_cast<QComboBox*>(Widget("control1062")); }
+  QTreeWidget* ResultList() { return qobject_cast<QTreeWidget*>(Widget("control1051")); }
+  QToolButton* GoButton() { return qobject_cast<QToolButton*>(Widget("button40013")); }
+  QMenu* Popup() { return ui_.ui().PageWidget(page())->findChild<QMenu*>("menu40006"); }
+
+  void ChooseType(int position) {
+    TypeList()->setCurrentIndex(position);
+    emit TypeList()->activated(position);
+  }
+  void Type(const QString& text) { QTest::keyClicks(FindEdit(), text); }
+  void Go() { GoButton()->click(); }
+  std::vector<std::pair<QString, QString>> Rows() {
+    std::vector<std::pair<QString, QString>> rows;
+    for (int i = 0; i < ResultList()->topLevelItemCount(); ++i) {
+      rows.emplace_back(ResultList()->topLevelItem(i)->text(0),
+                        ResultList()->topLevelItem(i)->text(1));
+    }
+    return rows;
+  }
+  void ClickRow(int row) {
+    QTreeWidget* list = ResultList();
+    Ui().Repaint(page());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(10, list->visualItemRect(list->topLevelItem(row)).center().y()));
+  }
+
+  TempDevice device_;
+  UiFixture ui_;
+};
+
+class MainPageWithoutPhoneTest : public MainPageTest {
+ protected:
+  MainPageWithoutPhoneTest() : MainPageTest(kNoPhoneLine) {}
+};
+
+struct TypeRow {
+  const char* text;
+  int command;
+  const char* item;
+  bool grayed;
+};
+
+void ExpectTypeTable(MainPageTest& test, QComboBox* list, QMenu* popup, QToolButton* go,
+                     const std::vector<TypeRow>& table, const std::function<void(int)>& choose) {
+  ASSERT_EQ(list->count(), static_cast<int>(table.size()));
+  for (int position = static_cast<int>(table.size()) - 1; position >= 0; --position) {
+    const TypeRow& row = table[position];
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(list->itemText(position), row.text);
+    choose(position);
+    QAction* first = popup->actions().first();
+    EXPECT_EQ(first->text(), row.item);
+    EXPECT_EQ(first->data().toInt(), row.command);
+    EXPECT_EQ(first->isEnabled(), !row.grayed);
+    EXPECT_EQ(popup->actions().size(), 5);
+    EXPECT_FALSE(go->isEnabled());  // the find text is empty
+  }
+  (void)test;
+}
+
+TEST_F(MainPageTest, WithAPhoneLineTheTypeListHasTenEntriesEachWithItsOptionsCommand) {
+  Run([&] {
+    ExpectTypeTable(*this, TypeList(), Popup(), GoButton(),
+                    {{"All Items", 40012, "Options", true},
+                     {"File Name", 12, "File Option", false},
+                     {"SMS", 13, "SMS Option", false},
+                     {"Tasks", 14, "Tasks Option", false},
+                     {"Appointment", 15, "Appointment Option", false},
+                     {"Contact", 16, "Contact Option", false},
+                     {"Help", 40012, "Options", true},
+                     {"Email", 18, "Email Option", false},
+                     {"Note", 40012, "Options", true},
+                     {"Phone Call", 17, "Phone Call Option", false}},
+                    [&](int position) { ChooseType(position); });
+  });
+}
+
+TEST_F(MainPageWithoutPhoneTest, WithoutAPhoneLineTheTypeListHasEightEntries) {
+  Run([&] {
+    ExpectTypeTable(*this, TypeList(), Popup(), GoButton(),
+                    {{"All Items", 40012, "Options", true},
+                     {"File Name", 12, "File Option", false},
+                     {"Tasks", 14, "Tasks Option", false},
+                     {"Appointment", 15, "Appointment Option", false},
+                     {"Contact", 16, "Contact Option", false},
+                     {"Help", 40012, "Options", true},
+                     {"Email", 18, "Email Option", false},
+                     {"Note", 40012, "Options", true}},
+                    [&](int position) { ChooseType(position); });
+  });
+}
+
+TEST_F(MainPageTest, GoFollowsTheFindTextAndTheTypeAndIsOffAfterEverySearch) {
+  Run([&] {
+    EXPECT_FALSE(GoButton()->isEnabled());
+    Type("q");
+    EXPECT_TRUE(GoButton()->isEnabled());
+    QTest::keyClick(FindEdit(), Qt::Key_Backspace);
+    EXPECT_FALSE(GoButton()->isEnabled());
+    Type("q");
+    Go();
+    EXPECT_FALSE(GoButton()->isEnabled());
+    ChooseType(1);  // another type with a find text enables Go, also right after a search
+    EXPECT_TRUE(GoButton()->isEnabled());
+    Go();
+    ChooseType(1);  // the same type again changes nothing
+    EXPECT_FALSE(GoButton()->isEnabled());
+    FindEdit()->clear();
+    ChooseType(2);
+    EXPECT_FALSE(GoButton()->isEnabled());
+  });
+}
+
+TEST_F(MainPageTest, TheEditKeepsThirtyCharactersAndGoSearchesTwentyNine) {
+  Run([&] {
+    Type("abcdefghijklmnopqrstuvwxyz01234");  // 31 characters
+    EXPECT_EQ(FindEdit()->text(), "abcdefghijklmnopqrstuvwxyz0123");
+    EXPECT_EQ(FindEdit()->cursorPosition(), 30);
+    Go();
+    EXPECT_EQ(std::u16string(searchRequest.queryText), u"abcdefghijklmnopqrstuvwxyz012");
+  });
+}
+
+TEST_F(MainPageTest, TheFindingRowShowsWhileTheSearchRunsWithTheControlsDisabled) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  WatchedCore core(device_.device().core());
+  std::vector<std::pair<QString, QString>> rowsDuringSearch;
+  bool editEnabled = true;
+  bool listEnabled = true;
+  core.onFindFirst = [&](const std::u16string& pattern) {
+    if (pattern != u"\\*" || mainPageState.page == nullptr)
+      return;
+    rowsDuringSearch = Rows();
+    editEnabled = FindEdit()->isEnabled();
+    listEnabled = TypeList()->isEnabled();
+  };
+  Run([&] {
+    ChooseType(1);
+    Type("ALPHA");
+    Go();
+    EXPECT_EQ(rowsDuringSearch, (std::vector<std::pair<QString, QString>>{{"Finding...", ""}}));
+    EXPECT_FALSE(editEnabled);
+    EXPECT_FALSE(listEnabled);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0].first, "alpha.doc");
+    EXPECT_TRUE(FindEdit()->isEnabled());
+    EXPECT_TRUE(TypeList()->isEnabled());
+    EXPECT_EQ(searchRequest.matchCase, 0);
+  });
+}
+
+// Which device program a tap started shows in the error code of its box: the explorer is
+// missing (ENOENT, 2), the browser is a file that cannot be run (EACCES, 13).
+class OpeningTest : public MainPageTest {
+ protected:
+  OpeningTest()
+      : MainPageTest(
+            "[[line]]\nname = \"Cellular Line\"\n[programs]\n"
+            "'\\windows\\fexplore.exe' = '/nonexistent/explorer'\n"
+            "'\\windows\\iexplore.exe' = 'BROWSER'\n") {
+    std::filesystem::path browser = device_.folder() / "browser";
+    std::ofstream(browser) << "not a program\n";
+    HostPrograms programs = HostProgramsFor(device_.device());
+    programs.programs[u"\\windows\\iexplore.exe"] = browser.string();
+    ui_.ui().SetHostPrograms(programs);
+  }
+
+  QString TapRowAndReadTheBox(int row) {
+    QString text;
+    testing::AnswerNextMessageBox(nullptr, &text, nullptr);
+    ClickRow(row);
+    return text;
+  }
+};
+
+TEST_F(OpeningTest, AHitOpensByTheTypeThatWasSearchedNotTheOneNowSelected) {
+  device_.WriteFile(u"\\Windows\\Help\\guide.htm", "<p>searchable words</p>");
+  device_.WriteFile(u"\\My Documents\\guide.doc", "x");
+  Run([&] {
+    ChooseType(6);  // Help
+    Type("searchable");
+    Go();
+    ASSERT_EQ(Rows().size(), 1u);
+    ChooseType(7);                 // Email
+    EXPECT_EQ(Rows().size(), 1u);  // the list keeps the hits of Help
+    EXPECT_EQ(TapRowAndReadTheBox(0), "Can't open the file!\nError 13!");
+    ChooseType(1);
+    FindEdit()->clear();
+    Type("guide");
+    Go();
+    EXPECT_EQ(TapRowAndReadTheBox(0), "Can't open the file!\nError 2!");
+  });
+}
+
+TEST_F(MainPageTest, AllItemsRowsOpenTheirOwnDocuments) {
+  HostPrograms programs = HostProgramsFor(device_.device());
+  programs.programs[u"\\windows\\fexplore.exe"] = "touch";
+  ui_.ui().SetHostPrograms(programs);
+  const FileTime old = FileTimeFromUnixSeconds(1'000'000'000);
+  const std::u16string names[] = {u"\\My Documents\\report1.txt", u"\\My Documents\\report2.txt",
+                                  u"\\My Documents\\report3.txt"};
+  for (const std::u16string& name : names) {
+    device_.WriteFile(name, "x");
+    device_.SetLastWriteTime(name, old);
+  }
+  std::u16string opened;
+  Run([&] {
+    Type("report");
+    Go();
+    ASSERT_EQ(Rows().size(), 3u);
+    opened = Rows()[1].second.toStdU16String();  // a document row's Attribute is its path
+    ClickRow(1);
+  });
+  // The explorer stand-in touches the path it is given: the second row's file alone.
+  std::filesystem::path openedHost = device_.HostPath(opened);
+  auto initial =
+      std::filesystem::last_write_time(device_.HostPath(opened == names[0] ? names[1] : names[0]));
+  for (int wait = 0; wait < 1000 && std::filesystem::last_write_time(openedHost) == initial;
+       ++wait) {
+    QTest::qWait(10);
+  }
+  for (const std::u16string& name : names) {
+    SCOPED_TRACE(Utf16ToUtf8(name));
+    EXPECT_EQ(std::filesystem::last_write_time(device_.HostPath(name)) != initial, name == opened);
+  }
+}
+
+TEST_F(MainPageTest, LeavingThroughOkWritesTheOptionsTwiceAndEmptiesTheAttachmentsFolder) {
+  device_.WriteFile(u"\\Program Files\\Connections\\Mail Attachments\\a.txt", "a");
+  device_.MakeFolder(u"\\Program Files\\Connections\\Mail Attachments\\inner");
+  device_.WriteFile(u"\\Program Files\\Connections\\Mail Attachments\\z.txt", "z");
+  WatchedCore core(device_.device().core());
+  int writesAtStart = -1;
+  int code = Run([&] {
+    writesAtStart = core.optionWrites;
+    qobject_cast<QToolButton*>(Widget("okButton"))->click();
+  });
+  EXPECT_EQ(code, OK_COMMAND);
+  EXPECT_EQ(writesAtStart, 1);
+  EXPECT_EQ(core.optionWrites, 3);
+  EXPECT_EQ(core.attachmentListings, 2);
+  EXPECT_TRUE(
+      std::filesystem::exists(device_.HostPath(u"\\Program Files\\Kovra Find\\option.dat")));
+  EXPECT_FALSE(std::filesystem::exists(
+      device_.HostPath(u"\\Program Files\\Connections\\Mail Attachments\\a.txt")));
+  EXPECT_FALSE(std::filesystem::exists(
+      device_.HostPath(u"\\Program Files\\Connections\\Mail Attachments\\z.txt")));
+  EXPECT_TRUE(std::filesystem::is_directory(
+      device_.HostPath(u"\\Program Files\\Connections\\Mail Attachments\\inner")));
+}
+
+TEST_F(MainPageTest, LeavingThroughTheCloseMessageWritesTheOptionsOnce) {
+  WatchedCore core(device_.device().core());
+  int code = Run([] {});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(core.optionWrites, 2);
+  EXPECT_EQ(core.attachmentListings, 1);
+}
+
+TEST_F(MainPageTest, ASecondStartBringsTheFirstForwardAndTouchesNothing) {
+  std::filesystem::path options = device_.HostPath(u"\\Program Files\\Kovra Find\\option.dat");
+  int exitCode = -1;
+  Run([&] {
+    ASSERT_TRUE(std::filesystem::exists(options));
+    std::ofstream(options, std::ios::binary | std::ios::trunc) << "untouched";
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(environment);
+    second.start(KOVRA_FIND_BINARY,
+                 {"--device", QString::fromStdString(device_.folder().string())});
+    ASSERT_TRUE(second.waitForStarted());
+    while (second.state() != QProcess::NotRunning)
+      QTest::qWait(20);
+    exitCode = second.exitCode();
+    std::ifstream in(options, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "untouched");
+  });
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
+  Run([&] {
+    ChooseType(5);
+    EXPECT_EQ(std::string(ui_.ui().PageWidget(page())->objectName().toStdString()), "page108");
+    QTest::keyClick(ui_.ui().PageWidget(page()), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(GetScreenShape(), kScreenLandscape);
+    EXPECT_EQ(TypeList()->currentIndex(), 5);
+    // In the landscape template the type list stands beside the find edit.
+    EXPECT_EQ(TypeList()->y(), FindEdit()->y());
+    EXPECT_GT(TypeList()->x(), FindEdit()->x() + FindEdit()->width());
+  });
+}
+
+}  // namespace
+}  // namespace kovra

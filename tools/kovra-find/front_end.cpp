@@ -1,0 +1,91 @@
+#include "tools/kovra-find/front_end.h"
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <QApplication>
+#include <QIcon>
+
+#include "app/program.h"
+#include "resources/embedded_resources.h"
+#include "resources/resource_ids.h"
+
+namespace kovra {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kovra-find [--device DIR]\n"
+    "Opens Kovra Find on a device folder (default: ./demo-device, which scripts/run.sh\n"
+    "prepares). Ctrl+R turns the device's screen.\n";
+
+bool DisplayAvailable() {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+HostPrograms HostProgramsFor(HostDevice& device) {
+  HostPrograms programs;
+  for (const ProgramMapping& mapping : device.config().programs) {
+    programs.programs[mapping.deviceProgram] = mapping.hostProgram;
+  }
+  DeviceFolder* core = &device.core();
+  programs.hostPath = [core](const std::u16string& devicePath) -> std::optional<std::string> {
+    std::optional<std::filesystem::path> host = core->HostPathOf(devicePath);
+    if (!host)
+      return std::nullopt;
+    return host->string();
+  };
+  return programs;
+}
+
+int RunKovraFind(int argc, char** argv) {
+  std::filesystem::path folder = "demo-device";
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (argument == "--device" && i + 1 < argc) {
+      folder = argv[++i];
+    } else if (argument.rfind("--device=", 0) == 0) {
+      folder = argument.substr(std::strlen("--device="));
+    } else {
+      std::cerr << "kovra-find: unknown argument '" << argument << "'\n" << kUsage;
+      return 2;
+    }
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    std::cerr << "kovra-find: no device folder at " << folder.string()
+              << " (kovra-device create DIR makes one; scripts/run.sh prepares ./demo-device)\n";
+    return 2;
+  }
+  if (!DisplayAvailable()) {
+    std::cerr << "kovra-find: no display available: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                 "(run it in a desktop session, or set QT_QPA_PLATFORM)\n";
+    return 1;
+  }
+
+  HostDevice device(folder);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kovra Find"));
+  QtUi ui(EmbeddedResources(), device.config().screenWidth, device.config().screenHeight);
+  if (Icon* icon = ui.LoadIcon(PROGRAM_ICON)) {
+    QApplication::setWindowIcon(QIcon(ui.IconPixmap(icon)));
+    ui.DestroyIcon(icon);
+  }
+  ui.SetHostPrograms(HostProgramsFor(device));
+  InstallWindowServices(&ui);
+  InstallShell(&ui);
+  int code = RunProgram();
+  InstallShell(nullptr);
+  InstallWindowServices(nullptr);
+  return code;
+}
+
+}  // namespace kovra
