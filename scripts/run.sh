@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds Kovra Find, prepares the demo device in ./demo-device
-# (once) and runs a few searches on it with kovra-search.
+# (once), puts the user manual beside the program in it, and opens Kovra Find on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,12 +13,10 @@ if [[ ! -d $device ]]; then
   build/tools/kovra-device/kovra-device demo "$device"
 fi
 
-examples=("File Name|report" "Help|Inbox" "Note|meet" "Email|budget" "All Items|garden")
-for example in "${examples[@]}"; do
-  type=${example%%|*}
-  query=${example#*|}
-  echo
-  echo "\$ kovra-search --device $device \"$type\" \"$query\""
-  # Exit status 1 only says that nothing was found.
-  build/tools/kovra-search/kovra-search --device "$device" "$type" "$query" || [[ $? -eq 1 ]]
-done
+# The program folder of the demo device: \Program Files\Kovra Find.
+program_folder="$device/fs/Program Files/Kovra Find"
+mkdir -p "$program_folder"
+cp "docs/Kovra Find For PPC_user_manual.htm" "$program_folder/"
+
+echo "Opening Kovra Find on $device (Ctrl+R turns the screen; headless: kovra-search)."
+exec build/tools/kovra-find/kovra-find --device "$device"

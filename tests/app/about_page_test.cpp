@@ -1,0 +1,93 @@
+#include "app/about_page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/main_page.h"
+#include "app/program.h"
+#include "tests/layout/ui_fixture.h"
+#include "tests/support/temp_device.h"
+#include "tools/kovra-find/front_end.h"
+
+namespace kovra {
+namespace {
+
+class AboutPageTest : public ::testing::Test {
+ protected:
+  AboutPageTest() {
+    mainPageState = {};
+    device_.MakeFolder(u"\\Program Files\\Finder");
+    ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
+  }
+
+  // Runs the program; `onAbout` runs inside the About page once it is open.
+  void RunAbout(const std::function<void(Page& about)>& onAbout) {
+    QTimer::singleShot(0, [&] {
+      Page& main = *ui_.ui().TopPage();
+      QWidget* window = ui_.ui().PageWidget(main);
+      window->findChild<QLineEdit*>("control1041")->setText("kept");
+      QTimer::singleShot(0, [&] {
+        Page* about = ui_.ui().TopPage();
+        ASSERT_NE(about, &main);
+        onAbout(*about);
+      });
+      QMenu* menu = window->findChild<QMenu*>("menu40006");
+      menu->actions()[3]->trigger();  // "About"
+      EXPECT_EQ(window->findChild<QLineEdit*>("control1041")->text(), "kept");
+      EXPECT_EQ(ui_.ui().TopPage(), &main);
+      Ui().SendClose(main);
+    });
+    RunProgram();
+  }
+
+  testing::TempDevice device_{"module_path = '\\Program Files\\Finder\\Kovra Find.exe'\n"};
+  testing::UiFixture ui_{240, 320};
+};
+
+TEST_F(AboutPageTest, OpensFromItsTemplateFollowsATurnAndClosesWithDoneOrOk) {
+  for (const char* closer : {"button40020", "okButton"}) {
+    SCOPED_TRACE(closer);
+    ui_.ui().SetScreenSize(240, 320);
+    RunAbout([&](Page& about) {
+      QWidget* window = ui_.ui().PageWidget(about);
+      EXPECT_EQ(window->objectName(), "page119");
+      auto* name = window->findChild<QLabel*>("control1006");
+      ASSERT_NE(name, nullptr);
+      EXPECT_EQ(name->text(), "Kovra Find For PPC");
+      int portraitX = window->findChild<QLabel*>("control1008")->x();
+      QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+      EXPECT_NE(window->findChild<QLabel*>("control1008")->x(), portraitX);  // landscape 118
+      window->findChild<QToolButton*>(closer)->click();
+    });
+  }
+}
+
+TEST_F(AboutPageTest, TheManualOpensInTheBrowserFromTheProgramFolder) {
+  HostPrograms programs = HostProgramsFor(device_.device());
+  programs.programs[u"\\windows\\iexplore.exe"] = "touch";
+  ui_.ui().SetHostPrograms(programs);
+  QTimer::singleShot(0, [&] {
+    Page& main = *ui_.ui().TopPage();
+    ui_.ui().PageWidget(main)->findChild<QMenu*>("menu40006")->actions()[4]->trigger();
+    Ui().SendClose(main);
+  });
+  RunProgram();
+  // The browser stand-in touches the path it was given.
+  std::filesystem::path manual =
+      device_.HostPath(u"\\Program Files\\Finder\\Kovra Find For PPC_user_manual.htm");
+  for (int wait = 0; wait < 1000 && !std::filesystem::exists(manual); ++wait)
+    QTest::qWait(10);
+  EXPECT_TRUE(std::filesystem::exists(manual));
+}
+
+}  // namespace
+}  // namespace kovra
