@@ -4,9 +4,8 @@
 
 #include "app/phone_line.h"
 #include "app/search_dispatch.h"
-#include "platform/calls/call_log_store.h"
-#include "platform/calls/call_log_writer.h"
 #include "tests/app/app_fixture.h"
+#include "tests/support/call_log_fill.h"
 
 namespace kovra {
 namespace {
@@ -19,18 +18,10 @@ class CallRowsTest : public testing::AppFixture {
   void AddCall(CallDirection direction, std::u16string number,
                std::optional<std::u16string> name = std::nullopt,
                std::optional<std::u16string> nameType = std::nullopt) {
-    std::string error;
-    auto writer = CallLogWriter::Open(CallLogDatabasePath(device_.folder()), error);
-    ASSERT_NE(writer, nullptr) << error;
-    CallRecord call;
-    call.startTime = FileTimeFromUnixSeconds(kCalled);
+    CallRecord call = testing::MakeCall(FileTimeFromUnixSeconds(kCalled), direction,
+                                        std::move(number), std::move(name), std::move(nameType));
     call.endTime = FileTimeFromUnixSeconds(kCalled + 83);
-    call.direction = direction;
-    call.number = std::move(number);
-    call.name = std::move(name);
-    call.nameType = std::move(nameType);
-    ASSERT_EQ(writer->Add(call, error), CallAddResult::kAdded) << error;
-    ASSERT_TRUE(writer->Commit(error)) << error;
+    testing::AddCalls(device_.folder(), {call});
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/calls/call_log_store.h"
 #include "platform/calls/call_log_writer.h"
+#include "tests/support/call_log_fill.h"
 #include "tests/support/temp_dir.h"
 
 namespace kovra {
@@ -19,28 +20,14 @@ constexpr FileTime kMorning = FileTime{133'000'000'000'000'000};
 
 CallRecord Call(FileTime start, CallDirection direction, std::u16string number,
                 std::optional<std::u16string> name = std::nullopt) {
-  CallRecord call;
-  call.startTime = start;
-  call.endTime = start + 60 * kSecond;
-  call.direction = direction;
-  call.number = std::move(number);
-  call.name = std::move(name);
-  return call;
+  return testing::MakeCall(start, direction, std::move(number), std::move(name));
 }
 
 class CallLogStoreTest : public ::testing::Test {
  protected:
   std::filesystem::path database() const { return CallLogDatabasePath(device_.path()); }
 
-  void Write(const std::vector<CallRecord>& calls) {
-    std::string error;
-    auto writer = CallLogWriter::Open(database(), error);
-    ASSERT_NE(writer, nullptr) << error;
-    for (const CallRecord& call : calls) {
-      ASSERT_EQ(writer->Add(call, error), CallAddResult::kAdded) << error;
-    }
-    ASSERT_TRUE(writer->Commit(error)) << error;
-  }
+  void Write(const std::vector<CallRecord>& calls) { testing::AddCalls(device_.path(), calls); }
 
   // The numbers of the log, read position by position as a search reads them.
   std::vector<std::u16string> NumbersInLogOrder() {

@@ -14,7 +14,7 @@
 #include "core/utf.h"
 #include "options/search_options.h"
 #include "platform/calls/call_log_store.h"
-#include "platform/calls/call_log_writer.h"
+#include "tests/support/call_log_fill.h"
 #include "tests/support/temp_device.h"
 
 namespace kovra {
@@ -38,13 +38,7 @@ FileTime Utc(int year, int month, int day, int hour, int minute, int second) {
 
 CallRecord Call(FileTime start, CallDirection direction, std::u16string number,
                 std::optional<std::u16string> name = std::nullopt) {
-  CallRecord call;
-  call.startTime = start;
-  call.endTime = start + 30 * kSecond;
-  call.direction = direction;
-  call.number = std::move(number);
-  call.name = std::move(name);
-  return call;
+  return testing::MakeCall(start, direction, std::move(number), std::move(name));
 }
 
 // The searches show local time: every test here runs in New York (UTC-5, in summer UTC-4).
@@ -69,13 +63,7 @@ class CallSearchTest : public ::testing::Test {
   }
 
   void AddCalls(const std::vector<CallRecord>& calls) {
-    std::string error;
-    auto writer = CallLogWriter::Open(CallLogDatabasePath(device_.folder()), error);
-    ASSERT_NE(writer, nullptr) << error;
-    for (const CallRecord& call : calls) {
-      ASSERT_NE(writer->Add(call, error), CallAddResult::kFailed) << error;
-    }
-    ASSERT_TRUE(writer->Commit(error)) << error;
+    testing::AddCalls(device_.folder(), calls);
   }
 
   // Runs the search with a working copy of the query, as Go does; gives the hits' numbers.
@@ -175,13 +163,9 @@ TEST_F(CallSearchTest, ShowsTheCallPeriodInLocalTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDevice device;
-    std::string error;
-    auto writer = CallLogWriter::Open(CallLogDatabasePath(device.folder()), error);
-    ASSERT_NE(writer, nullptr) << error;
     CallRecord call = Call(c.start, kCallIncoming, u"123");
     call.endTime = c.end;
-    ASSERT_EQ(writer->Add(call, error), CallAddResult::kAdded) << error;
-    ASSERT_TRUE(writer->Commit(error)) << error;
+    testing::AddCalls(device.folder(), {call});
 
     ASSERT_EQ(Search(u"123").size(), 1u);
     EXPECT_EQ(std::u16string(callResults[0].timeText), c.text);

@@ -13,8 +13,7 @@
 
 #include "core/file_time.h"
 #include "options/options_image.h"
-#include "platform/calls/call_log_store.h"
-#include "platform/calls/call_log_writer.h"
+#include "tests/support/call_log_fill.h"
 #include "tests/support/temp_device.h"
 
 extern char** environ;
@@ -188,17 +187,10 @@ TEST_F(KovraSearchTest, TakesTheOptionsFromTheDeviceAndWritesNothing) {
 }
 
 TEST_F(KovraSearchTest, FindsCallsOnlyOnADeviceWithAPhoneLine) {
-  std::string error;
-  auto writer = CallLogWriter::Open(CallLogDatabasePath(device_.folder()), error);
-  ASSERT_NE(writer, nullptr) << error;
-  CallRecord call;
-  call.startTime = FileTimeFromUnixSeconds(kWritten);
+  CallRecord call = testing::MakeCall(FileTimeFromUnixSeconds(kWritten), kCallIncoming,
+                                      u"+49 30 555-0123", u"Ann Lee");
   call.endTime = FileTimeFromUnixSeconds(kWritten + 61);
-  call.direction = kCallIncoming;
-  call.number = u"+49 30 555-0123";
-  call.name = u"Ann Lee";
-  ASSERT_EQ(writer->Add(call, error), CallAddResult::kAdded) << error;
-  ASSERT_TRUE(writer->Commit(error)) << error;
+  testing::AddCalls(device_.folder(), {call});
 
   const Finished found = Run({"Phone Call", "4930555"});
   EXPECT_EQ(found.status, 0) << found.err;
