@@ -159,6 +159,9 @@ TEST_F(CallSearchTest, ShowsTheCallPeriodInLocalTime) {
        u"1/15 12:0:0 to 1/15 12:0:9"},
       {"a universal day later than the local one", Utc(2008, 4, 4, 3, 59, 0),
        Utc(2008, 4, 4, 4, 1, 0), u"4/3 23:59:0 to 4/4 0:1:0"},
+      // A store filled by another tool may hold any number: it is listed, with no date.
+      {"a time past the calendar", FileTime{0x7FFF'FFFF'FFFF'FFFF}, FileTime{0x7FFF'FFFF'FFFF'FFFF},
+       u"0/0 0:0:0 to 0/0 0:0:0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
