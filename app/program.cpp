@@ -20,6 +20,7 @@ int RunProgram() {
   Core().GetModulePath(modulePath, kModulePathUnits);
   DeriveProgramFolder(modulePath);
   ClearResultTables();
+  mainPageState = {};  // the page state of a new run
   MainPage page;
   return static_cast<int>(Ui().RunModalPage(ChooseTemplate(kMainPageLayout), nullptr, page));
 }

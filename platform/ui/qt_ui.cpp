@@ -149,6 +149,11 @@ class PageWindow final : public QDialog {
       page_->ui->Rotate();
       return;
     }
+    // Ctrl+L is the shell's call log key.
+    if (event->key() == Qt::Key_L && event->modifiers() == Qt::ControlModifier) {
+      page_->ui->OpenCallLog();
+      return;
+    }
     QDialog::keyPressEvent(event);
   }
 
@@ -671,9 +676,13 @@ void QtUi::SendClose(Page& page) {
 
 void QtUi::PostQuit(int code) {
   quitCode_ = code;
+  // A run that ends before the request is handled (its page ended with a result) takes the
+  // request with it: a stale request must not end the pages of a later run.
   QMetaObject::invokeMethod(
       qApp,
-      [this] {
+      [this, request = quitRequest_] {
+        if (request != quitRequest_ || !quitCode_)
+          return;
         for (auto it = openPages_.rbegin(); it != openPages_.rend(); ++it) {
           if ((*it)->running)
             (*it)->window->done(0);

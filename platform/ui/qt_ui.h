@@ -45,6 +45,13 @@ class QtUi final : public WindowServices, public Shell {
 
   void SetHostPrograms(HostPrograms programs) { hostPrograms_ = std::move(programs); }
 
+  // What the device shell's call log key (Ctrl+L on any page) opens.
+  void SetCallLogOpener(std::function<void()> open) { openCallLog_ = std::move(open); }
+  void OpenCallLog() {
+    if (openCallLog_)
+      openCallLog_();
+  }
+
   // Turns the device: the screen takes the new size and every open page follows.
   void SetScreenSize(int width, int height);
   void Rotate();
@@ -140,7 +147,9 @@ class QtUi final : public WindowServices, public Shell {
   std::vector<std::unique_ptr<ShellWindow>> shellWindows_;
   std::unique_ptr<LocalWindowServer> instanceServer_;
   std::optional<int> quitCode_;
+  std::uint64_t quitRequest_ = 0;  // the runs a quit request belongs to
   HostPrograms hostPrograms_;
+  std::function<void()> openCallLog_;
   std::uint32_t lastError_ = 0;
 };
 

@@ -234,6 +234,27 @@ TEST(WindowServicesTest, AQuitRequestEndsEveryModalRun) {
   EXPECT_EQ(Ui().RunModalPage(9999, nullptr, outer), -1);  // no such template
 }
 
+// Guards against a quit request outliving its run: a page ended with a result and then asked
+// to quit left the request queued, and it closed the next page that opened.
+TEST(WindowServicesTest, AQuitRequestOfAnEndedRunDoesNotEndTheNextRun) {
+  UiFixture fixture;
+  RecordingPage first;
+  first.onInit = [](Page& page) {
+    QTimer::singleShot(0, [pagePointer = &page] {
+      Ui().EndPage(*pagePointer, 1);
+      Ui().PostQuit(0);
+    });
+  };
+  EXPECT_EQ(Ui().RunModalPage(MAIN_PAGE_PORTRAIT, nullptr, first), 1);
+  RecordingPage second;
+  bool stillOpen = false;
+  RunPage(MAIN_PAGE_PORTRAIT, second, [&](Page& page) {
+    QTest::qWait(50);  // lets the stale request run, if there is one
+    stillOpen = fixture.ui().PageWidget(page)->isVisible();
+  });
+  EXPECT_TRUE(stillOpen);
+}
+
 TEST(WindowServicesTest, DeviceProgramsStartTheirHostProgramsWithoutAShell) {
   testing::TempDir folder;
   UiFixture fixture;

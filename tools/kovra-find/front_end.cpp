@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include "app/program.h"
+#include "platform/ui/viewers.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: kovra-find [--device DIR]\n"
     "Opens Kovra Find on a device folder (default: ./demo-device, which scripts/run.sh\n"
-    "prepares). Ctrl+R turns the device's screen.\n";
+    "prepares). Ctrl+R turns the device's screen; Ctrl+L opens the call log.\n";
 
 bool DisplayAvailable() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
@@ -80,9 +81,14 @@ int RunKovraFind(int argc, char** argv) {
     ui.DestroyIcon(icon);
   }
   ui.SetHostPrograms(HostProgramsFor(device));
+  QtMessageViewer messageViewer;
+  CallLogViewer callLog(ui);
+  ui.SetCallLogOpener([&callLog] { callLog.Open(); });
   InstallWindowServices(&ui);
   InstallShell(&ui);
+  InstallMessageViewer(&messageViewer);
   int code = RunProgram();
+  InstallMessageViewer(nullptr);
   InstallShell(nullptr);
   InstallWindowServices(nullptr);
   return code;

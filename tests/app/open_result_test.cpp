@@ -1,0 +1,141 @@
+#include "app/open_result.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/main_page.h"
+#include "app/program.h"
+#include "core/utf.h"
+#include "platform/calls/call_log_writer.h"
+#include "platform/messaging/messaging_store_writer.h"
+#include "platform/ui/viewers.h"
+#include "tests/layout/ui_fixture.h"
+#include "tests/support/temp_device.h"
+#include "tools/kovra-find/front_end.h"
+
+namespace kovra {
+namespace {
+
+// Hits of the stores open in the device's own viewers: a message in the messaging viewer, a
+// call by bringing the call log window forward when it is open.
+class OpenStoreHitTest : public ::testing::Test {
+ protected:
+  OpenStoreHitTest() {
+    mainPageState = {};
+    ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
+    ui_.ui().SetCallLogOpener([this] { callLog_.Open(); });
+    InstallMessageViewer(&messages_);
+
+    std::string error;
+    auto writer = MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
+    EXPECT_NE(writer, nullptr) << error;
+    std::optional<std::int64_t> mail = writer->OpenOrCreateStore(u"Mail");
+    std::optional<std::int64_t> sms = writer->OpenOrCreateStore(u"SMS");
+    const std::string raw =
+        "From: Ann <ann@example.org>\r\nTo: me@example.org\r\n\r\nThe kiwi plan";
+    std::span<const std::uint8_t> rawBytes(reinterpret_cast<const std::uint8_t*>(raw.data()),
+                                           raw.size());
+    NewMessage email{
+        u"Kiwi budget", u"Ann", u"ann@example.org", FileTimeFromUnixSeconds(1'200'000'000), 0,
+        rawBytes};
+    EXPECT_TRUE(writer->AddMessage(*mail, messaging::FolderKind::kInbox, email));
+    NewMessage text{u"", u"Kiwi Bob", u"+4712345678", FileTimeFromUnixSeconds(1'200'000'000),
+                    0,   rawBytes};
+    EXPECT_TRUE(writer->AddMessage(*sms, messaging::FolderKind::kInbox, text));
+
+    auto calls = CallLogWriter::Open(device_.storesFolder() / "calllog.db", error);
+    EXPECT_NE(calls, nullptr) << error;
+    CallRecord call;
+    call.startTime = FileTimeFromUnixSeconds(1'200'000'000);
+    call.endTime = FileTimeFromUnixSeconds(1'200'000'060);
+    call.number = u"+4798765432";
+    call.name = u"Kiwi Carla";
+    EXPECT_EQ(calls->Add(call, error), CallAddResult::kAdded) << error;
+    EXPECT_TRUE(calls->Commit(error)) << error;
+  }
+  ~OpenStoreHitTest() override { InstallMessageViewer(nullptr); }
+
+  // Runs the program: searches `type` (a position in the ten-entry type list) for "kiwi",
+  // then runs `afterSearch`.
+  void Search(int type, const std::function<void(QWidget* page, QTreeWidget* list)>& afterSearch) {
+    QTimer::singleShot(0, [&] {
+      Page& page = *ui_.ui().TopPage();
+      QWidget* window = ui_.ui().PageWidget(page);
+      auto* types = window->findChild<QComboBox*>("control1062");
+      types->setCurrentIndex(type);
+      emit types->activated(type);
+      window->findChild<QLineEdit*>("control1041")->setText("kiwi");
+      window->findChild<QToolButton*>("button40013")->click();
+      afterSearch(window, window->findChild<QTreeWidget*>("control1051"));
+      Ui().SendClose(page);
+    });
+    RunProgram();
+  }
+
+  static void Tap(QTreeWidget* list, int row) {
+    list->doItemsLayout();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(10, list->visualItemRect(list->topLevelItem(row)).center().y()));
+  }
+
+  static QWidget* TopLevel(const char* name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == name)
+        return widget;
+    }
+    return nullptr;
+  }
+
+  testing::TempDevice device_;
+  testing::UiFixture ui_;
+  QtMessageViewer messages_;
+  CallLogViewer callLog_{ui_.ui()};
+};
+
+TEST_F(OpenStoreHitTest, MessagesOpenInTheMessagingViewer) {
+  struct Case {
+    int type;
+    const char* from;
+  };
+  for (const Case& c : {Case{7, "Ann <ann@example.org>"}, Case{2, "Kiwi Bob <+4712345678>"}}) {
+    SCOPED_TRACE(c.from);
+    Search(c.type, [&](QWidget*, QTreeWidget* list) {
+      ASSERT_EQ(list->topLevelItemCount(), 1);
+      Tap(list, 0);
+      QWidget* viewer = TopLevel("messageViewer");
+      ASSERT_NE(viewer, nullptr);
+      EXPECT_TRUE(viewer->isVisible());
+      EXPECT_EQ(viewer->findChild<QLabel*>("from")->text(), c.from);
+      viewer->hide();
+    });
+  }
+}
+
+TEST_F(OpenStoreHitTest, ACallBringsTheCallLogForwardOnlyWhenItIsOpen) {
+  Search(9, [&](QWidget* page, QTreeWidget* list) {
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    Tap(list, 0);  // no call log window: nothing happens
+    EXPECT_EQ(TopLevel("callLogViewer"), nullptr);
+
+    QTest::keyClick(page, Qt::Key_L, Qt::ControlModifier);  // the shell's call log key
+    QWidget* callLog = TopLevel("callLogViewer");
+    ASSERT_NE(callLog, nullptr);
+    EXPECT_EQ(callLog->findChild<QTreeWidget*>("calls")->topLevelItemCount(), 1);
+    callLog->hide();
+    Tap(list, 0);
+    EXPECT_TRUE(callLog->isVisible());
+  });
+}
+
+}  // namespace
+}  // namespace kovra
