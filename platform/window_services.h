@@ -107,7 +107,7 @@ class WindowServices {
   // Controls by id. Null when the page has no control of that id.
   virtual Control* GetControl(Page& page, std::int32_t id) = 0;
   // Converts a rectangle from dialog units to the page's pixels with the page font's base
-  // units. False when the page has no font to convert with.
+  // units (the system font's for a template without a font). False when it cannot convert.
   virtual bool DialogUnitsToPixels(Page& page, PageRect& rect) = 0;
 
   // Texts and states; calls on a missing control do nothing (and read as empty / unchecked).

@@ -137,5 +137,31 @@ TEST_F(OpenStoreHitTest, ACallBringsTheCallLogForwardOnlyWhenItIsOpen) {
   });
 }
 
+TEST_F(OpenStoreHitTest, AllItemsRowsOpenTheHitOfTheirBlock) {
+  device_.WriteFile(u"\\My Documents\\kiwi.doc", "x");
+  Search(0, [&](QWidget* page, QTreeWidget* list) {
+    // Blocks with a phone line: documents, SMS, tasks, appointments, contacts, e-mail, calls.
+    ASSERT_EQ(list->topLevelItemCount(), 4);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "kiwi.doc");
+    struct Case {
+      int row;
+      const char* from;
+    };
+    for (const Case& c : {Case{1, "Kiwi Bob <+4712345678>"}, Case{2, "Ann <ann@example.org>"}}) {
+      SCOPED_TRACE(c.row);
+      Tap(list, c.row);
+      QWidget* viewer = TopLevel("messageViewer");
+      ASSERT_NE(viewer, nullptr);
+      EXPECT_EQ(viewer->findChild<QLabel*>("from")->text(), c.from);
+    }
+    QTest::keyClick(page, Qt::Key_L, Qt::ControlModifier);
+    QWidget* callLog = TopLevel("callLogViewer");
+    ASSERT_NE(callLog, nullptr);
+    callLog->hide();
+    Tap(list, 3);
+    EXPECT_TRUE(callLog->isVisible());
+  });
+}
+
 }  // namespace
 }  // namespace kovra
