@@ -24,7 +24,7 @@ int FindTextInFile(const char16_t* path, const char16_t* query) {
   // A match that spans two chunks starts within the last patternLength - 1 bytes of the one
   // before: those are carried ahead of the next chunk.
   const std::size_t carryLimit = patternLength - 1;
-  auto window = std::make_unique<char[]>(carryLimit + kChunkBytes + 1);
+  auto window = std::make_unique_for_overwrite<char[]>(carryLimit + kChunkBytes + 1);
   std::size_t carried = 0;
   for (;;) {
     const std::int64_t got = file->Read(window.get() + carried, kChunkBytes);
