@@ -1,6 +1,7 @@
 #include "search/files/folder_walk.h"
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/utf.h"
 #include "platform/core_services.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/temp_dir.h"
 
 namespace kovra {
 namespace {
@@ -153,6 +155,21 @@ TEST(FolderWalkTest, MeetsPipesAndSocketsAsFiles) {
   const std::vector<std::string> walked = WalkAll();
   EXPECT_EQ(std::set<std::string>(walked.begin(), walked.end()),
             (std::set<std::string>{"\\pipe.htm", "\\s.doc"}));
+}
+
+TEST(FolderWalkTest, PassesOverAMountedFolderThatIsGone) {
+  testing::TempDir card;
+  std::filesystem::create_directory(card.path() / "gone");
+  TempDevice device("[mounts]\n'\\Storage Card' = '" + (card.path() / "gone").string() +
+                    "'\n'\\Card 2' = '" + card.path().string() + "'\n");
+  std::ofstream(card.path() / "photo.jpg") << "x";
+  device.WriteFile(u"\\a\\f.txt", "x");
+  // The mount point is still listed as a folder, but its folder can no longer be listed.
+  std::filesystem::remove(card.path() / "gone");
+  const std::vector<std::string> walked = WalkAll();
+  EXPECT_EQ(std::set<std::string>(walked.begin(), walked.end()),
+            (std::set<std::string>{"\\a\\f.txt", "\\Card 2\\photo.jpg"}));
+  EXPECT_EQ(walked.size(), 2u);
 }
 
 TEST(FolderWalkTest, PassesOverFoldersItCannotList) {
