@@ -63,7 +63,6 @@ class FileNameSearch final : public FileVisitor {
   }
 
  private:
-  HitTable<FileResult, kFileResultCapacity> table_{fileResults, fileResultCount};
   // The label of the first enabled kind that accepts the file, or null.
   const char16_t* KindLabel(const char16_t* compared, const char16_t* path) const {
     for (const FileKind& kind : kFileKinds) {
@@ -83,6 +82,7 @@ class FileNameSearch final : public FileVisitor {
     return nullptr;
   }
 
+  HitTable<FileResult, kFileResultCapacity> table_{fileResults, fileResultCount};
   NameCompare compare_;
   char16_t customEnding_[kFileCustomTypeTextUnits];
 };
