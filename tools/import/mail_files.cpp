@@ -91,9 +91,9 @@ InternetAddress* FirstMailbox(InternetAddressList* list) {
   return nullptr;
 }
 
-// Where the body begins: after the blank line that ends the header block, or at the end when
-// the block never ends.
-std::size_t BodyOffset(std::string_view raw) {
+// Where the body begins: just after the blank line that ends the header block; npos when no
+// blank line ends it.
+std::size_t BodyStart(std::string_view raw) {
   if (raw.starts_with("\n"))
     return 1;
   if (raw.starts_with("\r\n"))
@@ -106,7 +106,13 @@ std::size_t BodyOffset(std::string_view raw) {
     if (rest.starts_with("\r\n"))
       return lineEnd + 3;
   }
-  return raw.size();
+  return std::string_view::npos;
+}
+
+// A message may be header lines alone: nothing follows them, so no blank line is needed to
+// end them. The parser reports such a message as cut; it is whole when its last line is.
+bool IsWholeHeaderOnlyMessage(std::string_view raw) {
+  return raw.ends_with('\n') && BodyStart(raw) == std::string_view::npos;
 }
 
 // A body shorter than its Content-Length says is a message cut off, which the parser cannot
@@ -127,7 +133,8 @@ bool CheckContentLength(GMimeMessage* message, std::string_view raw, std::string
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), length);
   if (status != std::errc() || end == text.data())
     return true;  // not a length: not a promise
-  const std::uint64_t bodyBytes = raw.size() - BodyOffset(raw);
+  const std::size_t bodyStart = BodyStart(raw);
+  const std::uint64_t bodyBytes = bodyStart == std::string_view::npos ? 0 : raw.size() - bodyStart;
   if (length <= bodyBytes)
     return true;
   error = "cut: its Content-Length is " + std::to_string(length) + " bytes, its body holds " +
@@ -378,6 +385,8 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
   GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
+  if (notes.truncated && IsWholeHeaderOnlyMessage(raw))
+    notes.truncated = false;
   if (message == nullptr || notes.truncated) {
     error = WhyNotParsed(notes);
     return false;

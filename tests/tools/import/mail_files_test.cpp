@@ -115,6 +115,41 @@ TEST_F(MailFilesTest, EmlKeepsItsBytesAndTakesTheFileTimeWithoutDate) {
   EXPECT_EQ(messages[0].deliveryTime, FileTimeFromUnixSeconds(1600000000));
 }
 
+// Regression: a message of header lines alone, its last line whole, was refused as cut
+// because no blank line follows its header block.
+TEST_F(MailFilesTest, HeaderOnlyMessageIsWholeUnlessItsLastLineIsCut) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char16_t* subject;  // null: refused as cut
+  };
+  const Case cases[] = {
+      {"LF lines", "From: a@b\nSubject: only headers\n", u"only headers"},
+      {"CR LF lines", "From: a@b\r\nSubject: only headers\r\n", u"only headers"},
+      {"folded last header", "From: a@b\nSubject: only\n headers\n", u"only headers"},
+      {"cut inside the last line", "From: a@b\nSubject: only headers", nullptr},
+      {"cut inside a folded line", "From: a@b\nSubject: only\n head", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const fs::path eml = dir.path() / "headers.eml";
+    WriteSample(eml, c.bytes);
+    std::string reason;
+    const bool read = ReadMessageFile(eml, MailFolder::kInbox, 0, sink, reason);
+    if (c.subject == nullptr) {
+      EXPECT_FALSE(read);
+      EXPECT_NE(reason.find("cut"), std::string::npos) << reason;
+      continue;
+    }
+    ASSERT_TRUE(read) << reason;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].subject, c.subject);
+    EXPECT_EQ(messages[0].senderAddress, u"a@b");
+    EXPECT_EQ(messages[0].rawText, c.bytes);
+  }
+}
+
 TEST_F(MailFilesTest, SubjectAndSenderAreDecodedWhateverTheirWriting) {
   struct Case {
     const char* name;
