@@ -10,8 +10,10 @@
 
 namespace kovra::messaging {
 
-// Bumped when the layout changes incompatibly; a database of another version is not read.
-inline constexpr int kSchemaVersion = 1;
+// Bumped when the layout changes. The searches read every version from the oldest readable
+// one on; the writer brings an older store up to this one when it opens it.
+inline constexpr int kSchemaVersion = 2;
+inline constexpr int kOldestReadableSchemaVersion = 1;
 
 // The five folders of every store, numbered in the order the searches walk them.
 enum class FolderKind : std::int32_t {
@@ -42,10 +44,18 @@ CREATE TABLE IF NOT EXISTS message (
   sender_address TEXT,
   delivery_time INTEGER,
   flags INTEGER,
-  raw_text BLOB
+  raw_text BLOB,
+  identity TEXT
 );
 CREATE INDEX IF NOT EXISTS message_by_folder ON message (folder_id, id);
+CREATE INDEX IF NOT EXISTS message_by_identity ON message (folder_id, identity);
 )sql";
+
+// Version 1 to 2: every message gets the identity by which its folder knows it again (filled
+// in by the writer for the messages already there), indexed per folder.
+inline constexpr char kAddIdentitySql[] = "ALTER TABLE message ADD COLUMN identity TEXT";
+inline constexpr char kIndexIdentitySql[] =
+    "CREATE INDEX message_by_identity ON message (folder_id, identity)";
 
 // An entry id is one byte naming what it points to, then the row id, 8 bytes little-endian.
 enum class EntryKind : std::uint8_t { kStore = 'S', kFolder = 'F', kMessage = 'M' };

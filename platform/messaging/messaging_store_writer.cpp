@@ -1,7 +1,10 @@
 #include "platform/messaging/messaging_store_writer.h"
 
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "platform/messaging/message_identity.h"
 #include "platform/messaging/sqlite_handles.h"
 
 namespace kovra {
@@ -19,6 +22,7 @@ struct MessagingStoreWriter::Impl {
   StatementHandle insertFolder;
   StatementHandle findFolder;
   StatementHandle insertMessage;
+  StatementHandle findSameMessage;
   bool inBatch = false;
 
   bool Run(sqlite3_stmt* statement) {
@@ -41,6 +45,79 @@ bool Execute(sqlite3* db, const char* sql, std::string& error) {
     return false;
   }
   return true;
+}
+
+// A zero-length blob, not NULL, for an empty raw text; SQLite binds a null pointer as NULL.
+void BindRawText(sqlite3_stmt* statement, int index,
+                 const std::optional<std::span<const std::uint8_t>>& rawText) {
+  if (!rawText)
+    return;
+  static constexpr std::uint8_t kNoBytes = 0;
+  const std::uint8_t* bytes = rawText->empty() ? &kNoBytes : rawText->data();
+  sqlite3_bind_blob64(statement, index, bytes, rawText->size(), SQLITE_STATIC);
+}
+
+// The store the searches take for text messages.
+constexpr char kIsTextMessageStore[] = "message_store.display_name IS 'SMS'";
+
+// Layout 1 to 2, inside the open transaction: the identity of every message already stored,
+// so that an import after the upgrade knows the messages imported before it.
+bool AddIdentities(sqlite3* db, std::string& error) {
+  if (!Execute(db, messaging::kAddIdentitySql, error))
+    return false;
+  std::vector<std::pair<std::int64_t, std::string>> identities;
+  {
+    StatementHandle rows = messaging::Prepare(
+        db, std::string("SELECT message.id, ") + kIsTextMessageStore +
+                ", subject, sender_address, delivery_time, raw_text FROM message "
+                "JOIN folder ON folder.id = message.folder_id "
+                "JOIN message_store ON message_store.id = folder.store_id");
+    if (!rows) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    sqlite3_stmt* row = rows.get();
+    int status;
+    while ((status = sqlite3_step(row)) == SQLITE_ROW) {
+      bool present = false;
+      const std::u16string subject = messaging::ColumnText(row, 2, present);
+      NewMessage message;
+      if (present)
+        message.subject = subject;
+      const std::u16string address = messaging::ColumnText(row, 3, present);
+      if (present)
+        message.senderAddress = address;
+      // A negative time is no time: the searches take it as absent.
+      if (sqlite3_column_type(row, 4) != SQLITE_NULL && sqlite3_column_int64(row, 4) >= 0)
+        message.deliveryTime = static_cast<FileTime>(sqlite3_column_int64(row, 4));
+      const auto* raw = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 5));
+      if (sqlite3_column_type(row, 5) != SQLITE_NULL) {
+        message.rawText = std::span(raw, static_cast<std::size_t>(sqlite3_column_bytes(row, 5)));
+      }
+      identities.emplace_back(sqlite3_column_int64(row, 0),
+                              messaging::IdentityOf(sqlite3_column_int(row, 1) != 0, message).key);
+    }
+    if (status != SQLITE_DONE) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  StatementHandle update = messaging::Prepare(db, "UPDATE message SET identity = ?2 WHERE id = ?1");
+  if (!update) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  for (const auto& [id, key] : identities) {
+    StatementUse use(update.get());
+    sqlite3_bind_int64(update.get(), 1, id);
+    sqlite3_bind_text(update.get(), 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(update.get()) != SQLITE_DONE) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  return Execute(db, messaging::kIndexIdentitySql, error) &&
+         Execute(db, "PRAGMA user_version = 2", error);
 }
 
 }  // namespace
@@ -88,6 +165,13 @@ std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
       error = databaseFile.string() + ": cannot create the messaging store: " + reason;
       return nullptr;
     }
+  } else if (version == 1) {
+    if (!AddIdentities(db, reason)) {
+      Execute(db, "ROLLBACK", reason);
+      error = databaseFile.string() + ": cannot bring the messaging store up to layout " +
+              std::to_string(messaging::kSchemaVersion) + ": " + reason;
+      return nullptr;
+    }
   } else if (version != messaging::kSchemaVersion) {
     Execute(db, "ROLLBACK", reason);
     error = databaseFile.string() + (version < 0
@@ -110,14 +194,22 @@ std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
       messaging::Prepare(db, "INSERT INTO message_store (display_name) VALUES (?1)");
   impl->insertFolder =
       messaging::Prepare(db, "INSERT INTO folder (store_id, kind) VALUES (?1, ?2)");
-  impl->findFolder =
-      messaging::Prepare(db, "SELECT id FROM folder WHERE store_id = ?1 AND kind = ?2");
+  impl->findFolder = messaging::Prepare(
+      db, std::string("SELECT folder.id, ") + kIsTextMessageStore +
+              " FROM folder JOIN message_store ON message_store.id = folder.store_id "
+              "WHERE folder.store_id = ?1 AND folder.kind = ?2");
   impl->insertMessage = messaging::Prepare(
       db,
       "INSERT INTO message (folder_id, subject, sender_name, sender_address, delivery_time, "
-      "flags, raw_text) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+      "flags, raw_text, identity) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  // ?3 says what confirms a match of the key: 1 the raw text, 2 the text and number.
+  impl->findSameMessage = messaging::Prepare(
+      db,
+      "SELECT 1 FROM message WHERE folder_id = ?1 AND identity = ?2 AND CASE ?3 "
+      "WHEN 1 THEN raw_text IS ?4 WHEN 2 THEN subject IS ?5 AND sender_address IS ?6 ELSE 1 END "
+      "LIMIT 1");
   if (!impl->begin || !impl->commit || !impl->rollback || !impl->findStore || !impl->insertStore ||
-      !impl->insertFolder || !impl->findFolder || !impl->insertMessage) {
+      !impl->insertFolder || !impl->findFolder || !impl->insertMessage || !impl->findSameMessage) {
     error = databaseFile.string() + ": " + sqlite3_errmsg(db);
     return nullptr;
   }
@@ -216,7 +308,19 @@ std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(
 
 bool MessagingStoreWriter::AddMessage(std::int64_t storeId, messaging::FolderKind folder,
                                       const NewMessage& message) {
+  return Add(storeId, folder, message, false) == MessageAddResult::kAdded;
+}
+
+MessageAddResult MessagingStoreWriter::AddMessageOnce(std::int64_t storeId,
+                                                      messaging::FolderKind folder,
+                                                      const NewMessage& message) {
+  return Add(storeId, folder, message, true);
+}
+
+MessageAddResult MessagingStoreWriter::Add(std::int64_t storeId, messaging::FolderKind folder,
+                                           const NewMessage& message, bool once) {
   std::int64_t folderId = 0;
+  bool textMessage = false;
   {
     sqlite3_stmt* find = impl_->findFolder.get();
     StatementUse use(find);
@@ -225,11 +329,40 @@ bool MessagingStoreWriter::AddMessage(std::int64_t storeId, messaging::FolderKin
     const int status = sqlite3_step(find);
     if (status == SQLITE_DONE) {
       lastError_ = "no such store or folder";
-      return false;
+      return MessageAddResult::kFailed;
     }
-    if (status != SQLITE_ROW)
-      return Fail("cannot look up the folder");
+    if (status != SQLITE_ROW) {
+      Fail("cannot look up the folder");
+      return MessageAddResult::kFailed;
+    }
     folderId = sqlite3_column_int64(find, 0);
+    textMessage = sqlite3_column_int(find, 1) != 0;
+  }
+  if (message.deliveryTime && *message.deliveryTime > static_cast<FileTime>(INT64_MAX)) {
+    lastError_ = "delivery time out of range";
+    return MessageAddResult::kFailed;
+  }
+  const messaging::MessageIdentity identity = messaging::IdentityOf(textMessage, message);
+
+  if (once) {
+    sqlite3_stmt* find = impl_->findSameMessage.get();
+    StatementUse use(find);
+    sqlite3_bind_int64(find, 1, folderId);
+    sqlite3_bind_text(find, 2, identity.key.data(), static_cast<int>(identity.key.size()),
+                      SQLITE_STATIC);
+    sqlite3_bind_int(find, 3, static_cast<int>(identity.check));
+    BindRawText(find, 4, message.rawText);
+    if (message.subject)
+      messaging::BindText(find, 5, *message.subject);
+    if (message.senderAddress)
+      messaging::BindText(find, 6, *message.senderAddress);
+    const int status = sqlite3_step(find);
+    if (status == SQLITE_ROW)
+      return MessageAddResult::kAlreadyInFolder;
+    if (status != SQLITE_DONE) {
+      Fail("cannot look for the message in its folder");
+      return MessageAddResult::kFailed;
+    }
   }
 
   sqlite3_stmt* insert = impl_->insertMessage.get();
@@ -242,24 +375,18 @@ bool MessagingStoreWriter::AddMessage(std::int64_t storeId, messaging::FolderKin
     messaging::BindText(insert, 3, *message.senderName);
   if (message.senderAddress)
     messaging::BindText(insert, 4, *message.senderAddress);
-  if (message.deliveryTime) {
-    if (*message.deliveryTime > static_cast<FileTime>(INT64_MAX)) {
-      lastError_ = "delivery time out of range";
-      return false;
-    }
+  if (message.deliveryTime)
     sqlite3_bind_int64(insert, 5, static_cast<sqlite3_int64>(*message.deliveryTime));
-  }
   if (message.flags)
     sqlite3_bind_int(insert, 6, *message.flags);
-  if (message.rawText) {
-    // A zero-length blob, not NULL, for an empty raw text; SQLite binds a null pointer as NULL.
-    static constexpr std::uint8_t kNoBytes = 0;
-    const std::uint8_t* bytes = message.rawText->empty() ? &kNoBytes : message.rawText->data();
-    sqlite3_bind_blob64(insert, 7, bytes, message.rawText->size(), SQLITE_STATIC);
+  BindRawText(insert, 7, message.rawText);
+  sqlite3_bind_text(insert, 8, identity.key.data(), static_cast<int>(identity.key.size()),
+                    SQLITE_STATIC);
+  if (sqlite3_step(insert) != SQLITE_DONE) {
+    Fail("cannot add the message");
+    return MessageAddResult::kFailed;
   }
-  if (sqlite3_step(insert) != SQLITE_DONE)
-    return Fail("cannot add the message");
-  return true;
+  return MessageAddResult::kAdded;
 }
 
 }  // namespace kovra

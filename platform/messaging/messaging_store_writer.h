@@ -27,11 +27,19 @@ struct NewMessage {
   std::optional<std::span<const std::uint8_t>> rawText;
 };
 
+enum class MessageAddResult {
+  kAdded,
+  // The folder already holds the same message (platform/messaging/message_identity.h), as
+  // when a backup that repeats the older messages is imported again.
+  kAlreadyInFolder,
+  kFailed,
+};
+
 class MessagingStoreWriter {
  public:
   // Opens the database file, creating it (and its folder) with the store's layout when it is
-  // missing. Null, with the reason in error, when it cannot be opened or is not a messaging
-  // store of this layout.
+  // missing, and bringing a store of an older layout up to this one. Null, with the reason in
+  // error, when it cannot be opened or is not a messaging store of a layout it knows.
   static std::unique_ptr<MessagingStoreWriter> Open(const std::filesystem::path& databaseFile,
                                                     std::string& error);
   ~MessagingStoreWriter();
@@ -51,6 +59,11 @@ class MessagingStoreWriter {
   // Adds a message to a folder of a store; false on failure (the store unknown included).
   bool AddMessage(std::int64_t storeId, messaging::FolderKind folder, const NewMessage& message);
 
+  // Adds a message unless the folder already holds the same one. The importers add through
+  // this; generated and test data may repeat a message on purpose.
+  MessageAddResult AddMessageOnce(std::int64_t storeId, messaging::FolderKind folder,
+                                  const NewMessage& message);
+
   // Why the last call failed.
   const std::string& LastError() const { return lastError_; }
 
@@ -58,6 +71,8 @@ class MessagingStoreWriter {
   struct Impl;
   explicit MessagingStoreWriter(std::unique_ptr<Impl> impl);
   bool Fail(const char* what);
+  MessageAddResult Add(std::int64_t storeId, messaging::FolderKind folder,
+                       const NewMessage& message, bool once);
 
   std::unique_ptr<Impl> impl_;
   std::string lastError_;

@@ -108,10 +108,11 @@ class Connection {
   bool PrepareAll() {
     // A database of another layout is not this store.
     StatementHandle version = messaging::Prepare(db(), "PRAGMA user_version");
-    if (!version || sqlite3_step(version.get()) != SQLITE_ROW ||
-        sqlite3_column_int(version.get(), 0) != messaging::kSchemaVersion) {
+    if (!version || sqlite3_step(version.get()) != SQLITE_ROW)
       return false;
-    }
+    const int layout = sqlite3_column_int(version.get(), 0);
+    if (layout < messaging::kOldestReadableSchemaVersion || layout > messaging::kSchemaVersion)
+      return false;
     storeById_ = messaging::Prepare(db(), "SELECT display_name FROM message_store WHERE id = ?1");
     foldersOfStore_ = messaging::Prepare(db(), "SELECT kind, id FROM folder WHERE store_id = ?1");
     folderById_ = messaging::Prepare(db(), "SELECT 1 FROM folder WHERE id = ?1");

@@ -28,7 +28,8 @@ std::string LowerExtension(const fs::path& file) {
   return extension;
 }
 
-// The messages of one source, all or none, into one message store.
+// The messages of one source, all or none, into one message store; a message its folder
+// already holds is kept once.
 class MessageBatch {
  public:
   MessageBatch(const fs::path& device, std::u16string storeName)
@@ -63,10 +64,16 @@ class MessageBatch {
     added.flags = static_cast<std::int32_t>(message.flags);
     added.rawText = std::span(reinterpret_cast<const std::uint8_t*>(message.rawText.data()),
                               message.rawText.size());
-    if (writer_->AddMessage(*store_, message.folder, added)) {
-      ++added_;
-    } else {
-      failure_ = writer_->LastError();
+    switch (writer_->AddMessageOnce(*store_, message.folder, added)) {
+      case MessageAddResult::kAdded:
+        ++added_;
+        break;
+      case MessageAddResult::kAlreadyInFolder:
+        ++repeated_;
+        break;
+      case MessageAddResult::kFailed:
+        failure_ = writer_->LastError();
+        break;
     }
   }
 
@@ -86,7 +93,13 @@ class MessageBatch {
   MessageSink Sink() {
     return [this](ImportedMessage&& message) { Add(message); };
   }
-  std::size_t added() const { return added_; }
+  // "3 messages imported into ...", and how many were there already.
+  std::string Report(std::string_view thing, std::string_view where) const {
+    std::string report = Counted(added_, thing) + " imported" + std::string(where);
+    if (repeated_ > 0)
+      report += ", " + std::to_string(repeated_) + " already in the store";
+    return report;
+  }
 
  private:
   fs::path device_;
@@ -95,6 +108,7 @@ class MessageBatch {
   std::optional<std::int64_t> store_;
   std::string failure_;
   std::size_t added_ = 0;
+  std::size_t repeated_ = 0;
 };
 
 // The display name that makes a store the text-message store.
@@ -135,8 +149,7 @@ bool ImportMail(const fs::path& device, const fs::path& source, MessagingSource 
     err << source.string() << ": the message store cannot be written: " << error << '\n';
     return false;
   }
-  out << source.string() << ": " << Counted(batch.added(), "message") << " imported into \""
-      << storeName << "\"\n";
+  out << source.string() << ": " << batch.Report("message", " into \"" + storeName + '"') << '\n';
   return problems.empty();
 }
 
@@ -149,7 +162,7 @@ bool WriteTextMessages(const fs::path& device, const fs::path& source,
     for (const ImportedMessage& message : messages)
       batch.Add(message);
     if (batch.Commit(error)) {
-      out << source.string() << ": " << Counted(batch.added(), "text message") << " imported\n";
+      out << source.string() << ": " << batch.Report("text message", "") << '\n';
       return true;
     }
   }

@@ -334,5 +334,133 @@ TEST_F(MessagingStoreTest, MailDisplayMessageHandsTheWholeMessageToTheViewer) {
   EXPECT_EQ(viewer.shown[0].rawText, raw);
 }
 
+std::span<const std::uint8_t> RawOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Regression: a message imported again was stored again, and every search listed it twice.
+TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
+  constexpr std::string_view kMail = "Message-ID: <a.1@example.com>\nSubject: s\n\nbody\n";
+  constexpr std::string_view kPlain = "Subject: s\n\nbody\n";
+  auto mail = [](std::string_view raw) {
+    NewMessage message;
+    message.subject = u"s";
+    message.rawText = RawOf(raw);
+    return message;
+  };
+  auto sms = [](std::u16string_view number, FileTime time, std::u16string_view text) {
+    NewMessage message;
+    message.senderAddress = number;
+    message.deliveryTime = time;
+    message.subject = text;
+    message.rawText = RawOf("From: x\r\n\r\n");
+    return message;
+  };
+  struct Case {
+    const char* name;
+    bool textMessage;
+    NewMessage first;
+    NewMessage second;
+    FolderKind secondFolder;
+    MessageAddResult expected;
+  };
+  const Case cases[] = {
+      {"same Message-ID, other bytes", false, mail(kMail),
+       mail("Received: by mx\nmessage-id:\n  <a.1@example.com>\nSubject: s\n\nbody\n"),
+       FolderKind::kInbox, MessageAddResult::kAlreadyInFolder},
+      {"same Message-ID, other folder", false, mail(kMail), mail(kMail), FolderKind::kDeletedItems,
+       MessageAddResult::kAdded},
+      {"other Message-ID", false, mail(kMail),
+       mail("Message-ID: <a.2@example.com>\nSubject: s\n\nbody\n"), FolderKind::kInbox,
+       MessageAddResult::kAdded},
+      {"Message-ID only in the body", false, mail(kPlain),
+       mail("Subject: s\n\nMessage-ID: <a.1@example.com>\n"), FolderKind::kInbox,
+       MessageAddResult::kAdded},
+      {"no Message-ID, same bytes", false, mail(kPlain), mail(kPlain), FolderKind::kInbox,
+       MessageAddResult::kAlreadyInFolder},
+      {"no Message-ID, one byte other", false, mail(kPlain), mail("Subject: s\n\nbodY\n"),
+       FolderKind::kInbox, MessageAddResult::kAdded},
+      {"text message again", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 7, u"hi"),
+       FolderKind::kInbox, MessageAddResult::kAlreadyInFolder},
+      {"text message, other text", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 7, u"ho"),
+       FolderKind::kInbox, MessageAddResult::kAdded},
+      {"text message, other time", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 8, u"hi"),
+       FolderKind::kInbox, MessageAddResult::kAdded},
+      {"text message, other number", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 556", 7, u"hi"),
+       FolderKind::kInbox, MessageAddResult::kAdded},
+      {"text message, sent rather than received", true, sms(u"+1 555", 7, u"hi"),
+       sms(u"+1 555", 7, u"hi"), FolderKind::kSentItems, MessageAddResult::kAdded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir device;
+    std::string error;
+    auto writer =
+        MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device.path()), error);
+    ASSERT_NE(writer, nullptr) << error;
+    const auto store = writer->OpenOrCreateStore(c.textMessage ? u"SMS" : u"Mail");
+    ASSERT_EQ(writer->AddMessageOnce(*store, FolderKind::kInbox, c.first),
+              MessageAddResult::kAdded);
+    EXPECT_EQ(writer->AddMessageOnce(*store, c.secondFolder, c.second), c.expected)
+        << writer->LastError();
+    // Generated and test data may repeat a message on purpose.
+    EXPECT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, c.first));
+  }
+}
+
+// A store written before messages had identities.
+constexpr char kFirstLayoutSql[] = R"sql(
+CREATE TABLE message_store (id INTEGER PRIMARY KEY, display_name TEXT);
+CREATE TABLE folder (id INTEGER PRIMARY KEY, store_id INTEGER NOT NULL REFERENCES message_store(id),
+  kind INTEGER NOT NULL CHECK (kind BETWEEN 1 AND 5), UNIQUE (store_id, kind));
+CREATE TABLE message (id INTEGER PRIMARY KEY, folder_id INTEGER NOT NULL REFERENCES folder(id),
+  subject TEXT, sender_name TEXT, sender_address TEXT, delivery_time INTEGER, flags INTEGER,
+  raw_text BLOB);
+CREATE INDEX message_by_folder ON message (folder_id, id);
+INSERT INTO message_store VALUES (1, 'Mail'), (2, 'SMS');
+INSERT INTO folder VALUES (1, 1, 1), (2, 1, 2), (3, 1, 3), (4, 1, 4), (5, 1, 5),
+  (6, 2, 1), (7, 2, 2), (8, 2, 3), (9, 2, 4), (10, 2, 5);
+INSERT INTO message VALUES (1, 1, 's', NULL, NULL, NULL, 0,
+  CAST('Message-ID: <old@example.com>' || char(10) || char(10) || 'x' AS BLOB));
+INSERT INTO message VALUES (2, 6, 'hi', NULL, '+1 555', 7, 0, CAST('From: +1 555' AS BLOB));
+PRAGMA user_version = 1;
+)sql";
+
+TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUpgraded) {
+  std::filesystem::create_directories(databaseFile().parent_path());
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, kFirstLayoutSql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  SqliteMessageStore service(databaseFile());
+  for (const char* when : {"as written", "after the upgrade"}) {
+    SCOPED_TRACE(when);
+    auto session = service.Logon();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(MessageIds(*session, kInboxEntryIdTag, 0).size(), 1u);
+    EXPECT_EQ(MessageIds(*session, kInboxEntryIdTag, 1).size(), 1u);
+    session.reset();
+
+    auto writer = OpenWriter();
+    ASSERT_NE(writer, nullptr);
+    NewMessage mail;
+    const auto mailRaw = RawOf("Message-ID: <old@example.com>\nSubject: again\n\nx");
+    mail.rawText = mailRaw;
+    EXPECT_EQ(writer->AddMessageOnce(1, FolderKind::kInbox, mail),
+              MessageAddResult::kAlreadyInFolder)
+        << writer->LastError();
+    NewMessage text;
+    text.subject = u"hi";
+    text.senderAddress = u"+1 555";
+    text.deliveryTime = 7;
+    EXPECT_EQ(writer->AddMessageOnce(2, FolderKind::kInbox, text),
+              MessageAddResult::kAlreadyInFolder)
+        << writer->LastError();
+  }
+}
+
 }  // namespace
 }  // namespace kovra

@@ -307,6 +307,44 @@ TEST_F(MessagingImportTest, SmsBackupFillsTheSmsStoreBesideTheMail) {
   EXPECT_EQ(stored[2].message.senderName, u"");
 }
 
+// Regression: a later backup or mailbox repeats the older messages, and importing it stored
+// them again, so that every search listed them twice.
+TEST_F(MessagingImportTest, ImportingAgainAddsOnlyTheMessagesNotYetStored) {
+  constexpr std::string_view kSms = R"xml(<smses>
+  <sms address="5550001" date="1704099600000" type="1" body="first" />
+  <sms address="5550001" date="1704099700000" type="2" body="second" />
+)xml";
+  struct Case {
+    const char* file;
+    std::string earlier;
+    std::string later;  // the earlier messages, then one more
+    const char* reportedLater;
+  };
+  const Case cases[] = {
+      {"Inbox.mbox", std::string(kMbox),
+       std::string(kMbox) + "\nFrom c@d Wed Jan  3 09:00:00 2024\nFrom: c@d\nSubject: new\n\nz\n",
+       "1 message imported into \"Mail\", 2 already in the store"},
+      {"sms.xml", std::string(kSms) + "</smses>",
+       std::string(kSms) +
+           "<sms address=\"5550002\" date=\"1704099800000\" type=\"1\" body=\"third\" />\n"
+           "</smses>",
+       "1 text message imported, 2 already in the store"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path source = device.folder() / c.file;
+    WriteSample(source, c.earlier);
+    ASSERT_TRUE(Import(source)) << err.str();
+    const std::size_t stored = StoredMessages().size();
+    WriteSample(source, c.later);
+    ASSERT_TRUE(Import(source)) << err.str();
+    EXPECT_NE(out.str().find(c.reportedLater), std::string::npos) << out.str();
+    EXPECT_EQ(StoredMessages().size(), stored + 1);
+    ASSERT_TRUE(Import(source)) << err.str();
+    EXPECT_EQ(StoredMessages().size(), stored + 1);
+  }
+}
+
 TEST_F(MessagingImportTest, SourcesAreKnownByNameAndFirstBytes) {
   const fs::path base = device.folder() / "sources";
   WriteSample(base / "a.eml", "From: a@b\n\nx");
