@@ -396,7 +396,10 @@ SystemTime SystemTimeOf(const QDateTime& moment) {
 }  // namespace
 
 QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenHeight)
-    : resources_(resources), screenWidth_(screenWidth), screenHeight_(screenHeight) {
+    : resources_(resources),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight),
+      queue_(std::make_unique<QObject>()) {
   // The pages end the program through their own close sequence, never by the last window
   // closing.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -679,7 +682,7 @@ void QtUi::PostQuit(int code) {
   // A run that ends before the request is handled (its page ended with a result) takes the
   // request with it: a stale request must not end the pages of a later run.
   QMetaObject::invokeMethod(
-      qApp,
+      queue_.get(),
       [this, request = quitRequest_] {
         if (request != quitRequest_ || !quitCode_)
           return;

@@ -19,6 +19,7 @@
 #include "platform/ui/resource_file.h"
 #include "platform/window_services.h"
 
+class QObject;
 class QPixmap;
 class QWidget;
 
@@ -146,6 +147,8 @@ class QtUi final : public WindowServices, public Shell {
   std::vector<std::unique_ptr<TopWindow>> foundWindows_;
   std::vector<std::unique_ptr<ShellWindow>> shellWindows_;
   std::unique_ptr<LocalWindowServer> instanceServer_;
+  // The context of the calls this object posts to itself: they die with it.
+  std::unique_ptr<QObject> queue_;
   std::optional<int> quitCode_;
   std::uint64_t quitRequest_ = 0;  // the runs a quit request belongs to
   HostPrograms hostPrograms_;

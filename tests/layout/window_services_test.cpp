@@ -255,6 +255,23 @@ TEST(WindowServicesTest, AQuitRequestOfAnEndedRunDoesNotEndTheNextRun) {
   EXPECT_TRUE(stillOpen);
 }
 
+// Guards against a quit request outliving the window services that posted it: the queued
+// call reached into services already destroyed (seen by the sanitizer build).
+TEST(WindowServicesTest, AQuitRequestDiesWithTheServicesThatPostedIt) {
+  bool pageClosedBeforeTheQuit = false;
+  {
+    UiFixture fixture;
+    RecordingPage page;
+    RunPage(MAIN_PAGE_PORTRAIT, page, [&](Page& open) {
+      Ui().EndPage(open, 1);
+      Ui().PostQuit(0);
+      pageClosedBeforeTheQuit = !fixture.ui().PageWidget(open)->isVisible();
+    });
+  }
+  QCoreApplication::processEvents();  // the request must not run now
+  EXPECT_TRUE(pageClosedBeforeTheQuit);
+}
+
 TEST(WindowServicesTest, DeviceProgramsStartTheirHostProgramsWithoutAShell) {
   testing::TempDir folder;
   UiFixture fixture;
