@@ -1,0 +1,280 @@
+// The personal-information store on a real SQLite file: positions, properties, dates, and the
+// files it must survive (missing, locked, not a database).
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "platform/pim/pim_store_writer.h"
+#include "platform/pim/sqlite_pim_store.h"
+#include "platform/pim_store.h"
+#include "platform/pim_viewer.h"
+#include "tests/support/temp_dir.h"
+
+namespace kovra {
+namespace {
+
+using pim::PimItemValues;
+using pim::PimStoreWriter;
+using pim::SqlitePimStore;
+
+struct OleCase {
+  double ole;
+  SystemTime expected;  // year, month, dayOfWeek, day, hour, minute, second, ms
+};
+
+TEST(OleDateTest, SplitsIntoCalendarFields) {
+  const OleCase cases[] = {
+      {0.0, {1899, 12, 6, 30, 0, 0, 0, 0}},
+      {1.5, {1899, 12, 0, 31, 12, 0, 0, 0}},
+      // Before day 0 the fraction still counts forward from midnight.
+      {-1.25, {1899, 12, 5, 29, 6, 0, 0, 0}},
+      {39514.0 + (9 * 60 + 5) / 1440.0, {2008, 3, 5, 7, 9, 5, 0, 0}},
+      {39514.0 + (23 * 60 + 59) / 1440.0 + 59 / 86400.0, {2008, 3, 5, 7, 23, 59, 59, 0}},
+      // Rounded to the second: a hair before midnight is the next day.
+      {39514.9999999, {2008, 3, 6, 8, 0, 0, 0, 0}},
+      {kNoDateOle, {4501, 1, 6, 1, 0, 0, 0, 0}},
+      {-657434.0, {100, 1, 5, 1, 0, 0, 0, 0}},
+      {2958465.5, {9999, 12, 5, 31, 12, 0, 0, 0}},
+  };
+  for (const OleCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "ole " << c.ole);
+    SystemTime t{};
+    ASSERT_TRUE(OleDateToSystemTime(c.ole, t));
+    EXPECT_EQ(t.year, c.expected.year);
+    EXPECT_EQ(t.month, c.expected.month);
+    EXPECT_EQ(t.day, c.expected.day);
+    EXPECT_EQ(t.dayOfWeek, c.expected.dayOfWeek);
+    EXPECT_EQ(t.hour, c.expected.hour);
+    EXPECT_EQ(t.minute, c.expected.minute);
+    EXPECT_EQ(t.second, c.expected.second);
+    EXPECT_EQ(t.milliseconds, 0);
+  }
+}
+
+TEST(OleDateTest, RefusesDatesOutsideTheCalendarAndLeavesZeroes) {
+  const double cases[] = {-657435.0, 2958466.0, 2958465.9999999, 1e300, -1e300,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()};
+  for (double ole : cases) {
+    SCOPED_TRACE(::testing::Message() << "ole " << ole);
+    SystemTime t{2000, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_FALSE(OleDateToSystemTime(ole, t));
+    EXPECT_EQ(t.year, 0);
+    EXPECT_EQ(t.month, 0);
+    EXPECT_EQ(t.day, 0);
+  }
+}
+
+TEST(OleDateTest, CalendarFieldsRoundTrip) {
+  const SystemTime cases[] = {{2008, 3, 0, 7, 9, 5, 0, 0},   {1899, 12, 0, 29, 6, 0, 0, 0},
+                              {2000, 2, 0, 29, 23, 59, 59, 0}, {100, 1, 0, 1, 0, 0, 0, 0},
+                              {9999, 12, 0, 31, 23, 59, 59, 0}, {4501, 1, 0, 1, 0, 0, 0, 0}};
+  for (const SystemTime& in : cases) {
+    SCOPED_TRACE(::testing::Message() << in.year << "-" << in.month << "-" << in.day << " "
+                                    << in.hour << ":" << in.minute << ":" << in.second);
+    double ole = 0;
+    ASSERT_TRUE(SystemTimeToOleDate(in, ole));
+    SystemTime out{};
+    ASSERT_TRUE(OleDateToSystemTime(ole, out));
+    EXPECT_EQ(std::make_tuple(out.year, out.month, out.day, out.hour, out.minute, out.second),
+              std::make_tuple(in.year, in.month, in.day, in.hour, in.minute, in.second));
+  }
+  double ole = 0;
+  EXPECT_FALSE(SystemTimeToOleDate({2001, 2, 0, 29, 0, 0, 0, 0}, ole));
+  EXPECT_FALSE(SystemTimeToOleDate({2001, 13, 0, 1, 0, 0, 0, 0}, ole));
+  EXPECT_FALSE(SystemTimeToOleDate({2001, 1, 0, 1, 24, 0, 0, 0}, ole));
+}
+
+class PimStoreTest : public ::testing::Test {
+ protected:
+  std::filesystem::path DatabaseFile() const { return dir_.path() / "stores" / "pim.db"; }
+
+  void Write(const std::vector<PimItemValues>& items) {
+    std::string error;
+    auto writer = PimStoreWriter::Open(DatabaseFile(), error);
+    ASSERT_TRUE(writer) << error;
+    ASSERT_TRUE(writer->Begin(error)) << error;
+    for (const PimItemValues& item : items) ASSERT_TRUE(writer->Add(item, error)) << error;
+    ASSERT_TRUE(writer->Commit(error)) << error;
+  }
+
+  static PimItemValues Contact(std::u16string first, std::u16string last) {
+    PimItemValues item(kPimFolderContacts);
+    item.SetText(PimProperty::kFirstName, std::move(first));
+    item.SetText(PimProperty::kLastName, std::move(last));
+    return item;
+  }
+
+  kovra::testing::TempDir dir_;
+};
+
+TEST_F(PimStoreTest, PositionsFollowTheOrderItemsWereAdded) {
+  Write({Contact(u"Ann", u"Lee"), Contact(u"Bob", u"Ray"), Contact(u"Cy", u"Orr")});
+  SqlitePimStore store(DatabaseFile());
+  ASSERT_TRUE(store.Logon());
+  auto folder = store.GetDefaultFolder(kPimFolderContacts);
+  ASSERT_TRUE(folder);
+  auto items = folder->Items();
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->Count(), 3);
+  // In order, out of order and back again: a position always names the same item.
+  const std::pair<int, std::u16string_view> reads[] = {
+      {1, u"Ann"}, {2, u"Bob"}, {3, u"Cy"}, {2, u"Bob"}, {1, u"Ann"}, {3, u"Cy"}};
+  for (const auto& [position, first] : reads) {
+    SCOPED_TRACE(::testing::Message() << "position " << position);
+    PimItem* item = items->Item(position);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Text(PimProperty::kFirstName), first);
+    EXPECT_EQ(item->Text(PimProperty::kFirstName).data()[first.size()], 0);
+  }
+  EXPECT_EQ(items->Item(0), nullptr);
+  EXPECT_EQ(items->Item(4), nullptr);
+  EXPECT_EQ(items->Item(-1), nullptr);
+  // The walk goes on after a refused position.
+  ASSERT_NE(items->Item(1), nullptr);
+}
+
+TEST_F(PimStoreTest, EachFolderAnswersItsOwnProperties) {
+  PimItemValues appointment(kPimFolderCalendar);
+  appointment.SetText(PimProperty::kSubject, u"Review");
+  appointment.SetText(PimProperty::kLocation, u"Room 4");
+  appointment.SetDate(PimProperty::kStart, 39514.5);
+  PimItemValues task(kPimFolderTasks);
+  task.SetText(PimProperty::kSubject, u"File taxes");
+  task.SetDate(PimProperty::kDueDate, 39521.0);
+  PimItemValues contact = Contact(u"Ann", u"Lee");
+  contact.SetText(PimProperty::kOfficeLocation, u"B-12");
+  std::u16string longBody(70000, u'x');
+  contact.SetText(PimProperty::kBody, longBody);
+  Write({appointment, task, contact});
+
+  SqlitePimStore store(DatabaseFile());
+  ASSERT_TRUE(store.Logon());
+  auto calendar = store.GetDefaultFolder(kPimFolderCalendar)->Items();
+  ASSERT_EQ(calendar->Count(), 1);
+  PimItem* a = calendar->Item(1);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Text(PimProperty::kLocation), u"Room 4");
+  EXPECT_EQ(a->Date(PimProperty::kStart), 39514.5);
+  EXPECT_EQ(a->Date(PimProperty::kEnd), kNoDateOle);  // unset
+  EXPECT_EQ(a->Text(PimProperty::kFirstName), u"");  // not an appointment's property
+  EXPECT_EQ(a->Text(PimProperty::kStart), u"");  // a date is no text
+
+  auto tasks = store.GetDefaultFolder(kPimFolderTasks)->Items();
+  PimItem* t = tasks->Item(1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Date(PimProperty::kStartDate), kNoDateOle);
+  EXPECT_EQ(t->Date(PimProperty::kDueDate), 39521.0);
+  EXPECT_EQ(t->Date(PimProperty::kStart), kNoDateOle);
+
+  auto contacts = store.GetDefaultFolder(kPimFolderContacts)->Items();
+  PimItem* c = contacts->Item(1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Text(PimProperty::kOfficeLocation), u"B-12");
+  EXPECT_EQ(c->Text(PimProperty::kBody), longBody);  // the store keeps texts whole
+  EXPECT_EQ(c->Text(PimProperty::kMobileTelephoneNumber), u"");
+
+  EXPECT_EQ(store.GetDefaultFolder(static_cast<PimFolderKind>(11)), nullptr);
+}
+
+TEST_F(PimStoreTest, AnAbortedBatchLeavesNothing) {
+  Write({Contact(u"Ann", u"Lee")});
+  std::string error;
+  auto writer = PimStoreWriter::Open(DatabaseFile(), error);
+  ASSERT_TRUE(writer) << error;
+  ASSERT_TRUE(writer->Begin(error));
+  ASSERT_TRUE(writer->Add(Contact(u"Bob", u"Ray"), error));
+  writer->Rollback();
+  writer.reset();
+
+  SqlitePimStore store(DatabaseFile());
+  ASSERT_TRUE(store.Logon());
+  EXPECT_EQ(store.GetDefaultFolder(kPimFolderContacts)->Items()->Count(), 1);
+}
+
+TEST_F(PimStoreTest, FilesThatAreNoStoreFailTheLogonQuietly) {
+  SqlitePimStore missing(DatabaseFile());
+  EXPECT_FALSE(missing.Logon());
+  EXPECT_EQ(missing.GetDefaultFolder(kPimFolderContacts), nullptr);
+  missing.Logoff();  // not logged on: nothing happens
+
+  std::filesystem::create_directories(DatabaseFile().parent_path());
+  std::ofstream(DatabaseFile(), std::ios::binary) << std::string(4096, '\x5a');
+  SqlitePimStore garbage(DatabaseFile());
+  EXPECT_FALSE(garbage.Logon());
+}
+
+TEST_F(PimStoreTest, AStoreWithoutTheFolderTableGivesNoCollection) {
+  std::filesystem::create_directories(DatabaseFile().parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE other (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  SqlitePimStore store(DatabaseFile());
+  ASSERT_TRUE(store.Logon());
+  auto folder = store.GetDefaultFolder(kPimFolderTasks);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->Items(), nullptr);
+}
+
+TEST_F(PimStoreTest, AStoreAWriterHoldsFailsInsteadOfWaitingForever) {
+  Write({Contact(u"Ann", u"Lee")});
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  SqlitePimStore store(DatabaseFile(), /*busyTimeoutMs=*/0);
+  EXPECT_FALSE(store.Logon());
+
+  sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
+  EXPECT_TRUE(store.Logon());
+}
+
+TEST_F(PimStoreTest, ACollectionOutlivesTheLogoff) {
+  Write({Contact(u"Ann", u"Lee"), Contact(u"Bob", u"Ray")});
+  SqlitePimStore store(DatabaseFile());
+  ASSERT_TRUE(store.Logon());
+  auto items = store.GetDefaultFolder(kPimFolderContacts)->Items();
+  store.Logoff();
+  EXPECT_EQ(store.GetDefaultFolder(kPimFolderContacts), nullptr);
+  ASSERT_NE(items->Item(2), nullptr);
+  EXPECT_EQ(items->Item(2)->Text(PimProperty::kLastName), u"Ray");
+}
+
+// Shows nothing: records what the store handed over, as the GUI's viewer would read it.
+class RecordingViewer final : public PimViewer {
+ public:
+  bool Show(PimFolderKind kind, PimItem& item) override {
+    shownKind = kind;
+    shownName = item.Text(PimProperty::kFirstName);
+    return true;
+  }
+  PimFolderKind shownKind{};
+  std::u16string shownName;
+};
+
+TEST_F(PimStoreTest, DisplayHandsTheItemToTheViewerAndFailsWithoutOne) {
+  Write({Contact(u"Ann", u"Lee"), Contact(u"Bob", u"Ray")});
+  SqlitePimStore store(DatabaseFile());
+  ASSERT_TRUE(store.Logon());
+  auto items = store.GetDefaultFolder(kPimFolderContacts)->Items();
+  InstallPimViewer(nullptr);
+  EXPECT_FALSE(items->Item(2)->Display());
+
+  RecordingViewer viewer;
+  InstallPimViewer(&viewer);
+  EXPECT_TRUE(items->Item(2)->Display());
+  InstallPimViewer(nullptr);
+  EXPECT_EQ(viewer.shownKind, kPimFolderContacts);
+  EXPECT_EQ(viewer.shownName, u"Bob");
+}
+
+}  // namespace
+}  // namespace kovra
