@@ -30,8 +30,7 @@ constexpr PimPropertyInfo kContactProperties[] = {
     {P::kJobTitle, "JobTitle", "job_title", false},
     {P::kOfficeLocation, "OfficeLocation", "office_location", false},
     {P::kBusinessTelephoneNumber, "BusinessTelephoneNumber", "business_telephone_number", false},
-    {P::kBusiness2TelephoneNumber, "Business2TelephoneNumber", "business2_telephone_number",
-     false},
+    {P::kBusiness2TelephoneNumber, "Business2TelephoneNumber", "business2_telephone_number", false},
     {P::kBusinessFaxNumber, "BusinessFaxNumber", "business_fax_number", false},
     {P::kBusinessAddressStreet, "BusinessAddressStreet", "business_address_street", false},
     {P::kBusinessAddressCity, "BusinessAddressCity", "business_address_city", false},
@@ -40,8 +39,7 @@ constexpr PimPropertyInfo kContactProperties[] = {
      false},
     {P::kBusinessAddressCountry, "BusinessAddressCountry", "business_address_country", false},
     {P::kAssistantName, "AssistantName", "assistant_name", false},
-    {P::kAssistantTelephoneNumber, "AssistantTelephoneNumber", "assistant_telephone_number",
-     false},
+    {P::kAssistantTelephoneNumber, "AssistantTelephoneNumber", "assistant_telephone_number", false},
     {P::kMobileTelephoneNumber, "MobileTelephoneNumber", "mobile_telephone_number", false},
     {P::kPagerNumber, "PagerNumber", "pager_number", false},
     {P::kCarTelephoneNumber, "CarTelephoneNumber", "car_telephone_number", false},
@@ -63,10 +61,8 @@ constexpr PimPropertyInfo kAppointmentProperties[] = {
 };
 
 constexpr PimPropertyInfo kTaskProperties[] = {
-    {P::kSubject, "Subject", "subject", false},
-    {P::kStartDate, "StartDate", "start_date", true},
-    {P::kDueDate, "DueDate", "due_date", true},
-    {P::kCategories, "Categories", "categories", false},
+    {P::kSubject, "Subject", "subject", false}, {P::kStartDate, "StartDate", "start_date", true},
+    {P::kDueDate, "DueDate", "due_date", true}, {P::kCategories, "Categories", "categories", false},
     {P::kBody, "Body", "body", false},
 };
 
@@ -99,7 +95,9 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
   y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
 }
 
-bool IsLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(std::int64_t y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned DaysInMonth(std::int64_t y, unsigned m) {
   static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -122,7 +120,8 @@ std::span<const PimPropertyInfo> PimFolderProperties(PimFolderKind kind) {
 
 bool OleDateToSystemTime(double oleDate, SystemTime& out) {
   out = SystemTime{};
-  if (!(oleDate >= kFirstOleDate && oleDate < kEndOleDate)) return false;  // NaN fails too
+  if (!(oleDate >= kFirstOleDate && oleDate < kEndOleDate))
+    return false;  // NaN fails too
   // Before day 0 the fraction still counts forward from midnight: -1.25 is 29 December 1899,
   // 06:00.
   double whole = std::trunc(oleDate);
@@ -135,7 +134,8 @@ bool OleDateToSystemTime(double oleDate, SystemTime& out) {
   std::int64_t year;
   unsigned month, dayOfMonth;
   CivilFromDays(day - kOleDayOfUnixEpoch, year, month, dayOfMonth);
-  if (year > 9999) return false;
+  if (year > 9999)
+    return false;
   out.year = static_cast<std::uint16_t>(year);
   out.month = static_cast<std::uint16_t>(month);
   out.day = static_cast<std::uint16_t>(dayOfMonth);
@@ -160,7 +160,11 @@ bool SystemTimeToOleDate(const SystemTime& time, double& out) {
   return true;
 }
 
-PimStore* InstalledPimStore() { return installedStore; }
-void InstallPimStore(PimStore* store) { installedStore = store; }
+PimStore* InstalledPimStore() {
+  return installedStore;
+}
+void InstallPimStore(PimStore* store) {
+  installedStore = store;
+}
 
 }  // namespace kovra

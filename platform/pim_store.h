@@ -78,12 +78,13 @@ enum class PimProperty : std::uint8_t {
   kDueDate,
 };
 
-inline constexpr std::size_t kPimPropertyCount = static_cast<std::size_t>(PimProperty::kDueDate) + 1;
+inline constexpr std::size_t kPimPropertyCount =
+    static_cast<std::size_t>(PimProperty::kDueDate) + 1;
 
 // One property of a folder's items, in the folder's column order.
 struct PimPropertyInfo {
   PimProperty property;
-  const char* name;  // the property's name, e.g. "BusinessTelephoneNumber"
+  const char* name;    // the property's name, e.g. "BusinessTelephoneNumber"
   const char* column;  // its column in the store, e.g. "business_telephone_number"
   bool isDate;
 };

@@ -5,7 +5,11 @@ namespace {
 PimViewer* installedViewer = nullptr;
 }
 
-PimViewer* InstalledPimViewer() { return installedViewer; }
-void InstallPimViewer(PimViewer* viewer) { installedViewer = viewer; }
+PimViewer* InstalledPimViewer() {
+  return installedViewer;
+}
+void InstallPimViewer(PimViewer* viewer) {
+  installedViewer = viewer;
+}
 
 }  // namespace kovra

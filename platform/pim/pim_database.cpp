@@ -36,9 +36,10 @@ const char* PimTableName(PimFolderKind kind) {
 
 Statement Prepare(sqlite3* db, const std::string& sql, std::string* error) {
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement,
-                         nullptr) != SQLITE_OK) {
-    if (error != nullptr) *error = sqlite3_errmsg(db);
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, nullptr) !=
+      SQLITE_OK) {
+    if (error != nullptr)
+      *error = sqlite3_errmsg(db);
     sqlite3_finalize(statement);
     return nullptr;
   }
@@ -47,12 +48,14 @@ Statement Prepare(sqlite3* db, const std::string& sql, std::string* error) {
 
 bool Execute(sqlite3* db, const char* sql, std::string* error) {
   Statement statement = Prepare(db, sql, error);
-  if (!statement) return false;
+  if (!statement)
+    return false;
   int rc;
   while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) {
-    if (error != nullptr) *error = sqlite3_errmsg(db);
+    if (error != nullptr)
+      *error = sqlite3_errmsg(db);
     return false;
   }
   return true;
@@ -62,7 +65,8 @@ std::string SelectColumnsSql(PimFolderKind kind) {
   std::string sql = "SELECT ";
   bool first = true;
   for (const PimPropertyInfo& info : PimFolderProperties(kind)) {
-    if (!first) sql += ", ";
+    if (!first)
+      sql += ", ";
     sql += info.column;
     first = false;
   }
@@ -75,8 +79,10 @@ bool CreatePimSchema(sqlite3* db, std::string& error) {
   // Items are read far more often than written: the texts are kept in UTF-16, the form the
   // searches compare, so reading one costs no conversion. The encoding can only be chosen
   // before the first table exists; on a filled file this statement does nothing.
-  if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error)) return false;
-  if (!Execute(db, "BEGIN IMMEDIATE", &error)) return false;
+  if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error))
+    return false;
+  if (!Execute(db, "BEGIN IMMEDIATE", &error))
+    return false;
   bool ok = true;
   for (PimFolderKind kind : {kPimFolderContacts, kPimFolderCalendar, kPimFolderTasks}) {
     ok = ok && Execute(db, CreateTableSql(kind).c_str(), &error);

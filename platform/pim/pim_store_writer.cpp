@@ -37,7 +37,8 @@ std::unique_ptr<PimStoreWriter> PimStoreWriter::Open(const std::filesystem::path
     return nullptr;
   }
   sqlite3_busy_timeout(db.get(), 5000);
-  if (!CreatePimSchema(db.get(), error)) return nullptr;
+  if (!CreatePimSchema(db.get(), error))
+    return nullptr;
   return std::unique_ptr<PimStoreWriter>(new PimStoreWriter(std::move(db)));
 }
 
@@ -47,20 +48,28 @@ PimStoreWriter::~PimStoreWriter() {
   insertContact_.reset();
   insertAppointment_.reset();
   insertTask_.reset();
-  if (sqlite3_get_autocommit(db_.get()) == 0) Rollback();
+  if (sqlite3_get_autocommit(db_.get()) == 0)
+    Rollback();
 }
 
-bool PimStoreWriter::Begin(std::string& error) { return Execute(db_.get(), "BEGIN IMMEDIATE", &error); }
+bool PimStoreWriter::Begin(std::string& error) {
+  return Execute(db_.get(), "BEGIN IMMEDIATE", &error);
+}
 
-bool PimStoreWriter::Commit(std::string& error) { return Execute(db_.get(), "COMMIT", &error); }
+bool PimStoreWriter::Commit(std::string& error) {
+  return Execute(db_.get(), "COMMIT", &error);
+}
 
-void PimStoreWriter::Rollback() { Execute(db_.get(), "ROLLBACK"); }
+void PimStoreWriter::Rollback() {
+  Execute(db_.get(), "ROLLBACK");
+}
 
 Statement& PimStoreWriter::InsertFor(PimFolderKind kind, std::string& error) {
   Statement& insert = kind == kPimFolderContacts   ? insertContact_
                       : kind == kPimFolderCalendar ? insertAppointment_
                                                    : insertTask_;
-  if (!insert) insert = Prepare(db_.get(), InsertSql(kind), &error);
+  if (!insert)
+    insert = Prepare(db_.get(), InsertSql(kind), &error);
   return insert;
 }
 
@@ -70,7 +79,8 @@ bool PimStoreWriter::Add(const PimItemValues& item, std::string& error) {
     return false;
   }
   Statement& insert = InsertFor(item.kind, error);
-  if (!insert) return false;
+  if (!insert)
+    return false;
   sqlite3_stmt* statement = insert.get();
   sqlite3_reset(statement);
   int parameter = 1;

@@ -35,18 +35,22 @@ class SqlitePimItem final : public PimItem {
 
   std::u16string_view Text(PimProperty property) override {
     int column = columnOf_[static_cast<std::size_t>(property)];
-    if (column < 0 || isDate_[static_cast<std::size_t>(property)]) return u"";
+    if (column < 0 || isDate_[static_cast<std::size_t>(property)])
+      return u"";
     // SQLite terminates every text it hands out, so the view is a zero-terminated text.
     const void* text = sqlite3_column_text16(row_, column);
-    if (text == nullptr) return u"";
+    if (text == nullptr)
+      return u"";
     auto units = static_cast<std::size_t>(sqlite3_column_bytes16(row_, column)) / 2;
     return {static_cast<const char16_t*>(text), units};
   }
 
   double Date(PimProperty property) override {
     int column = columnOf_[static_cast<std::size_t>(property)];
-    if (column < 0 || !isDate_[static_cast<std::size_t>(property)]) return kNoDateOle;
-    if (sqlite3_column_type(row_, column) == SQLITE_NULL) return kNoDateOle;
+    if (column < 0 || !isDate_[static_cast<std::size_t>(property)])
+      return kNoDateOle;
+    if (sqlite3_column_type(row_, column) == SQLITE_NULL)
+      return kNoDateOle;
     return sqlite3_column_double(row_, column);
   }
 
@@ -68,19 +72,22 @@ class SqlitePimItemCollection final : public PimItemCollection {
                                                  PimFolderKind kind) {
     auto collection = std::unique_ptr<SqlitePimItemCollection>(
         new SqlitePimItemCollection(std::move(session), kind));
-    if (!collection->Start()) return nullptr;
+    if (!collection->Start())
+      return nullptr;
     return collection;
   }
 
   ~SqlitePimItemCollection() override {
     walk_.reset();
-    if (ownsTransaction_) Execute(db(), "COMMIT");
+    if (ownsTransaction_)
+      Execute(db(), "COMMIT");
   }
 
   std::int32_t Count() override { return count_; }
 
   PimItem* Item(std::int32_t position) override {
-    if (broken_ || position < 1 || position > count_) return nullptr;
+    if (broken_ || position < 1 || position > count_)
+      return nullptr;
     if (position != cursor_ + 1) {
       // Out of order (opening one hit, or after a failed read): restart the walk at the
       // position. Rising positions just step on.
@@ -92,7 +99,8 @@ class SqlitePimItemCollection final : public PimItemCollection {
       cursor_ = -1;
       // A damaged file fails the same way at every later position: give up at once rather
       // than rescanning the table for each of them.
-      if (rc != SQLITE_DONE) broken_ = true;
+      if (rc != SQLITE_DONE)
+        broken_ = true;
       return nullptr;
     }
     cursor_ = position;
@@ -109,17 +117,19 @@ class SqlitePimItemCollection final : public PimItemCollection {
   bool Start() {
     // The count and the walk must see the same items, whatever a writer does meanwhile.
     if (sqlite3_get_autocommit(db()) != 0) {
-      if (!Execute(db(), "BEGIN")) return false;
+      if (!Execute(db(), "BEGIN"))
+        return false;
       ownsTransaction_ = true;
     }
-    Statement count =
-        Prepare(db(), std::string("SELECT count(*) FROM ") + PimTableName(kind_));
-    if (!count || sqlite3_step(count.get()) != SQLITE_ROW) return false;
+    Statement count = Prepare(db(), std::string("SELECT count(*) FROM ") + PimTableName(kind_));
+    if (!count || sqlite3_step(count.get()) != SQLITE_ROW)
+      return false;
     sqlite3_int64 total = sqlite3_column_int64(count.get(), 0);
     count_ = static_cast<std::int32_t>(
         std::min<sqlite3_int64>(total, std::numeric_limits<std::int32_t>::max()));
     walk_ = Prepare(db(), SelectColumnsSql(kind_) + " ORDER BY id LIMIT -1 OFFSET ?1");
-    if (!walk_) return false;
+    if (!walk_)
+      return false;
     sqlite3_bind_int64(walk_.get(), 1, 0);
     return true;
   }
@@ -158,23 +168,29 @@ SqlitePimStore::SqlitePimStore(std::filesystem::path databaseFile, int busyTimeo
 SqlitePimStore::~SqlitePimStore() = default;
 
 bool SqlitePimStore::Logon() {
-  if (session_) return true;
+  if (session_)
+    return true;
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(databaseFile_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
   Connection db(raw);
-  if (rc != SQLITE_OK) return false;
+  if (rc != SQLITE_OK)
+    return false;
   sqlite3_busy_timeout(db.get(), busyTimeoutMs_);
   // Opening is lazy: read the schema now, so that a file that is no database, or one a writer
   // keeps locked, fails the logon rather than every later call.
-  if (!Execute(db.get(), "SELECT count(*) FROM sqlite_schema")) return false;
+  if (!Execute(db.get(), "SELECT count(*) FROM sqlite_schema"))
+    return false;
   session_ = std::make_shared<Session>(Session{std::move(db)});
   return true;
 }
 
-void SqlitePimStore::Logoff() { session_.reset(); }
+void SqlitePimStore::Logoff() {
+  session_.reset();
+}
 
 std::unique_ptr<PimFolder> SqlitePimStore::GetDefaultFolder(PimFolderKind kind) {
-  if (!session_ || PimTableName(kind) == nullptr) return nullptr;
+  if (!session_ || PimTableName(kind) == nullptr)
+    return nullptr;
   return std::make_unique<SqlitePimFolder>(session_, kind);
 }
 

@@ -57,7 +57,11 @@ TEST(OleDateTest, SplitsIntoCalendarFields) {
 }
 
 TEST(OleDateTest, RefusesDatesOutsideTheCalendarAndLeavesZeroes) {
-  const double cases[] = {-657435.0, 2958466.0, 2958465.9999999, 1e300, -1e300,
+  const double cases[] = {-657435.0,
+                          2958466.0,
+                          2958465.9999999,
+                          1e300,
+                          -1e300,
                           std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity()};
   for (double ole : cases) {
@@ -71,12 +75,12 @@ TEST(OleDateTest, RefusesDatesOutsideTheCalendarAndLeavesZeroes) {
 }
 
 TEST(OleDateTest, CalendarFieldsRoundTrip) {
-  const SystemTime cases[] = {{2008, 3, 0, 7, 9, 5, 0, 0},   {1899, 12, 0, 29, 6, 0, 0, 0},
-                              {2000, 2, 0, 29, 23, 59, 59, 0}, {100, 1, 0, 1, 0, 0, 0, 0},
+  const SystemTime cases[] = {{2008, 3, 0, 7, 9, 5, 0, 0},      {1899, 12, 0, 29, 6, 0, 0, 0},
+                              {2000, 2, 0, 29, 23, 59, 59, 0},  {100, 1, 0, 1, 0, 0, 0, 0},
                               {9999, 12, 0, 31, 23, 59, 59, 0}, {4501, 1, 0, 1, 0, 0, 0, 0}};
   for (const SystemTime& in : cases) {
     SCOPED_TRACE(::testing::Message() << in.year << "-" << in.month << "-" << in.day << " "
-                                    << in.hour << ":" << in.minute << ":" << in.second);
+                                      << in.hour << ":" << in.minute << ":" << in.second);
     double ole = 0;
     ASSERT_TRUE(SystemTimeToOleDate(in, ole));
     SystemTime out{};
@@ -99,7 +103,8 @@ class PimStoreTest : public ::testing::Test {
     auto writer = PimStoreWriter::Open(DatabaseFile(), error);
     ASSERT_TRUE(writer) << error;
     ASSERT_TRUE(writer->Begin(error)) << error;
-    for (const PimItemValues& item : items) ASSERT_TRUE(writer->Add(item, error)) << error;
+    for (const PimItemValues& item : items)
+      ASSERT_TRUE(writer->Add(item, error)) << error;
     ASSERT_TRUE(writer->Commit(error)) << error;
   }
 
@@ -123,8 +128,8 @@ TEST_F(PimStoreTest, PositionsFollowTheOrderItemsWereAdded) {
   ASSERT_TRUE(items);
   ASSERT_EQ(items->Count(), 3);
   // In order, out of order and back again: a position always names the same item.
-  const std::pair<int, std::u16string_view> reads[] = {
-      {1, u"Ann"}, {2, u"Bob"}, {3, u"Cy"}, {2, u"Bob"}, {1, u"Ann"}, {3, u"Cy"}};
+  const std::pair<int, std::u16string_view> reads[] = {{1, u"Ann"}, {2, u"Bob"}, {3, u"Cy"},
+                                                       {2, u"Bob"}, {1, u"Ann"}, {3, u"Cy"}};
   for (const auto& [position, first] : reads) {
     SCOPED_TRACE(::testing::Message() << "position " << position);
     PimItem* item = items->Item(position);
@@ -162,8 +167,8 @@ TEST_F(PimStoreTest, EachFolderAnswersItsOwnProperties) {
   EXPECT_EQ(a->Text(PimProperty::kLocation), u"Room 4");
   EXPECT_EQ(a->Date(PimProperty::kStart), 39514.5);
   EXPECT_EQ(a->Date(PimProperty::kEnd), kNoDateOle);  // unset
-  EXPECT_EQ(a->Text(PimProperty::kFirstName), u"");  // not an appointment's property
-  EXPECT_EQ(a->Text(PimProperty::kStart), u"");  // a date is no text
+  EXPECT_EQ(a->Text(PimProperty::kFirstName), u"");   // not an appointment's property
+  EXPECT_EQ(a->Text(PimProperty::kStart), u"");       // a date is no text
 
   auto tasks = store.GetDefaultFolder(kPimFolderTasks)->Items();
   PimItem* t = tasks->Item(1);
