@@ -1,0 +1,69 @@
+#include "search/pim/task_search.h"
+
+#include "core/text.h"
+#include "match/case_policy.h"
+#include "options/search_options.h"
+#include "search/pim/pim_dates.h"
+#include "search/pim/pim_folder_walk.h"
+
+namespace kovra {
+
+TaskResult taskResults[kTaskResultCapacity];
+std::int32_t taskResultCount = 0;
+
+namespace {
+
+using P = PimProperty;
+
+class TaskSearch final : public PimItemVisitor {
+ public:
+  explicit TaskSearch(const char16_t* query) : query_(query) {}
+
+  bool WantsMore() override {
+    return taskResultCount < static_cast<std::int32_t>(kTaskResultCapacity);
+  }
+
+  void Visit(PimItem& item, std::int32_t position) override {
+    bool holdsQuery =
+        tester_.Contains(item.Text(P::kSubject), query_) ||
+        (searchOptions.taskText != 0 && tester_.Contains(item.Text(P::kBody), query_));
+    if (!holdsQuery) return;
+    TaskResult& record = taskResults[taskResultCount++];
+    record = TaskResult{};
+    CopyText(record.subject, item.Text(P::kSubject).data());
+    FormatTaskDates(PimDate(item, P::kStartDate), PimDate(item, P::kDueDate), record.datesText);
+    record.itemIndex = position;
+  }
+
+ private:
+  const char16_t* query_;
+  PimTextTester tester_;
+};
+
+}  // namespace
+
+void SearchTasks(char16_t* queryText) {
+  taskResultCount = 0;
+  FoldForComparison(queryText);
+  TaskSearch search(queryText);
+  WalkPimFolder(kPimFolderTasks, search);
+}
+
+void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t* out,
+                     std::size_t outUnits) {
+  if (outUnits == 0) return;
+  out[0] = 0;
+  bool hasStart = !IsNoDateDay(start);
+  bool hasDue = !IsNoDateDay(due);
+  if (hasStart) {
+    AppendText(out, outUnits, u"StartDate:");
+    AppendPimDay(out, outUnits, start);
+  }
+  if (hasStart && hasDue) AppendText(out, outUnits, u"  ");
+  if (hasDue) {
+    AppendText(out, outUnits, u"DueDate:");
+    AppendPimDay(out, outUnits, due);
+  }
+}
+
+}  // namespace kovra

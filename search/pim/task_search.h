@@ -1,0 +1,37 @@
+#pragma once
+// The task search: the tasks of the store whose subject, or notes when the task options say
+// so, hold the query.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/system_time.h"
+
+namespace kovra {
+
+struct TaskResult {
+  char16_t subject[50];  // the Subject column
+  char16_t datesText[50];  // FormatTaskDates of the start and the due date
+  char16_t detailText[60];  // the Attribute column, composed by the result list
+  std::int32_t itemIndex;  // 1-based position in the tasks folder
+};
+
+inline constexpr std::size_t kTaskResultCapacity = 100;
+extern TaskResult taskResults[kTaskResultCapacity];
+extern std::int32_t taskResultCount;
+
+// Fills taskResults from 0 with the matching tasks in store order, at most 100. Folds
+// queryText in place when the case is not matched.
+void SearchTasks(char16_t* queryText);
+
+// "StartDate:3/7/2008  DueDate:3/14/2008"; a date on the store's "no date" day is left out
+// with its label, and so are the two blanks unless both are there. Cut to outUnits - 1.
+void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t* out,
+                     std::size_t outUnits);
+
+template <std::size_t N>
+void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t (&out)[N]) {
+  FormatTaskDates(start, due, out, N);
+}
+
+}  // namespace kovra
