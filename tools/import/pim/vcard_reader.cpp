@@ -1,0 +1,283 @@
+#include "tools/import/pim/vcard_reader.h"
+
+#include <libebook-contacts/libebook-contacts.h>
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <memory>
+
+#include "core/utf.h"
+
+namespace kovra::import {
+namespace {
+
+using P = PimProperty;
+
+struct VCardDeleter {
+  void operator()(EVCard* card) const { g_object_unref(card); }
+};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IEquals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+std::string_view TrimLine(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// The cards of a file, each from its BEGIN:VCARD line to its END:VCARD line. The vCard
+// library reads only the first card of a text and does not notice a missing END.
+bool SplitCards(std::string_view text, std::vector<std::string>& cards, std::string& error) {
+  int depth = 0;
+  std::size_t cardStart = 0;
+  std::size_t lineNumber = 0;
+  std::size_t beginLine = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = TrimLine(text.substr(pos, end - pos));
+    ++lineNumber;
+    if (IEquals(line, "BEGIN:VCARD")) {
+      // An embedded card (a 2.1 AGENT) belongs to the card around it.
+      if (depth++ == 0) {
+        cardStart = pos;
+        beginLine = lineNumber;
+      }
+    } else if (IEquals(line, "END:VCARD")) {
+      if (depth == 0) {
+        error = "line " + std::to_string(lineNumber) + ": END:VCARD without BEGIN:VCARD";
+        return false;
+      }
+      if (--depth == 0) cards.emplace_back(text.substr(cardStart, end - cardStart));
+    } else if (depth == 0 && !line.empty()) {
+      error = "line " + std::to_string(lineNumber) + ": text outside a card";
+      return false;
+    }
+    pos = end + 1;
+  }
+  if (depth != 0) {
+    error = "the card that begins on line " + std::to_string(beginLine) + " has no END:VCARD";
+    return false;
+  }
+  if (cards.empty()) {
+    error = "no vCard in the file";
+    return false;
+  }
+  return true;
+}
+
+// The TYPE values of a property, lower case, each on its own: a 4.0 card may quote several in
+// one value ("work,voice") and a 2.1 card may give them as bare parameters.
+std::vector<std::string> TypesOf(EVCardAttribute* attr) {
+  std::vector<std::string> types;
+  for (GList* p = e_vcard_attribute_get_params(attr); p != nullptr; p = p->next) {
+    auto* param = static_cast<EVCardAttributeParam*>(p->data);
+    const char* name = e_vcard_attribute_param_get_name(param);
+    bool isType = name != nullptr && IEquals(name, "TYPE");
+    for (GList* v = e_vcard_attribute_param_get_values(param); v != nullptr; v = v->next) {
+      std::string_view value(static_cast<const char*>(v->data));
+      if (!isType) continue;
+      for (std::size_t start = 0; start <= value.size();) {
+        std::size_t comma = std::min(value.find(',', start), value.size());
+        if (comma > start) types.push_back(Lower(value.substr(start, comma - start)));
+        start = comma + 1;
+      }
+    }
+    if (name != nullptr && !isType && e_vcard_attribute_param_get_values(param) == nullptr) {
+      types.push_back(Lower(name));  // 2.1: TEL;HOME;VOICE
+    }
+  }
+  return types;
+}
+
+bool HasType(const std::vector<std::string>& types, std::initializer_list<const char*> any) {
+  for (const char* t : any) {
+    if (std::find(types.begin(), types.end(), t) != types.end()) return true;
+  }
+  return false;
+}
+
+// The unescaped values of a property (the parts between unescaped semicolons).
+std::vector<std::string> ValuesOf(EVCardAttribute* attr) {
+  std::vector<std::string> values;
+  GList* decoded = e_vcard_attribute_get_values_decoded(attr);
+  for (GList* v = decoded; v != nullptr; v = v->next) {
+    auto* s = static_cast<GString*>(v->data);
+    values.emplace_back(s->str, s->len);
+  }
+  return values;
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!out.empty()) out += separator;
+    out += part;
+  }
+  return out;
+}
+
+class ContactBuilder {
+ public:
+  ContactBuilder() : contact_(kPimFolderContacts) {}
+
+  void Add(EVCardAttribute* attr) {
+    std::string name = Lower(e_vcard_attribute_get_name(attr));
+    std::vector<std::string> values = ValuesOf(attr);
+    std::vector<std::string> types = TypesOf(attr);
+    auto value = [&](std::size_t i) { return i < values.size() ? values[i] : std::string(); };
+    if (name == "n") {
+      SetIfEmpty(P::kLastName, value(0));
+      SetIfEmpty(P::kFirstName, value(1));
+      SetIfEmpty(P::kMiddleName, value(2));
+      SetIfEmpty(P::kTitle, value(3));
+      SetIfEmpty(P::kSuffix, value(4));
+    } else if (name == "fn") {
+      fullName_ = Joined(values, ";");
+    } else if (name == "tel") {
+      AddPhone(types, Joined(values, ";"));
+    } else if (name == "email") {
+      FirstFree({P::kEmail1Address, P::kEmail2Address, P::kEmail3Address}, Joined(values, ";"));
+    } else if (name == "adr") {
+      AddAddress(types, values);
+    } else if (name == "org") {
+      SetIfEmpty(P::kCompanyName, value(0));
+      SetIfEmpty(P::kDepartment, value(1));
+    } else if (name == "title") {
+      SetIfEmpty(P::kJobTitle, Joined(values, ";"));
+    } else if (name == "url") {
+      SetIfEmpty(P::kWebPage, Joined(values, ";"));
+    } else if (name == "note") {
+      Append(P::kBody, Joined(values, ";"), "\n");
+    } else if (name == "categories") {
+      // The parts come split at commas; the store keeps them comma-separated.
+      Append(P::kCategories, Joined(values, ", "), ", ");
+    } else if (name == "x-evolution-office" || name == "x-office") {
+      SetIfEmpty(P::kOfficeLocation, Joined(values, ";"));
+    } else if (name == "x-evolution-spouse" || name == "x-spouse" || name == "x-ms-spouse" ||
+               (name == "related" && HasType(types, {"spouse"}))) {
+      SetIfEmpty(P::kSpouse, Joined(values, ";"));
+    } else if (name == "x-children" || name == "x-ms-child" ||
+               (name == "related" && HasType(types, {"child"}))) {
+      Append(P::kChildren, Joined(values, ";"), ", ");
+    } else if (name == "x-evolution-assistant" || name == "x-assistant" ||
+               name == "x-ms-assistant" || (name == "related" && HasType(types, {"assistant"}))) {
+      SetIfEmpty(P::kAssistantName, Joined(values, ";"));
+    }
+  }
+
+  pim::PimItemValues Finish() {
+    // A card with a formatted name but no structured one (allowed in 4.0) is still named.
+    if (Get(P::kFirstName).empty() && Get(P::kLastName).empty()) {
+      SetIfEmpty(P::kFirstName, fullName_);
+    }
+    return std::move(contact_);
+  }
+
+ private:
+  const std::u16string& Get(P property) const { return contact_.Text(property); }
+
+  void SetIfEmpty(P property, const std::string& utf8) {
+    if (!utf8.empty() && Get(property).empty()) contact_.SetText(property, Utf8ToUtf16(utf8));
+  }
+
+  void Append(P property, const std::string& utf8, std::string_view separator) {
+    if (utf8.empty()) return;
+    std::u16string text = Get(property);
+    if (!text.empty()) text += Utf8ToUtf16(separator);
+    contact_.SetText(property, text + Utf8ToUtf16(utf8));
+  }
+
+  // The first of the slots that is still empty; a value with no slot left is not kept.
+  void FirstFree(std::initializer_list<P> slots, const std::string& utf8) {
+    if (utf8.empty()) return;
+    for (P slot : slots) {
+      if (Get(slot).empty()) {
+        contact_.SetText(slot, Utf8ToUtf16(utf8));
+        return;
+      }
+    }
+  }
+
+  void AddPhone(const std::vector<std::string>& t, const std::string& number) {
+    bool work = HasType(t, {"work"});
+    bool home = HasType(t, {"home"});
+    if (HasType(t, {"fax"})) {
+      if (work) return FirstFree({P::kBusinessFaxNumber, P::kHomeFaxNumber}, number);
+      return FirstFree({P::kHomeFaxNumber, P::kBusinessFaxNumber}, number);
+    }
+    if (HasType(t, {"cell", "mobile", "iphone"})) {
+      return FirstFree({P::kMobileTelephoneNumber, P::kHome2TelephoneNumber}, number);
+    }
+    if (HasType(t, {"pager"})) return FirstFree({P::kPagerNumber}, number);
+    if (HasType(t, {"car"})) return FirstFree({P::kCarTelephoneNumber}, number);
+    if (HasType(t, {"x-evolution-assistant", "x-assistant", "assistant"})) {
+      return FirstFree({P::kAssistantTelephoneNumber}, number);
+    }
+    if (work) return FirstFree({P::kBusinessTelephoneNumber, P::kBusiness2TelephoneNumber}, number);
+    if (home) return FirstFree({P::kHomeTelephoneNumber, P::kHome2TelephoneNumber}, number);
+    // Untyped or plain "voice": where the searches look for it.
+    FirstFree({P::kHomeTelephoneNumber, P::kHome2TelephoneNumber, P::kBusiness2TelephoneNumber,
+               P::kMobileTelephoneNumber},
+              number);
+  }
+
+  void AddAddress(const std::vector<std::string>& t, const std::vector<std::string>& v) {
+    auto part = [&](std::size_t i) { return i < v.size() ? v[i] : std::string(); };
+    // Post office box, extended address and street make the street lines.
+    std::string street = Joined({part(0), part(1), part(2)}, ", ");
+    // A typed address goes to its slot, an untyped one to the first free slot; one address
+    // is kept per slot.
+    bool useHome = HasType(t, {"home"}) || (!HasType(t, {"work"}) && AddressIsEmpty(true));
+    if (!AddressIsEmpty(useHome)) return;
+    SetIfEmpty(useHome ? P::kHomeAddressStreet : P::kBusinessAddressStreet, street);
+    SetIfEmpty(useHome ? P::kHomeAddressCity : P::kBusinessAddressCity, part(3));
+    SetIfEmpty(useHome ? P::kHomeAddressState : P::kBusinessAddressState, part(4));
+    SetIfEmpty(useHome ? P::kHomeAddressPostalCode : P::kBusinessAddressPostalCode, part(5));
+    SetIfEmpty(useHome ? P::kHomeAddressCountry : P::kBusinessAddressCountry, part(6));
+  }
+
+  bool AddressIsEmpty(bool home) const {
+    return home ? Get(P::kHomeAddressStreet).empty() && Get(P::kHomeAddressCity).empty()
+                : Get(P::kBusinessAddressStreet).empty() && Get(P::kBusinessAddressCity).empty();
+  }
+
+  pim::PimItemValues contact_;
+  std::string fullName_;
+};
+
+}  // namespace
+
+bool ReadVCards(std::string_view text, std::vector<pim::PimItemValues>& contacts,
+                std::string& error) {
+  std::vector<std::string> cards;
+  if (!SplitCards(text, cards, error)) return false;
+  std::vector<pim::PimItemValues> read;
+  for (const std::string& card : cards) {
+    std::unique_ptr<EVCard, VCardDeleter> vcard(e_vcard_new_from_string(card.c_str()));
+    if (!vcard) {
+      error = "card " + std::to_string(read.size() + 1) + " does not parse";
+      return false;
+    }
+    ContactBuilder builder;
+    for (GList* a = e_vcard_get_attributes(vcard.get()); a != nullptr; a = a->next) {
+      builder.Add(static_cast<EVCardAttribute*>(a->data));
+    }
+    read.push_back(builder.Finish());
+  }
+  for (pim::PimItemValues& contact : read) contacts.push_back(std::move(contact));
+  return true;
+}
+
+}  // namespace kovra::import
