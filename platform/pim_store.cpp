@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/file_time.h"
+
 namespace kovra {
 namespace {
 
@@ -66,43 +68,14 @@ constexpr PimPropertyInfo kTaskProperties[] = {
     {P::kBody, "Body", "body", false},
 };
 
-// OLE day 0 is 30 December 1899; the Unix epoch is OLE day 25569.
-constexpr std::int64_t kOleDayOfUnixEpoch = 25569;
 constexpr std::int64_t kSecondsPerDay = 86400;
+// OLE day 0 is 30 December 1899; FILETIME starts on 1 January 1601, OLE day -109205.
+constexpr std::int64_t kOleDayOf1601 = -109205;
+// 400 Gregorian years, a whole number of weeks: moving a date by them keeps its weekday.
+constexpr std::int64_t kDaysPer400Years = 146097;
 // 1 January 100 and the day after 31 December 9999, the range the store's clients accept.
 constexpr double kFirstOleDate = -657434.0;
 constexpr double kEndOleDate = 2958466.0;
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-bool IsLeapYear(std::int64_t y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned DaysInMonth(std::int64_t y, unsigned m) {
-  static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
-}
 
 }  // namespace
 
@@ -127,35 +100,39 @@ bool OleDateToSystemTime(double oleDate, SystemTime& out) {
   double whole = std::trunc(oleDate);
   std::int64_t day = static_cast<std::int64_t>(whole);
   std::int64_t seconds = std::llround(std::fabs(oleDate - whole) * kSecondsPerDay);
-  if (seconds == kSecondsPerDay) {
-    seconds = 0;
-    ++day;
+  // Days before 1601 are split as the same day 400 years (or a multiple) later.
+  std::int64_t shiftedYears = 0;
+  while (day < kOleDayOf1601) {
+    day += kDaysPer400Years;
+    shiftedYears += 400;
   }
-  std::int64_t year;
-  unsigned month, dayOfMonth;
-  CivilFromDays(day - kOleDayOfUnixEpoch, year, month, dayOfMonth);
-  if (year > 9999)
+  FileTime time = static_cast<FileTime>((day - kOleDayOf1601) * kSecondsPerDay + seconds) *
+                  kFileTimeTicksPerSecond;
+  SystemTime fields{};
+  if (!FileTimeToSystemTime(time, fields) || fields.year - shiftedYears > 9999)
     return false;
-  out.year = static_cast<std::uint16_t>(year);
-  out.month = static_cast<std::uint16_t>(month);
-  out.day = static_cast<std::uint16_t>(dayOfMonth);
-  // Day 0 was a Saturday.
-  out.dayOfWeek = static_cast<std::uint16_t>(((day % 7) + 7 + 6) % 7);
-  out.hour = static_cast<std::uint16_t>(seconds / 3600);
-  out.minute = static_cast<std::uint16_t>(seconds / 60 % 60);
-  out.second = static_cast<std::uint16_t>(seconds % 60);
+  fields.year = static_cast<std::uint16_t>(fields.year - shiftedYears);
+  fields.milliseconds = 0;
+  out = fields;
   return true;
 }
 
 bool SystemTimeToOleDate(const SystemTime& time, double& out) {
-  if (time.year < 100 || time.year > 9999 || time.month < 1 || time.month > 12 || time.day < 1 ||
-      time.day > DaysInMonth(time.year, time.month) || time.hour > 23 || time.minute > 59 ||
-      time.second > 59) {
+  if (time.year < 100 || time.year > 9999)
     return false;
+  SystemTime shifted = time;
+  shifted.milliseconds = 0;
+  std::int64_t shiftedDays = 0;
+  while (shifted.year < 1601) {
+    shifted.year = static_cast<std::uint16_t>(shifted.year + 400);
+    shiftedDays += kDaysPer400Years;
   }
-  std::int64_t day = DaysFromCivil(time.year, time.month, time.day) + kOleDayOfUnixEpoch;
-  double fraction =
-      static_cast<double>(time.hour * 3600 + time.minute * 60 + time.second) / kSecondsPerDay;
+  FileTime fileTime = 0;
+  if (!SystemTimeToFileTime(shifted, fileTime))
+    return false;
+  auto seconds = static_cast<std::int64_t>(fileTime / kFileTimeTicksPerSecond);
+  std::int64_t day = seconds / kSecondsPerDay + kOleDayOf1601 - shiftedDays;
+  double fraction = static_cast<double>(seconds % kSecondsPerDay) / kSecondsPerDay;
   out = day < 0 ? static_cast<double>(day) - fraction : static_cast<double>(day) + fraction;
   return true;
 }

@@ -8,6 +8,8 @@
 #include "platform/device/device_toml.h"
 #include "platform/message_store.h"
 #include "platform/messaging/messaging_schema.h"
+#include "platform/pim/pim_database.h"
+#include "platform/pim_store.h"
 #include "platform/telephony.h"
 
 namespace kovra {
@@ -21,9 +23,12 @@ HostDevice::HostDevice(const std::filesystem::path& folder)
   InstallCallLogService(callLog_.get());
   lines_ = std::make_unique<DeviceLines>(config_.lines);
   InstallTelephonyService(lines_.get());
+  pim_ = std::make_unique<pim::SqlitePimStore>(pim::PimDatabasePath(folder));
+  InstallPimStore(pim_.get());
 }
 
 HostDevice::~HostDevice() {
+  InstallPimStore(nullptr);
   InstallTelephonyService(nullptr);
   InstallCallLogService(nullptr);
   InstallMessageStore(nullptr);

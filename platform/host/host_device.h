@@ -10,6 +10,7 @@
 #include "platform/device/device_folder.h"
 #include "platform/lines/device_lines.h"
 #include "platform/messaging/sqlite_message_store.h"
+#include "platform/pim/sqlite_pim_store.h"
 
 namespace kovra {
 
@@ -33,6 +34,7 @@ class HostDevice {
   std::unique_ptr<SqliteMessageStore> messageStore_;
   std::unique_ptr<SqliteCallLog> callLog_;
   std::unique_ptr<DeviceLines> lines_;
+  std::unique_ptr<pim::SqlitePimStore> pim_;
 };
 
 }  // namespace kovra

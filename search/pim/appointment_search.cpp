@@ -19,7 +19,8 @@ using P = PimProperty;
 // The appointment options' date limit on the calendar day of the start.
 bool PassesDateLimit(const SystemTime& start) {
   const SearchOptions& o = searchOptions;
-  if (o.appointmentDateLimit == 0) return true;
+  if (o.appointmentDateLimit == 0)
+    return true;
   if (o.appointmentDateLimit == 1 && o.appointmentDateMode == kDateLimitBefore) {
     return IsLaterDay(start, o.appointmentDate) == 0;
   }
@@ -38,14 +39,16 @@ class AppointmentSearch final : public PimItemVisitor {
   }
 
   void Visit(PimItem& item, std::int32_t position) override {
-    bool holdsQuery = tester_.Contains(item.Text(P::kSubject), query_) ||
-                      tester_.Contains(item.Text(P::kLocation), query_) ||
-                      tester_.Contains(item.Text(P::kCategories), query_) ||
-                      (searchOptions.appointmentText != 0 &&
-                       tester_.Contains(item.Text(P::kBody), query_));
-    if (!holdsQuery) return;
+    bool holdsQuery =
+        tester_.Contains(item.Text(P::kSubject), query_) ||
+        tester_.Contains(item.Text(P::kLocation), query_) ||
+        tester_.Contains(item.Text(P::kCategories), query_) ||
+        (searchOptions.appointmentText != 0 && tester_.Contains(item.Text(P::kBody), query_));
+    if (!holdsQuery)
+      return;
     SystemTime start = PimDate(item, P::kStart);
-    if (!PassesDateLimit(start)) return;
+    if (!PassesDateLimit(start))
+      return;
     AppointmentResult& record = appointmentResults[appointmentResultCount++];
     record = AppointmentResult{};
     CopyText(record.subject, item.Text(P::kSubject).data());
@@ -61,7 +64,8 @@ class AppointmentSearch final : public PimItemVisitor {
 };
 
 void AppendMinute(char16_t* out, std::size_t outUnits, std::uint16_t minute) {
-  if (minute < 10) AppendText(out, outUnits, u"0");
+  if (minute < 10)
+    AppendText(out, outUnits, u"0");
   AppendDecimal(out, outUnits, minute);
 }
 
@@ -76,7 +80,8 @@ void SearchAppointments(char16_t* queryText) {
 
 void FormatAppointmentTimes(const SystemTime& start, const SystemTime& end, char16_t* out,
                             std::size_t outUnits) {
-  if (outUnits == 0) return;
+  if (outUnits == 0)
+    return;
   out[0] = 0;
   AppendPimDay(out, outUnits, start);
   AppendText(out, outUnits, u" ");

@@ -15,7 +15,7 @@ struct AppointmentResult {
   char16_t whenText[50];  // FormatAppointmentTimes of the start and the end
   char16_t categories[30];
   char16_t detailText[120];  // the Attribute column, composed by the result list
-  std::int32_t itemIndex;  // 1-based position in the calendar folder
+  std::int32_t itemIndex;    // 1-based position in the calendar folder
 };
 
 inline constexpr std::size_t kAppointmentResultCapacity = 100;

@@ -29,11 +29,14 @@ constexpr ContactField kHomeFields[] = {{P::kHomeTelephoneNumber, true},
                                         {P::kHomeFaxNumber, true},
                                         {P::kHomeAddressStreet, false},
                                         {P::kHomeAddressCity, false}};
-constexpr ContactField kWorkFields[] = {
-    {P::kCompanyName, false},           {P::kBusinessTelephoneNumber, true},
-    {P::kBusiness2TelephoneNumber, true}, {P::kBusinessFaxNumber, true},
-    {P::kBusinessAddressStreet, false}, {P::kBusinessAddressCity, false},
-    {P::kAssistantName, false},         {P::kAssistantTelephoneNumber, true}};
+constexpr ContactField kWorkFields[] = {{P::kCompanyName, false},
+                                        {P::kBusinessTelephoneNumber, true},
+                                        {P::kBusiness2TelephoneNumber, true},
+                                        {P::kBusinessFaxNumber, true},
+                                        {P::kBusinessAddressStreet, false},
+                                        {P::kBusinessAddressCity, false},
+                                        {P::kAssistantName, false},
+                                        {P::kAssistantTelephoneNumber, true}};
 constexpr ContactField kEmailWebFields[] = {
     {P::kEmail1Address, false}, {P::kEmail2Address, false}, {P::kWebPage, false}};
 constexpr ContactField kNotesFields[] = {{P::kBody, false}};
@@ -63,7 +66,8 @@ class ContactSearch final : public PimItemVisitor {
   }
 
   void Visit(PimItem& item, std::int32_t position) override {
-    if (!Matches(item)) return;
+    if (!Matches(item))
+      return;
     ContactResult& record = contactResults[contactResultCount++];
     record = ContactResult{};
     CopyText(record.firstName, item.Text(P::kFirstName).data());
@@ -77,7 +81,8 @@ class ContactSearch final : public PimItemVisitor {
  private:
   bool Matches(PimItem& item) {
     for (const ContactGroup& group : kGroups) {
-      if (searchOptions.*group.option == 0) continue;
+      if (searchOptions.*group.option == 0)
+        continue;
       for (const ContactField& field : group.fields) {
         std::u16string_view text = item.Text(field.property);
         if (field.isPhoneNumber ? tester_.ContainsInPhoneNumber(text, query_)

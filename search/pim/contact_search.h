@@ -15,7 +15,7 @@ struct ContactResult {
   char16_t businessPhone[30];
   char16_t email[40];
   char16_t detailText[120];  // the Attribute column, composed by the result list
-  std::int32_t itemIndex;  // 1-based position in the contacts folder
+  std::int32_t itemIndex;    // 1-based position in the contacts folder
 };
 
 inline constexpr std::size_t kContactResultCapacity = 100;

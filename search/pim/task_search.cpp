@@ -27,7 +27,8 @@ class TaskSearch final : public PimItemVisitor {
     bool holdsQuery =
         tester_.Contains(item.Text(P::kSubject), query_) ||
         (searchOptions.taskText != 0 && tester_.Contains(item.Text(P::kBody), query_));
-    if (!holdsQuery) return;
+    if (!holdsQuery)
+      return;
     TaskResult& record = taskResults[taskResultCount++];
     record = TaskResult{};
     CopyText(record.subject, item.Text(P::kSubject).data());
@@ -51,7 +52,8 @@ void SearchTasks(char16_t* queryText) {
 
 void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t* out,
                      std::size_t outUnits) {
-  if (outUnits == 0) return;
+  if (outUnits == 0)
+    return;
   out[0] = 0;
   bool hasStart = !IsNoDateDay(start);
   bool hasDue = !IsNoDateDay(due);
@@ -59,7 +61,8 @@ void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t* o
     AppendText(out, outUnits, u"StartDate:");
     AppendPimDay(out, outUnits, start);
   }
-  if (hasStart && hasDue) AppendText(out, outUnits, u"  ");
+  if (hasStart && hasDue)
+    AppendText(out, outUnits, u"  ");
   if (hasDue) {
     AppendText(out, outUnits, u"DueDate:");
     AppendPimDay(out, outUnits, due);

@@ -10,10 +10,10 @@
 namespace kovra {
 
 struct TaskResult {
-  char16_t subject[50];  // the Subject column
-  char16_t datesText[50];  // FormatTaskDates of the start and the due date
+  char16_t subject[50];     // the Subject column
+  char16_t datesText[50];   // FormatTaskDates of the start and the due date
   char16_t detailText[60];  // the Attribute column, composed by the result list
-  std::int32_t itemIndex;  // 1-based position in the tasks folder
+  std::int32_t itemIndex;   // 1-based position in the tasks folder
 };
 
 inline constexpr std::size_t kTaskResultCapacity = 100;

@@ -37,9 +37,8 @@ TEST_F(AppointmentSearchTest, TheDateLimitLooksAtTheStartDayOnly) {
     std::vector<std::int32_t> positions;
   };
   const Case cases[] = {
-      {0, kDateLimitBefore, {1, 2}}, {0, 7, {1, 2}},
-      {1, kDateLimitBefore, {1}},    {1, kDateLimitAfter, {2}},
-      {1, 2, {}},                    {2, kDateLimitBefore, {}},
+      {0, kDateLimitBefore, {1, 2}}, {0, 7, {1, 2}}, {1, kDateLimitBefore, {1}},
+      {1, kDateLimitAfter, {2}},     {1, 2, {}},     {2, kDateLimitBefore, {}},
       {-1, kDateLimitAfter, {}},
   };
   for (const Case& c : cases) {
@@ -64,8 +63,7 @@ TEST_F(AppointmentSearchTest, NotesAreSearchedOnlyWhenTheOptionSaysSo) {
   const std::tuple<std::int32_t, const char16_t*, std::int32_t> cases[] = {
       {0, u"quarterly", 0}, {1, u"quarterly", 1}, {0, u"food", 1}, {0, u"lunch", 1}};
   for (const auto& [text, query, count] : cases) {
-    SCOPED_TRACE(::testing::Message() << "text option " << text << " query "
-                                      << Utf16ToUtf8(query));
+    SCOPED_TRACE(::testing::Message() << "text option " << text << " query " << Utf16ToUtf8(query));
     searchOptions.appointmentText = text;
     Run(SearchAppointments, query);
     EXPECT_EQ(appointmentResultCount, count);
@@ -73,9 +71,8 @@ TEST_F(AppointmentSearchTest, NotesAreSearchedOnlyWhenTheOptionSaysSo) {
 }
 
 TEST_F(AppointmentSearchTest, RecordsCarryTextsCutAndTheTimes) {
-  pim::PimItemValues item =
-      Appointment(u"Quarterly planning meeting with the whole team", Ole(2008, 3, 7, 9, 5),
-                  Ole(2008, 3, 7, 10, 30));
+  pim::PimItemValues item = Appointment(u"Quarterly planning meeting with the whole team",
+                                        Ole(2008, 3, 7, 9, 5), Ole(2008, 3, 7, 10, 30));
   item.SetText(P::kLocation, u"Room 4");
   item.SetText(P::kCategories, u"Business");
   Write({Appointment(u"Other", Ole(2008, 1, 1)), item});
@@ -107,11 +104,14 @@ TEST(FormatAppointmentTimesTest, WritesMinutesWithTwoDigitsAndNothingElsePadded)
     const char16_t* expected;
   };
   const Case cases[] = {
-      {{2008, 3, 5, 7, 9, 5, 0, 0}, {2008, 3, 5, 7, 10, 30, 0, 0},
+      {{2008, 3, 5, 7, 9, 5, 0, 0},
+       {2008, 3, 5, 7, 10, 30, 0, 0},
        u"3/7/2008 9:05  to  3/7/2008  10:30"},
-      {{2008, 3, 5, 7, 9, 0, 0, 0}, {2008, 3, 5, 7, 9, 0, 0, 0},
+      {{2008, 3, 5, 7, 9, 0, 0, 0},
+       {2008, 3, 5, 7, 9, 0, 0, 0},
        u"3/7/2008 9:00  to  3/7/2008  9:00"},
-      {{2008, 12, 5, 31, 14, 30, 0, 0}, {2009, 1, 5, 1, 0, 9, 0, 0},
+      {{2008, 12, 5, 31, 14, 30, 0, 0},
+       {2009, 1, 5, 1, 0, 9, 0, 0},
        u"12/31/2008 14:30  to  1/1/2009  0:09"},
   };
   for (const Case& c : cases) {

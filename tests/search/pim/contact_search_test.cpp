@@ -70,7 +70,8 @@ TEST_F(ContactSearchTest, EachSearchedPropertyBelongsToItsGroupAlone) {
       {P::kCategories, &SearchOptions::contactCategories},
   };
   std::vector<pim::PimItemValues> items;
-  for (const Case& c : cases) items.push_back(ContactWith(c.property, u"x 4711 y"));
+  for (const Case& c : cases)
+    items.push_back(ContactWith(c.property, u"x 4711 y"));
   Write(items);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(::testing::Message() << "property #" << static_cast<int>(cases[i].property));
@@ -93,12 +94,13 @@ TEST_F(ContactSearchTest, EachSearchedPropertyBelongsToItsGroupAlone) {
 }
 
 TEST_F(ContactSearchTest, PropertiesOutsideTheGroupsAreNeverSearched) {
-  const P never[] = {P::kMobileTelephoneNumber, P::kPagerNumber,  P::kCarTelephoneNumber,
-                     P::kEmail3Address,         P::kDepartment,   P::kJobTitle,
-                     P::kOfficeLocation,        P::kMiddleName,   P::kHomeAddressPostalCode,
+  const P never[] = {P::kMobileTelephoneNumber, P::kPagerNumber, P::kCarTelephoneNumber,
+                     P::kEmail3Address,         P::kDepartment,  P::kJobTitle,
+                     P::kOfficeLocation,        P::kMiddleName,  P::kHomeAddressPostalCode,
                      P::kBusinessAddressCountry};
   std::vector<pim::PimItemValues> items;
-  for (P property : never) items.push_back(ContactWith(property, u"4711"));
+  for (P property : never)
+    items.push_back(ContactWith(property, u"4711"));
   Write(items);
   AllGroups(1);
   Run(SearchContacts, u"4711");
@@ -110,9 +112,9 @@ TEST_F(ContactSearchTest, PhoneNumbersAreSearchedWithoutTheirPunctuation) {
   item.SetText(P::kBusinessTelephoneNumber, u"+1 (555) 123-4567");
   Write({item});
   searchOptions.contactPersonal = 0;
-  const std::pair<const char16_t*, bool> cases[] = {
-      {u"15551234567", true}, {u"5551234", true}, {u"4567", true},
-      {u"123-4567", false},   {u"555 123", false}, {u"(555)", false}};
+  const std::pair<const char16_t*, bool> cases[] = {{u"15551234567", true}, {u"5551234", true},
+                                                    {u"4567", true},        {u"123-4567", false},
+                                                    {u"555 123", false},    {u"(555)", false}};
   for (const auto& [query, found] : cases) {
     SCOPED_TRACE(::testing::Message() << "query " << Utf16ToUtf8(query));
     Run(SearchContacts, query);
@@ -158,7 +160,7 @@ TEST_F(ContactSearchTest, RecordsKeepTheStoreSpellingCutToTheirFields) {
   EXPECT_EQ(Str(r.lastName), u"lee");  // case kept although the search folded it
   EXPECT_EQ(Str(r.company), u"Acme Widgets and Sprockets of the North");
   EXPECT_EQ(Str(r.businessPhone), u"+44 (0)20 7946 0000 extension");
-  EXPECT_EQ(Str(r.email), u"someone.with.a.long.address@example.or");
+  EXPECT_EQ(Str(r.email), u"someone.with.a.long.address@example.org");
   EXPECT_EQ(Str(r.nameText), u"");
   EXPECT_EQ(Str(r.detailText), u"");
   EXPECT_EQ(r.itemIndex, 2);
@@ -166,11 +168,13 @@ TEST_F(ContactSearchTest, RecordsKeepTheStoreSpellingCutToTheirFields) {
 
 TEST_F(ContactSearchTest, AFullTableKeepsTheFirstHundredInStoreOrder) {
   std::vector<pim::PimItemValues> items;
-  for (int i = 0; i < 130; ++i) items.push_back(Contact(u"Kim", i % 2 ? u"odd" : u"even"));
+  for (int i = 0; i < 130; ++i)
+    items.push_back(Contact(u"Kim", i % 2 ? u"odd" : u"even"));
   Write(items);
   Run(SearchContacts, u"kim");
   ASSERT_EQ(contactResultCount, 100);
-  for (std::int32_t i = 0; i < 100; ++i) EXPECT_EQ(contactResults[i].itemIndex, i + 1);
+  for (std::int32_t i = 0; i < 100; ++i)
+    EXPECT_EQ(contactResults[i].itemIndex, i + 1);
 }
 
 TEST_F(ContactSearchTest, AStoreThatCannotBeReadGivesNoHitsAndClearsTheLastOnes) {

@@ -33,7 +33,8 @@ class PimSearchTest : public ::testing::Test {
     auto writer = pim::PimStoreWriter::Open(StoreFile(), error);
     ASSERT_TRUE(writer) << error;
     ASSERT_TRUE(writer->Begin(error)) << error;
-    for (const pim::PimItemValues& item : items) ASSERT_TRUE(writer->Add(item, error)) << error;
+    for (const pim::PimItemValues& item : items)
+      ASSERT_TRUE(writer->Add(item, error)) << error;
     ASSERT_TRUE(writer->Commit(error)) << error;
   }
 

@@ -31,12 +31,14 @@ struct LineSource {
 
 char* NextLine(char* out, std::size_t size, void* data) {
   auto* source = static_cast<LineSource*>(data);
-  if (source->pos >= source->text.size() || size < 2) return nullptr;
+  if (source->pos >= source->text.size() || size < 2)
+    return nullptr;
   std::size_t n = 0;
   while (n + 1 < size && source->pos < source->text.size()) {
     char c = source->text[source->pos++];
     out[n++] = c;
-    if (c == '\n') break;
+    if (c == '\n')
+      break;
   }
   out[n] = 0;
   return out;
@@ -46,30 +48,35 @@ char* NextLine(char* out, std::size_t size, void* data) {
 // prefix ("/mozilla.org/20050126_1/America/New_York"), or a Windows name ("W. Europe
 // Standard Time"). Null when none fits; the time is then kept as written.
 icaltimezone* ZoneNamed(const char* tzid) {
-  if (tzid == nullptr || *tzid == 0) return nullptr;
+  if (tzid == nullptr || *tzid == 0)
+    return nullptr;
   for (const char* name = tzid; name != nullptr;) {
     if (*name != 0 && *name != '/') {
-      if (icaltimezone* zone = icaltimezone_get_builtin_timezone(name)) return zone;
+      if (icaltimezone* zone = icaltimezone_get_builtin_timezone(name))
+        return zone;
     }
     name = std::strchr(name, '/');
-    if (name != nullptr) ++name;
+    if (name != nullptr)
+      ++name;
   }
   std::u16string windowsId = Utf8ToUtf16(tzid);
   UChar ianaId[128];
   UErrorCode status = U_ZERO_ERROR;
-  int32_t length = ucal_getTimeZoneIDForWindowsID(
-      reinterpret_cast<const UChar*>(windowsId.data()), static_cast<int32_t>(windowsId.size()),
-      nullptr, ianaId, 127, &status);
-  if (U_FAILURE(status) || length <= 0 || length >= 127) return nullptr;
-  std::string iana = Utf16ToUtf8(std::u16string_view(reinterpret_cast<char16_t*>(ianaId),
-                                                     static_cast<std::size_t>(length)));
+  int32_t length = ucal_getTimeZoneIDForWindowsID(reinterpret_cast<const UChar*>(windowsId.data()),
+                                                  static_cast<int32_t>(windowsId.size()), nullptr,
+                                                  ianaId, 127, &status);
+  if (U_FAILURE(status) || length <= 0 || length >= 127)
+    return nullptr;
+  std::string iana = Utf16ToUtf8(
+      std::u16string_view(reinterpret_cast<char16_t*>(ianaId), static_cast<std::size_t>(length)));
   return icaltimezone_get_builtin_timezone(iana.c_str());
 }
 
 // The local OLE date of a time read from a property (whose TZID names the zone when the
 // file defines none); kNoDateOle for a null time.
 double LocalOleDate(icaltimetype time, icalproperty* property) {
-  if (icaltime_is_null_time(time)) return kNoDateOle;
+  if (icaltime_is_null_time(time))
+    return kNoDateOle;
   SystemTime fields{};
   const icaltimezone* zone = time.zone;
   if (zone == nullptr && !icaltime_is_date(time) && property != nullptr) {
@@ -78,7 +85,8 @@ double LocalOleDate(icaltimetype time, icalproperty* property) {
   if (zone != nullptr && !icaltime_is_date(time)) {
     std::time_t universal = icaltime_as_timet_with_zone(time, zone);
     std::tm local{};
-    if (localtime_r(&universal, &local) == nullptr) return kNoDateOle;
+    if (localtime_r(&universal, &local) == nullptr)
+      return kNoDateOle;
     fields = {static_cast<std::uint16_t>(local.tm_year + 1900),
               static_cast<std::uint16_t>(local.tm_mon + 1),
               0,
@@ -103,7 +111,8 @@ double LocalOleDate(icaltimetype time, icalproperty* property) {
 }
 
 void SetText(pim::PimItemValues& item, P property, const char* utf8) {
-  if (utf8 != nullptr && *utf8 != 0) item.SetText(property, Utf8ToUtf16(utf8));
+  if (utf8 != nullptr && *utf8 != 0)
+    item.SetText(property, Utf8ToUtf16(utf8));
 }
 
 void SetCategories(pim::PimItemValues& item, icalcomponent* c) {
@@ -111,8 +120,10 @@ void SetCategories(pim::PimItemValues& item, icalcomponent* c) {
   for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_CATEGORIES_PROPERTY);
        p != nullptr; p = icalcomponent_get_next_property(c, ICAL_CATEGORIES_PROPERTY)) {
     const char* value = icalproperty_get_categories(p);
-    if (value == nullptr || *value == 0) continue;
-    if (!categories.empty()) categories += u", ";
+    if (value == nullptr || *value == 0)
+      continue;
+    if (!categories.empty())
+      categories += u", ";
     categories += Utf8ToUtf16(value);
   }
   item.SetText(P::kCategories, std::move(categories));
@@ -161,8 +172,8 @@ bool ReadComponent(icalcomponent* c, std::vector<pim::PimItemValues>& read, std:
     const char* name = kind == ICAL_VEVENT_COMPONENT ? "VEVENT" : "VTODO";
     if (const char* problem = ParseErrorOf(c)) {
       const char* summary = icalcomponent_get_summary(c);
-      error = std::string(name) + (summary ? std::string(" \"") + summary + "\"" : "") + ": " +
-              problem;
+      error =
+          std::string(name) + (summary ? std::string(" \"") + summary + "\"" : "") + ": " + problem;
       return false;
     }
     read.push_back(kind == ICAL_VEVENT_COMPONENT ? Appointment(c) : Task(c));
@@ -170,7 +181,8 @@ bool ReadComponent(icalcomponent* c, std::vector<pim::PimItemValues>& read, std:
   }
   for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
        child != nullptr; child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-    if (!ReadComponent(child, read, error)) return false;
+    if (!ReadComponent(child, read, error))
+      return false;
   }
   return true;
 }
@@ -187,8 +199,10 @@ bool ReadICalendar(std::string_view text, std::vector<pim::PimItemValues>& items
     char* line;
     do {
       line = icalparser_get_line(parser.get(), NextLine);
-      if (icalcomponent* c = icalparser_add_line(parser.get(), line)) calendars.emplace_back(c);
-      if (line != nullptr) icalmemory_free_buffer(line);
+      if (icalcomponent* c = icalparser_add_line(parser.get(), line))
+        calendars.emplace_back(c);
+      if (line != nullptr)
+        icalmemory_free_buffer(line);
     } while (line != nullptr);
     // Whatever is still open was cut off before its END; the parser frees it.
     if (icalparser_clean(parser.get()) != nullptr) {
@@ -208,9 +222,11 @@ bool ReadICalendar(std::string_view text, std::vector<pim::PimItemValues>& items
               " outside a VCALENDAR";
       return false;
     }
-    if (!ReadComponent(calendar.get(), read, error)) return false;
+    if (!ReadComponent(calendar.get(), read, error))
+      return false;
   }
-  for (pim::PimItemValues& item : read) items.push_back(std::move(item));
+  for (pim::PimItemValues& item : read)
+    items.push_back(std::move(item));
   return true;
 }
 

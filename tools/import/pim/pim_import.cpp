@@ -17,7 +17,8 @@ namespace {
 
 std::string LowerEnding(const std::filesystem::path& file) {
   std::string ending = file.extension().string();
-  for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : ending)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ending;
 }
 
@@ -43,7 +44,8 @@ bool ReadFileText(const std::filesystem::path& file, std::string& text, std::str
 bool WriteItems(const std::filesystem::path& device, const std::vector<pim::PimItemValues>& items,
                 std::string& error) {
   auto writer = pim::PimStoreWriter::Open(pim::PimDatabasePath(device), error);
-  if (!writer || !writer->Begin(error)) return false;
+  if (!writer || !writer->Begin(error))
+    return false;
   for (const pim::PimItemValues& item : items) {
     if (!writer->Add(item, error)) {
       writer->Rollback();
@@ -57,8 +59,10 @@ bool WriteItems(const std::filesystem::path& device, const std::vector<pim::PimI
 
 PimSource PimSourceOf(const std::filesystem::path& file) {
   std::string ending = LowerEnding(file);
-  if (ending == ".vcf" || ending == ".vcard") return PimSource::kVCard;
-  if (ending == ".ics" || ending == ".ical") return PimSource::kICalendar;
+  if (ending == ".vcf" || ending == ".vcard")
+    return PimSource::kVCard;
+  if (ending == ".ics" || ending == ".ical")
+    return PimSource::kICalendar;
   return PimSource::kNone;
 }
 
@@ -68,12 +72,14 @@ bool ImportPimSource(const std::filesystem::path& device, const std::filesystem:
   std::string text, error;
   std::vector<pim::PimItemValues> items;
   bool ok = kind != PimSource::kNone && ReadFileText(file, text, error);
-  if (kind == PimSource::kNone) error = "neither a vCard nor an iCalendar file";
+  if (kind == PimSource::kNone)
+    error = "neither a vCard nor an iCalendar file";
   if (ok) {
     ok = kind == PimSource::kVCard ? ReadVCards(text, items, error)
                                    : ReadICalendar(text, items, error);
   }
-  if (ok) ok = WriteItems(device, items, error);
+  if (ok)
+    ok = WriteItems(device, items, error);
   if (!ok) {
     err << file.string() << ": not imported: " << error << "\n";
     return false;

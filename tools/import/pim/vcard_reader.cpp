@@ -20,7 +20,8 @@ struct VCardDeleter {
 
 std::string Lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
@@ -44,7 +45,8 @@ bool SplitCards(std::string_view text, std::vector<std::string>& cards, std::str
   std::size_t beginLine = 0;
   for (std::size_t pos = 0; pos < text.size();) {
     std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
+    if (end == std::string_view::npos)
+      end = text.size();
     std::string_view line = TrimLine(text.substr(pos, end - pos));
     ++lineNumber;
     if (IEquals(line, "BEGIN:VCARD")) {
@@ -58,7 +60,8 @@ bool SplitCards(std::string_view text, std::vector<std::string>& cards, std::str
         error = "line " + std::to_string(lineNumber) + ": END:VCARD without BEGIN:VCARD";
         return false;
       }
-      if (--depth == 0) cards.emplace_back(text.substr(cardStart, end - cardStart));
+      if (--depth == 0)
+        cards.emplace_back(text.substr(cardStart, end - cardStart));
     } else if (depth == 0 && !line.empty()) {
       error = "line " + std::to_string(lineNumber) + ": text outside a card";
       return false;
@@ -86,10 +89,12 @@ std::vector<std::string> TypesOf(EVCardAttribute* attr) {
     bool isType = name != nullptr && IEquals(name, "TYPE");
     for (GList* v = e_vcard_attribute_param_get_values(param); v != nullptr; v = v->next) {
       std::string_view value(static_cast<const char*>(v->data));
-      if (!isType) continue;
+      if (!isType)
+        continue;
       for (std::size_t start = 0; start <= value.size();) {
         std::size_t comma = std::min(value.find(',', start), value.size());
-        if (comma > start) types.push_back(Lower(value.substr(start, comma - start)));
+        if (comma > start)
+          types.push_back(Lower(value.substr(start, comma - start)));
         start = comma + 1;
       }
     }
@@ -102,7 +107,8 @@ std::vector<std::string> TypesOf(EVCardAttribute* attr) {
 
 bool HasType(const std::vector<std::string>& types, std::initializer_list<const char*> any) {
   for (const char* t : any) {
-    if (std::find(types.begin(), types.end(), t) != types.end()) return true;
+    if (std::find(types.begin(), types.end(), t) != types.end())
+      return true;
   }
   return false;
 }
@@ -121,8 +127,10 @@ std::vector<std::string> ValuesOf(EVCardAttribute* attr) {
 std::string Joined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string out;
   for (const std::string& part : parts) {
-    if (part.empty()) continue;
-    if (!out.empty()) out += separator;
+    if (part.empty())
+      continue;
+    if (!out.empty())
+      out += separator;
     out += part;
   }
   return out;
@@ -189,19 +197,23 @@ class ContactBuilder {
   const std::u16string& Get(P property) const { return contact_.Text(property); }
 
   void SetIfEmpty(P property, const std::string& utf8) {
-    if (!utf8.empty() && Get(property).empty()) contact_.SetText(property, Utf8ToUtf16(utf8));
+    if (!utf8.empty() && Get(property).empty())
+      contact_.SetText(property, Utf8ToUtf16(utf8));
   }
 
   void Append(P property, const std::string& utf8, std::string_view separator) {
-    if (utf8.empty()) return;
+    if (utf8.empty())
+      return;
     std::u16string text = Get(property);
-    if (!text.empty()) text += Utf8ToUtf16(separator);
+    if (!text.empty())
+      text += Utf8ToUtf16(separator);
     contact_.SetText(property, text + Utf8ToUtf16(utf8));
   }
 
   // The first of the slots that is still empty; a value with no slot left is not kept.
   void FirstFree(std::initializer_list<P> slots, const std::string& utf8) {
-    if (utf8.empty()) return;
+    if (utf8.empty())
+      return;
     for (P slot : slots) {
       if (Get(slot).empty()) {
         contact_.SetText(slot, Utf8ToUtf16(utf8));
@@ -214,19 +226,24 @@ class ContactBuilder {
     bool work = HasType(t, {"work"});
     bool home = HasType(t, {"home"});
     if (HasType(t, {"fax"})) {
-      if (work) return FirstFree({P::kBusinessFaxNumber, P::kHomeFaxNumber}, number);
+      if (work)
+        return FirstFree({P::kBusinessFaxNumber, P::kHomeFaxNumber}, number);
       return FirstFree({P::kHomeFaxNumber, P::kBusinessFaxNumber}, number);
     }
     if (HasType(t, {"cell", "mobile", "iphone"})) {
       return FirstFree({P::kMobileTelephoneNumber, P::kHome2TelephoneNumber}, number);
     }
-    if (HasType(t, {"pager"})) return FirstFree({P::kPagerNumber}, number);
-    if (HasType(t, {"car"})) return FirstFree({P::kCarTelephoneNumber}, number);
+    if (HasType(t, {"pager"}))
+      return FirstFree({P::kPagerNumber}, number);
+    if (HasType(t, {"car"}))
+      return FirstFree({P::kCarTelephoneNumber}, number);
     if (HasType(t, {"x-evolution-assistant", "x-assistant", "assistant"})) {
       return FirstFree({P::kAssistantTelephoneNumber}, number);
     }
-    if (work) return FirstFree({P::kBusinessTelephoneNumber, P::kBusiness2TelephoneNumber}, number);
-    if (home) return FirstFree({P::kHomeTelephoneNumber, P::kHome2TelephoneNumber}, number);
+    if (work)
+      return FirstFree({P::kBusinessTelephoneNumber, P::kBusiness2TelephoneNumber}, number);
+    if (home)
+      return FirstFree({P::kHomeTelephoneNumber, P::kHome2TelephoneNumber}, number);
     // Untyped or plain "voice": where the searches look for it.
     FirstFree({P::kHomeTelephoneNumber, P::kHome2TelephoneNumber, P::kBusiness2TelephoneNumber,
                P::kMobileTelephoneNumber},
@@ -240,7 +257,8 @@ class ContactBuilder {
     // A typed address goes to its slot, an untyped one to the first free slot; one address
     // is kept per slot.
     bool useHome = HasType(t, {"home"}) || (!HasType(t, {"work"}) && AddressIsEmpty(true));
-    if (!AddressIsEmpty(useHome)) return;
+    if (!AddressIsEmpty(useHome))
+      return;
     SetIfEmpty(useHome ? P::kHomeAddressStreet : P::kBusinessAddressStreet, street);
     SetIfEmpty(useHome ? P::kHomeAddressCity : P::kBusinessAddressCity, part(3));
     SetIfEmpty(useHome ? P::kHomeAddressState : P::kBusinessAddressState, part(4));
@@ -262,7 +280,8 @@ class ContactBuilder {
 bool ReadVCards(std::string_view text, std::vector<pim::PimItemValues>& contacts,
                 std::string& error) {
   std::vector<std::string> cards;
-  if (!SplitCards(text, cards, error)) return false;
+  if (!SplitCards(text, cards, error))
+    return false;
   std::vector<pim::PimItemValues> read;
   for (const std::string& card : cards) {
     std::unique_ptr<EVCard, VCardDeleter> vcard(e_vcard_new_from_string(card.c_str()));
@@ -276,7 +295,8 @@ bool ReadVCards(std::string_view text, std::vector<pim::PimItemValues>& contacts
     }
     read.push_back(builder.Finish());
   }
-  for (pim::PimItemValues& contact : read) contacts.push_back(std::move(contact));
+  for (pim::PimItemValues& contact : read)
+    contacts.push_back(std::move(contact));
   return true;
 }
 

@@ -92,7 +92,8 @@ TEST(VCardReaderTest, MapsEveryPropertyToItsStoreField) {
       {P::kHomeAddressPostalCode, u"62565"},
       {P::kHomeAddressCountry, u""},
       {P::kWebPage, u"https://acme.example/ann"},
-      {P::kBody, u"Met at the conference in Berlin, 2007. Likes long walks; and tea.\nSecond line."},
+      {P::kBody,
+       u"Met at the conference in Berlin, 2007. Likes long walks; and tea.\nSecond line."},
       {P::kCategories, u"Business, VIP"},
       {P::kSpouse, u"Sam Lee"},
       {P::kOfficeLocation, u"B-12"},
@@ -114,8 +115,7 @@ TEST(VCardReaderTest, MapsEveryPropertyToItsStoreField) {
 
 TEST(VCardReaderTest, RefusesTextThatIsNotWholeCards) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Bob\n",
-       "line 5"},
+      {"BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Bob\n", "line 5"},
       {"", "no vCard"},
       {"hello\n", "line 1"},
       {"END:VCARD\n", "line 1"},
