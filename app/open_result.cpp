@@ -7,11 +7,22 @@
 #include "core/text.h"
 #include "platform/message_store.h"
 #include "platform/shell.h"
+#include "search/pim/pim_session.h"
 
 namespace kovra {
 namespace {
 
 constexpr std::size_t kErrorTextUnits = 100;
+
+// Opening a hit runs inside a session of the personal-information store, which shows the
+// task, appointment and contact hits.
+class PimSessionScope {
+ public:
+  PimSessionScope() { OpenPimSession(); }
+  ~PimSessionScope() { ClosePimSession(); }
+  PimSessionScope(const PimSessionScope&) = delete;
+  PimSessionScope& operator=(const PimSessionScope&) = delete;
+};
 
 void BringCallLogForward() {
   Shell& shell = TheShell();
@@ -41,9 +52,13 @@ void OpenCombinedRow(Page& mainPage, std::int32_t row) {
       BringCallLogForward();
       break;
     case CombinedBlock::kTasks:
+      DisplayPimItem(kPimFolderTasks, taskResults[hit.recordIndex].itemIndex);
+      break;
     case CombinedBlock::kAppointments:
+      DisplayPimItem(kPimFolderCalendar, appointmentResults[hit.recordIndex].itemIndex);
+      break;
     case CombinedBlock::kContacts:
-      // Their searches are not part of this build yet, so the list holds no such rows.
+      DisplayPimItem(kPimFolderContacts, contactResults[hit.recordIndex].itemIndex);
       break;
   }
 }
@@ -62,6 +77,7 @@ void StartDeviceProgram(Page& owner, const char16_t* program, const char16_t* pa
 }
 
 void OpenResult(Page& mainPage) {
+  PimSessionScope session;
   std::int32_t row = Ui().GetSelectionMark(mainPage, RESULT_LIST);
   if (row < 0 || mainPageState.shownType == kNoShownType)
     return;
@@ -94,9 +110,16 @@ void OpenResult(Page& mainPage) {
         OpenCombinedRow(mainPage, row);
       break;
     case SearchType::kTasks:
+      if (row < taskResultCount)
+        DisplayPimItem(kPimFolderTasks, taskResults[row].itemIndex);
+      break;
     case SearchType::kAppointment:
+      if (row < appointmentResultCount)
+        DisplayPimItem(kPimFolderCalendar, appointmentResults[row].itemIndex);
+      break;
     case SearchType::kContact:
-      // Their searches are not part of this build yet, so the list holds no such rows.
+      if (row < contactResultCount)
+        DisplayPimItem(kPimFolderContacts, contactResults[row].itemIndex);
       break;
   }
 }

@@ -11,6 +11,9 @@
 #include "search/files/note_search.h"
 #include "search/messaging/email_search.h"
 #include "search/messaging/sms_search.h"
+#include "search/pim/appointment_search.h"
+#include "search/pim/contact_search.h"
+#include "search/pim/task_search.h"
 
 namespace kovra {
 

@@ -15,13 +15,13 @@ const TypeSearch* TypeSearchOf(SearchType type) {
       return &kSmsSearch;
 
     case SearchType::kTasks:
-      return nullptr;
+      return &kTaskSearch;
 
     case SearchType::kAppointment:
-      return nullptr;
+      return &kAppointmentSearch;
 
     case SearchType::kContact:
-      return nullptr;
+      return &kContactSearch;
 
     case SearchType::kHelp:
       return &kHelpSearch;
