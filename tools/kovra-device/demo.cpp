@@ -11,6 +11,8 @@
 #include "platform/messaging/messaging_schema.h"
 #include "tools/demo/demo_files.h"
 #include "tools/demo/demo_phone.h"
+#include "tools/demo/demo_pim.h"
+#include "platform/pim/pim_database.h"
 #include "tools/kovra-device/subcommand.h"
 
 namespace kovra::tool {
@@ -104,6 +106,23 @@ int RunDemo(std::span<char* const> arguments) {
     return 1;
   }
   std::cout << "The call log holds the " << calls << " demo calls\n";
+
+  // Contacts, appointments and tasks are added once, like the messages.
+  if (std::filesystem::exists(pim::PimDatabasePath(folder))) {
+    std::cout << "Kept the device's personal-information store as it was\n";
+  } else {
+    demo::DemoPimCounts pim;
+    pim.contacts *= std::max(scale, 1u);
+    pim.appointments *= std::max(scale, 1u);
+    pim.tasks *= std::max(scale, 1u);
+    std::string error;
+    if (!demo::WriteDemoPim(folder, pim, error)) {
+      std::cerr << "kovra-device demo: " << error << '\n';
+      return 1;
+    }
+    std::cout << "Added " << pim.contacts << " contacts, " << pim.appointments
+              << " appointments and " << pim.tasks << " tasks\n";
+  }
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/import/messaging_import.h"
+#include "tools/import/pim/pim_import.h"
 #include "tools/kovra-device/subcommand.h"
 
 namespace kovra::tool {
@@ -39,7 +40,18 @@ bool ImportMessaging(const fs::path& device, const fs::path& source, const Impor
   return import::ImportMessagingSource(device, source, settings.messaging, out, err);
 }
 
+bool KnowsPim(const fs::path& source) {
+  return import::PimSourceOf(source) != import::PimSource::kNone;
+}
+
+bool ImportPim(const fs::path& device, const fs::path& source, const ImportSettings&,
+               std::ostream& out, std::ostream& err) {
+  return import::ImportPimSource(device, source, out, err);
+}
+
 constexpr Importer kImporters[] = {
+    // Contacts (.vcf), appointments and tasks (.ics).
+    {KnowsPim, ImportPim},
     // E-mail (.eml, mbox, Maildir), Android SMS and call backups (.xml).
     {KnowsMessaging, ImportMessaging},
 };
@@ -77,8 +89,8 @@ int RunImport(std::span<char* const> arguments) {
     }
     if (importer == nullptr) {
       std::cerr << source->string()
-                << ": not a kind kovra-device imports (.eml, mbox, Maildir, Android .xml "
-                   "backups)\n";
+                << ": not a kind kovra-device imports (.vcf, .ics, .eml, mbox, Maildir, Android "
+                   ".xml backups)\n";
       allImported = false;
     } else if (!importer->run(device, *source, settings, std::cout, std::cerr)) {
       allImported = false;
