@@ -51,8 +51,10 @@ std::string ColumnsOf(PimFolderKind kind, std::initializer_list<PimProperty> pro
   std::string columns;
   for (PimProperty property : properties) {
     for (const kovra::PimPropertyInfo& info : kovra::PimFolderProperties(kind)) {
-      if (info.property != property) continue;
-      if (!columns.empty()) columns += ", ";
+      if (info.property != property)
+        continue;
+      if (!columns.empty())
+        columns += ", ";
       columns += info.column;
     }
   }
@@ -65,7 +67,8 @@ std::size_t BareScan(const std::filesystem::path& database, PimFolderKind kind,
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
-  std::string sql = "SELECT " + columns + " FROM " + kovra::pim::PimTableName(kind) + " ORDER BY id";
+  std::string sql =
+      "SELECT " + columns + " FROM " + kovra::pim::PimTableName(kind) + " ORDER BY id";
   sqlite3_prepare_v2(db, sql.c_str(), -1, &rows, nullptr);
   std::size_t touched = 0;
   const int count = sqlite3_column_count(rows);
@@ -100,10 +103,14 @@ int main(int argc, char** argv) {
   int runs = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::size_t value = std::strtoul(argv[i + 1], nullptr, 10);
-    if (std::strcmp(argv[i], "--contacts") == 0) counts.contacts = value;
-    if (std::strcmp(argv[i], "--appointments") == 0) counts.appointments = value;
-    if (std::strcmp(argv[i], "--tasks") == 0) counts.tasks = value;
-    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, static_cast<int>(value));
+    if (std::strcmp(argv[i], "--contacts") == 0)
+      counts.contacts = value;
+    if (std::strcmp(argv[i], "--appointments") == 0)
+      counts.appointments = value;
+    if (std::strcmp(argv[i], "--tasks") == 0)
+      counts.tasks = value;
+    if (std::strcmp(argv[i], "--runs") == 0)
+      runs = std::max(1, static_cast<int>(value));
   }
 
   std::string folderPattern =
@@ -124,14 +131,30 @@ int main(int argc, char** argv) {
   const Bench benches[] = {
       {"Contact", kovra::SearchContacts, &kovra::contactResultCount, kovra::kPimFolderContacts,
        // The 24 properties of the six groups: every group is switched on below.
-       ColumnsOf(kovra::kPimFolderContacts,
-                 {P::kFirstName, P::kLastName, P::kChildren, P::kSpouse, P::kTitle, P::kSuffix,
-                  P::kHomeTelephoneNumber, P::kHome2TelephoneNumber, P::kHomeFaxNumber,
-                  P::kHomeAddressStreet, P::kHomeAddressCity, P::kCompanyName,
-                  P::kBusinessTelephoneNumber, P::kBusiness2TelephoneNumber, P::kBusinessFaxNumber,
-                  P::kBusinessAddressStreet, P::kBusinessAddressCity, P::kAssistantName,
-                  P::kAssistantTelephoneNumber, P::kEmail1Address, P::kEmail2Address, P::kWebPage,
-                  P::kBody, P::kCategories}),
+       ColumnsOf(kovra::kPimFolderContacts, {P::kFirstName,
+                                             P::kLastName,
+                                             P::kChildren,
+                                             P::kSpouse,
+                                             P::kTitle,
+                                             P::kSuffix,
+                                             P::kHomeTelephoneNumber,
+                                             P::kHome2TelephoneNumber,
+                                             P::kHomeFaxNumber,
+                                             P::kHomeAddressStreet,
+                                             P::kHomeAddressCity,
+                                             P::kCompanyName,
+                                             P::kBusinessTelephoneNumber,
+                                             P::kBusiness2TelephoneNumber,
+                                             P::kBusinessFaxNumber,
+                                             P::kBusinessAddressStreet,
+                                             P::kBusinessAddressCity,
+                                             P::kAssistantName,
+                                             P::kAssistantTelephoneNumber,
+                                             P::kEmail1Address,
+                                             P::kEmail2Address,
+                                             P::kWebPage,
+                                             P::kBody,
+                                             P::kCategories}),
        0},
       {"Appointment", kovra::SearchAppointments, &kovra::appointmentResultCount,
        kovra::kPimFolderCalendar,
@@ -139,8 +162,7 @@ int main(int argc, char** argv) {
                  {P::kSubject, P::kLocation, P::kCategories, P::kBody, P::kStart, P::kEnd}),
        2},
       {"Tasks", kovra::SearchTasks, &kovra::taskResultCount, kovra::kPimFolderTasks,
-       ColumnsOf(kovra::kPimFolderTasks, {P::kSubject, P::kBody, P::kStartDate, P::kDueDate}),
-       2},
+       ColumnsOf(kovra::kPimFolderTasks, {P::kSubject, P::kBody, P::kStartDate, P::kDueDate}), 2},
   };
 
   {
@@ -150,9 +172,10 @@ int main(int argc, char** argv) {
     kovra::searchOptions.contactCategories = 1;
     kovra::searchOptions.appointmentText = kovra::searchOptions.taskText = 1;
     kovra::searchRequest.matchCase = 0;
-    std::printf("contacts %zu, appointments %zu, tasks %zu, runs %d, medians; every group and "
-                "text option on, match case off\n",
-                counts.contacts, counts.appointments, counts.tasks, runs);
+    std::printf(
+        "contacts %zu, appointments %zu, tasks %zu, runs %d, medians; every group and "
+        "text option on, match case off\n",
+        counts.contacts, counts.appointments, counts.tasks, runs);
     for (const Bench& bench : benches) {
       std::vector<double> search, scan;
       std::size_t sink = 0;
@@ -168,9 +191,10 @@ int main(int argc, char** argv) {
       }
       const double searchMs = MedianMilliseconds(search);
       const double scanMs = MedianMilliseconds(scan);
-      std::printf("  %-12s search %8.2f ms   bare scan (floor) %8.2f ms   search/floor %.2fx"
-                  "   (checksum %zu)\n",
-                  bench.name, searchMs, scanMs, searchMs / scanMs, sink);
+      std::printf(
+          "  %-12s search %8.2f ms   bare scan (floor) %8.2f ms   search/floor %.2fx"
+          "   (checksum %zu)\n",
+          bench.name, searchMs, scanMs, searchMs / scanMs, sink);
     }
   }
   std::filesystem::remove_all(device);

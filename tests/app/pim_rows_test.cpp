@@ -53,8 +53,7 @@ TEST_F(PimRowsTest, EachTypeShowsItsRowTexts) {
       {SearchType::kAppointment,
        {"Report review\tRoom 4  3/7/2008 9:05  to  3/7/2008  10:30  Business"}},
       // A contact without a last name shows its first name and one blank.
-      {SearchType::kContact,
-       {"Reporter \tDaily News  +1 (555) 123-4567  desk@news.example"}},
+      {SearchType::kContact, {"Reporter \tDaily News  +1 (555) 123-4567  desk@news.example"}},
   };
   for (const auto& [type, rows] : cases) {
     SCOPED_TRACE(static_cast<int>(type));

@@ -9,10 +9,10 @@
 #include "platform/host/host_device.h"
 #include "platform/messaging/demo_messages.h"
 #include "platform/messaging/messaging_schema.h"
+#include "platform/pim/pim_database.h"
 #include "tools/demo/demo_files.h"
 #include "tools/demo/demo_phone.h"
 #include "tools/demo/demo_pim.h"
-#include "platform/pim/pim_database.h"
 #include "tools/kovra-device/subcommand.h"
 
 namespace kovra::tool {

@@ -14,9 +14,11 @@ using P = PimProperty;
 
 // The calendar fields of a stored date, "2008-03-07 15:05" or "none".
 std::string Day(double ole) {
-  if (ole == kNoDateOle) return "none";
+  if (ole == kNoDateOle)
+    return "none";
   SystemTime t{};
-  if (!OleDateToSystemTime(ole, t)) return "invalid";
+  if (!OleDateToSystemTime(ole, t))
+    return "invalid";
   char text[32];
   std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", t.year, t.month, t.day, t.hour,
                 t.minute);
@@ -29,7 +31,8 @@ class ICalendarReaderTest : public ::testing::Test {
   // 2008, while New York is still UTC-5 (its summer time began on 9 March 2008).
   ICalendarReaderTest() {
     const char* tz = std::getenv("TZ");
-    if (tz != nullptr) savedTz_ = tz;
+    if (tz != nullptr)
+      savedTz_ = tz;
     hadTz_ = tz != nullptr;
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
@@ -79,8 +82,9 @@ std::string Calendar(std::string_view body, std::string_view zones = "") {
 }
 
 std::string Event(std::string_view summary, std::string_view times) {
-  return "BEGIN:VEVENT\r\nUID:" + std::string(summary) + "@test\r\nSUMMARY:" +
-         std::string(summary) + "\r\n" + std::string(times) + "END:VEVENT\r\n";
+  return "BEGIN:VEVENT\r\nUID:" + std::string(summary) +
+         "@test\r\nSUMMARY:" + std::string(summary) + "\r\n" + std::string(times) +
+         "END:VEVENT\r\n";
 }
 
 TEST_F(ICalendarReaderTest, TimesBecomeTheHostsLocalTime) {

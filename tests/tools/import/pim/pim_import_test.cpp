@@ -24,7 +24,8 @@ class PimImportTest : public ::testing::Test {
 
   std::int32_t Count(PimFolderKind kind) {
     pim::SqlitePimStore store(pim::PimDatabasePath(Device()));
-    if (!store.Logon()) return -1;
+    if (!store.Logon())
+      return -1;
     auto folder = store.GetDefaultFolder(kind);
     auto items = folder ? folder->Items() : nullptr;
     return items ? items->Count() : -1;
@@ -49,8 +50,7 @@ TEST_F(PimImportTest, EachFileGoesToItsReaderAndIsCounted) {
                 "BEGIN:VTODO\r\nUID:2\r\nSUMMARY:Taxes\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"),
       out_, err_));
   EXPECT_EQ(err_.str(), "");
-  EXPECT_NE(out_.str().find("people.VCF: 2 contacts, 0 appointments, 0 tasks"),
-            std::string::npos)
+  EXPECT_NE(out_.str().find("people.VCF: 2 contacts, 0 appointments, 0 tasks"), std::string::npos)
       << out_.str();
   EXPECT_NE(out_.str().find("work.ics: 0 contacts, 1 appointments, 1 tasks"), std::string::npos)
       << out_.str();
