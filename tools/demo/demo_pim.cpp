@@ -1,6 +1,8 @@
 #include "tools/demo/demo_pim.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -82,7 +84,9 @@ std::u16string Text(std::string_view utf8) {
 // Phone numbers written the many ways people write them.
 std::u16string PhoneNumber(Dice& dice) {
   char text[40];
-  unsigned a = 100 + dice.Below(900), b = 100 + dice.Below(900), c = 1000 + dice.Below(9000);
+  auto a = static_cast<unsigned>(100 + dice.Below(900)),
+       b = static_cast<unsigned>(100 + dice.Below(900)),
+       c = static_cast<unsigned>(1000 + dice.Below(9000));
   switch (dice.Below(5)) {
     case 0:
       std::snprintf(text, sizeof text, "+1 (%u) %u-%u", a, b, c);
