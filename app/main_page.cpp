@@ -11,6 +11,7 @@
 #include "layout/menu_bar.h"
 #include "layout/relayout_page.h"
 #include "options/options_file.h"
+#include "search/pim/pim_session.h"
 
 namespace kovra {
 
@@ -165,6 +166,7 @@ void MainPage::OnSize(Page& page) {
 }
 
 bool MainPage::OnClose(Page&) {
+  ClosePimSession();  // ending a session that is not open does no harm
   SaveOptions();
   DeleteMailAttachments();
   Ui().PostQuit(0);

@@ -18,6 +18,8 @@
 #include "core/utf.h"
 #include "platform/calls/call_log_writer.h"
 #include "platform/messaging/messaging_store_writer.h"
+#include "platform/pim/pim_store_writer.h"
+#include "platform/ui/pim_viewer_window.h"
 #include "platform/ui/viewers.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
@@ -35,6 +37,7 @@ class OpenStoreHitTest : public ::testing::Test {
     ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
     ui_.ui().SetCallLogOpener([this] { callLog_.Open(); });
     InstallMessageViewer(&messages_);
+    InstallPimViewer(&pimItems_);
 
     std::string error;
     auto writer = MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
@@ -62,8 +65,22 @@ class OpenStoreHitTest : public ::testing::Test {
     call.name = u"Kiwi Carla";
     EXPECT_EQ(calls->Add(call, error), CallAddResult::kAdded) << error;
     EXPECT_TRUE(calls->Commit(error)) << error;
+
+    auto pimStore = pim::PimStoreWriter::Open(device_.storesFolder() / "pim.db", error);
+    EXPECT_NE(pimStore, nullptr) << error;
+    EXPECT_TRUE(pimStore->Begin(error)) << error;
+    for (const char16_t* first : {u"Ann", u"Kiwi"}) {
+      pim::PimItemValues contact(kPimFolderContacts);
+      contact.SetText(PimProperty::kFirstName, first);
+      contact.SetText(PimProperty::kLastName, u"Dalton");
+      EXPECT_TRUE(pimStore->Add(contact, error)) << error;
+    }
+    EXPECT_TRUE(pimStore->Commit(error)) << error;
   }
-  ~OpenStoreHitTest() override { InstallMessageViewer(nullptr); }
+  ~OpenStoreHitTest() override {
+    InstallPimViewer(nullptr);
+    InstallMessageViewer(nullptr);
+  }
 
   // Runs the program: searches `type` (a position in the ten-entry type list) for "kiwi",
   // then runs `afterSearch`.
@@ -99,6 +116,7 @@ class OpenStoreHitTest : public ::testing::Test {
   testing::TempDevice device_;
   testing::UiFixture ui_;
   QtMessageViewer messages_;
+  QtPimViewer pimItems_;
   CallLogViewer callLog_{ui_.ui()};
 };
 
@@ -121,6 +139,17 @@ TEST_F(OpenStoreHitTest, MessagesOpenInTheMessagingViewer) {
   }
 }
 
+TEST_F(OpenStoreHitTest, AContactOpensInThePersonalInformationViewer) {
+  Search(5, [&](QWidget*, QTreeWidget* list) {
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    Tap(list, 0);
+    QWidget* viewer = TopLevel("pimViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->findChild<QLabel*>("FirstName")->text(), "Kiwi");  // the second contact
+  });
+}
+
 TEST_F(OpenStoreHitTest, ACallBringsTheCallLogForwardOnlyWhenItIsOpen) {
   Search(9, [&](QWidget* page, QTreeWidget* list) {
     ASSERT_EQ(list->topLevelItemCount(), 1);
@@ -141,24 +170,28 @@ TEST_F(OpenStoreHitTest, AllItemsRowsOpenTheHitOfTheirBlock) {
   device_.WriteFile(u"\\My Documents\\kiwi.doc", "x");
   Search(0, [&](QWidget* page, QTreeWidget* list) {
     // Blocks with a phone line: documents, SMS, tasks, appointments, contacts, e-mail, calls.
-    ASSERT_EQ(list->topLevelItemCount(), 4);
+    ASSERT_EQ(list->topLevelItemCount(), 5);
     EXPECT_EQ(list->topLevelItem(0)->text(0), "kiwi.doc");
     struct Case {
       int row;
       const char* from;
     };
-    for (const Case& c : {Case{1, "Kiwi Bob <+4712345678>"}, Case{2, "Ann <ann@example.org>"}}) {
+    for (const Case& c : {Case{1, "Kiwi Bob <+4712345678>"}, Case{3, "Ann <ann@example.org>"}}) {
       SCOPED_TRACE(c.row);
       Tap(list, c.row);
       QWidget* viewer = TopLevel("messageViewer");
       ASSERT_NE(viewer, nullptr);
       EXPECT_EQ(viewer->findChild<QLabel*>("from")->text(), c.from);
     }
+    Tap(list, 2);
+    QWidget* contact = TopLevel("pimViewer");
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->findChild<QLabel*>("FirstName")->text(), "Kiwi");
     QTest::keyClick(page, Qt::Key_L, Qt::ControlModifier);
     QWidget* callLog = TopLevel("callLogViewer");
     ASSERT_NE(callLog, nullptr);
     callLog->hide();
-    Tap(list, 3);
+    Tap(list, 4);
     EXPECT_TRUE(callLog->isVisible());
   });
 }

@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include "app/program.h"
+#include "platform/ui/pim_viewer_window.h"
 #include "platform/ui/viewers.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
@@ -82,12 +83,15 @@ int RunKovraFind(int argc, char** argv) {
   }
   ui.SetHostPrograms(HostProgramsFor(device));
   QtMessageViewer messageViewer;
+  QtPimViewer pimViewer;
   CallLogViewer callLog(ui);
   ui.SetCallLogOpener([&callLog] { callLog.Open(); });
   InstallWindowServices(&ui);
   InstallShell(&ui);
   InstallMessageViewer(&messageViewer);
+  InstallPimViewer(&pimViewer);
   int code = RunProgram();
+  InstallPimViewer(nullptr);
   InstallMessageViewer(nullptr);
   InstallShell(nullptr);
   InstallWindowServices(nullptr);
