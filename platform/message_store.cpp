@@ -25,6 +25,42 @@ bool GetOneProp(PropertyHolder& holder, PropertyTag tag, PropertyValue& value) {
   return true;
 }
 
+namespace {
+
+// Names the store and the folder a message lives in, from the entry ids the message gives of
+// them; what cannot be found stays empty.
+void NameStoreAndFolder(MessageSession& session, Message& message, DisplayedMessage& shown) {
+  static constexpr PropertyTag kWhere[] = {PR_STORE_ENTRYID, PR_PARENT_ENTRYID};
+  std::vector<PropertyValue> where;
+  if (!message.GetProps(kWhere, where) || where.size() != std::size(kWhere) ||
+      where[0].tag != PR_STORE_ENTRYID) {
+    return;
+  }
+  std::unique_ptr<MessageStoreHandle> store = session.OpenStore(where[0].bytes);
+  if (!store)
+    return;
+  static constexpr PropertyTag kStoreTags[] = {PR_DISPLAY_NAME_W,       kInboxEntryIdTag,
+                                               PR_IPM_OUTBOX_ENTRYID,   kDraftsEntryIdTag,
+                                               PR_IPM_SENTMAIL_ENTRYID, PR_IPM_WASTEBASKET_ENTRYID};
+  static constexpr const char16_t* kFolderNames[] = {u"Inbox", u"Outbox", u"Drafts", u"Sent Items",
+                                                     u"Deleted Items"};
+  std::vector<PropertyValue> values;
+  if (!store->GetProps(kStoreTags, values) || values.size() != std::size(kStoreTags))
+    return;
+  if (values[0].tag == PR_DISPLAY_NAME_W)
+    shown.storeName = std::move(values[0].text);
+  if (where[1].tag != PR_PARENT_ENTRYID)
+    return;
+  for (std::size_t folder = 0; folder < std::size(kFolderNames); ++folder) {
+    if (values[folder + 1].tag == kStoreTags[folder + 1] &&
+        values[folder + 1].bytes == where[1].bytes) {
+      shown.folderName = kFolderNames[folder];
+    }
+  }
+}
+
+}  // namespace
+
 bool MailDisplayMessage(const std::uint8_t* entryId, std::uint32_t byteCount) {
   if (installedViewer == nullptr || installedStore == nullptr || entryId == nullptr)
     return false;
@@ -55,6 +91,8 @@ bool MailDisplayMessage(const std::uint8_t* entryId, std::uint32_t byteCount) {
   }
   if (values[4].tag == PR_MESSAGE_FLAGS)
     shown.flags = values[4].number;
+
+  NameStoreAndFolder(*session, *message, shown);
 
   // The viewer shows the whole message, so the raw text is read to its end here.
   if (std::unique_ptr<RawTextStream> stream = message->OpenRawText()) {

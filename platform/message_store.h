@@ -45,6 +45,9 @@ inline constexpr PropertyTag PR_SENDER_NAME_W = 0x0C1A001F;
 inline constexpr PropertyTag PR_SENDER_EMAIL_ADDRESS_W = 0x0C1F001F;
 inline constexpr PropertyTag PR_MESSAGE_DELIVERY_TIME = 0x0E060040;
 inline constexpr PropertyTag PR_MESSAGE_FLAGS = 0x0E070003;
+// Where a message lives: its folder's and its store's entry ids.
+inline constexpr PropertyTag PR_PARENT_ENTRYID = 0x0E090102;
+inline constexpr PropertyTag PR_STORE_ENTRYID = 0x0FFB0102;
 // The store's folder entry ids, in the order the searches walk the folders.
 inline constexpr PropertyTag kInboxEntryIdTag = 0x81060102;
 inline constexpr PropertyTag PR_IPM_OUTBOX_ENTRYID = 0x35E20102;
@@ -151,6 +154,8 @@ void InstallMessageStore(MessageStoreService* service);
 
 // What the messaging application shows of one message.
 struct DisplayedMessage {
+  std::u16string storeName;   // empty when the store cannot be named
+  std::u16string folderName;  // "Inbox", "Outbox", ...; empty when the folder is not known
   std::u16string subject;
   std::u16string senderName;
   std::u16string senderAddress;

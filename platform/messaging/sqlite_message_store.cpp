@@ -118,7 +118,8 @@ class Connection {
     folderById_ = messaging::Prepare(db(), "SELECT 1 FROM folder WHERE id = ?1");
     messageById_ = messaging::Prepare(
         db(),
-        "SELECT subject, sender_name, sender_address, delivery_time, flags FROM message "
+        "SELECT subject, sender_name, sender_address, delivery_time, flags, folder_id, "
+        "(SELECT store_id FROM folder WHERE folder.id = message.folder_id) FROM message "
         "WHERE id = ?1");
     return storeById_ && foldersOfStore_ && folderById_ && messageById_;
   }
@@ -338,7 +339,7 @@ class SqliteSession final : public MessageSession {
       return nullptr;
 
     std::vector<PropertyValue> properties;
-    properties.reserve(6);
+    properties.reserve(8);
     properties.push_back(BinaryValue(PR_ENTRYID, messaging::MakeEntryId(EntryKind::kMessage, *id)));
     static constexpr PropertyTag kTextColumns[] = {PR_SUBJECT_W, PR_SENDER_NAME_W,
                                                    PR_SENDER_EMAIL_ADDRESS_W};
@@ -361,6 +362,15 @@ class SqliteSession final : public MessageSession {
       flags.tag = PR_MESSAGE_FLAGS;
       flags.number = static_cast<std::int32_t>(sqlite3_column_int64(statement, 4));
       properties.push_back(std::move(flags));
+    }
+    // Where the message lives, for the viewer that names its store and folder.
+    properties.push_back(BinaryValue(
+        PR_PARENT_ENTRYID,
+        messaging::MakeEntryId(EntryKind::kFolder, sqlite3_column_int64(statement, 5))));
+    if (sqlite3_column_type(statement, 6) == SQLITE_INTEGER) {
+      properties.push_back(BinaryValue(
+          PR_STORE_ENTRYID,
+          messaging::MakeEntryId(EntryKind::kStore, sqlite3_column_int64(statement, 6))));
     }
     return std::make_unique<SqliteMessage>(connection_, *id, std::move(properties));
   }

@@ -462,5 +462,47 @@ TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUp
   }
 }
 
+TEST_F(MessagingStoreTest, MailDisplayMessageNamesTheStoreAndFolderOfTheMessage) {
+  struct Case {
+    const char16_t* store;
+    FolderKind kind;
+    PropertyTag folderTag;
+    int storePosition;
+    const char16_t* folderName;
+  };
+  const Case cases[] = {
+      {u"ActiveSync", FolderKind::kInbox, kInboxEntryIdTag, 0, u"Inbox"},
+      {u"SMS", FolderKind::kSentItems, PR_IPM_SENTMAIL_ENTRYID, 1, u"Sent Items"},
+      {u"SMS", FolderKind::kDeletedItems, PR_IPM_WASTEBASKET_ENTRYID, 1, u"Deleted Items"},
+  };
+  {
+    auto writer = OpenWriter();
+    for (const Case& c : cases) {
+      NewMessage message;
+      message.subject = u"where";
+      ASSERT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(c.store), c.kind, message));
+    }
+  }
+  SqliteMessageStore service(databaseFile());
+  RecordingViewer viewer;
+  InstallMessageStore(&service);
+  InstallMessageViewer(&viewer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "folder " << static_cast<int>(c.kind));
+    std::vector<std::uint8_t> id;
+    {
+      auto session = service.Logon();
+      id = MessageIds(*session, c.folderTag, c.storePosition).at(0);
+    }
+    viewer.shown.clear();
+    ASSERT_TRUE(MailDisplayMessage(id.data(), static_cast<std::uint32_t>(id.size())));
+    ASSERT_EQ(viewer.shown.size(), 1u);
+    EXPECT_EQ(viewer.shown[0].storeName, c.store);
+    EXPECT_EQ(viewer.shown[0].folderName, c.folderName);
+  }
+  InstallMessageViewer(nullptr);
+  InstallMessageStore(nullptr);
+}
+
 }  // namespace
 }  // namespace kovra

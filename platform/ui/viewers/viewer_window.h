@@ -1,0 +1,52 @@
+#pragma once
+// A read-only window of the device shell, as its own applications show an item: a caption,
+// a column of labelled fields, and a text area or a list below them. It opens above the page
+// the user is on, as large as the screen, and closing it goes back to that page.
+
+#include <QString>
+#include <QWidget>
+
+#include "core/file_time.h"
+
+class QFormLayout;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+namespace kovra {
+
+class QtUi;
+
+class ViewerWindow : public QWidget {
+ public:
+  ViewerWindow();
+
+  // Empties the fields and the text.
+  void Clear();
+  // A labelled field; the value label's object name is "value:" + label.
+  void AddField(const QString& label, const QString& value);
+  // The text area below the fields, shown only when there is a text.
+  void SetText(const QString& text);
+
+  // A list (or any widget) below the fields, taking the room the text would take.
+  void AddList(QWidget* list);
+
+  QString FieldValue(const QString& label) const;
+  QString Text() const;
+
+ private:
+  QVBoxLayout* content_;
+  QWidget* fields_;
+  QFormLayout* form_;
+  QPlainTextEdit* text_;
+};
+
+// Shows a viewer window above the innermost open page (or alone when none is open), sized to
+// the screen, and makes it the active window. Viewers are windows of the pages so that the
+// page the user runs does not hold their input while it waits.
+void ShowAbovePage(QtUi& ui, QWidget& window, const QString& caption);
+
+// A universal time as the device shows it, in local time: "2026-04-03 09:05:07"; empty for a
+// time the calendar cannot hold.
+QString LocalTimeText(FileTime universal);
+
+}  // namespace kovra
