@@ -20,7 +20,7 @@
 #include "platform/messaging/messaging_store_writer.h"
 #include "platform/pim/pim_store_writer.h"
 #include "platform/ui/pim_viewer_window.h"
-#include "platform/ui/viewers.h"
+#include "platform/ui/viewers/device_viewers.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
 #include "tools/kovra-find/front_end.h"
@@ -35,8 +35,6 @@ class OpenStoreHitTest : public ::testing::Test {
   OpenStoreHitTest() {
     mainPageState = {};
     ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
-    ui_.ui().SetCallLogOpener([this] { callLog_.Open(); });
-    InstallMessageViewer(&messages_);
     InstallPimViewer(&pimItems_);
 
     std::string error;
@@ -77,10 +75,7 @@ class OpenStoreHitTest : public ::testing::Test {
     }
     EXPECT_TRUE(pimStore->Commit(error)) << error;
   }
-  ~OpenStoreHitTest() override {
-    InstallPimViewer(nullptr);
-    InstallMessageViewer(nullptr);
-  }
+  ~OpenStoreHitTest() override { InstallPimViewer(nullptr); }
 
   // Runs the program: searches `type` (a position in the ten-entry type list) for "kiwi",
   // then runs `afterSearch`.
@@ -115,9 +110,8 @@ class OpenStoreHitTest : public ::testing::Test {
 
   testing::TempDevice device_;
   testing::UiFixture ui_;
-  QtMessageViewer messages_;
+  DeviceViewers viewers_{ui_.ui()};
   QtPimViewer pimItems_;
-  CallLogViewer callLog_{ui_.ui()};
 };
 
 TEST_F(OpenStoreHitTest, MessagesOpenInTheMessagingViewer) {
@@ -133,7 +127,7 @@ TEST_F(OpenStoreHitTest, MessagesOpenInTheMessagingViewer) {
       QWidget* viewer = TopLevel("messageViewer");
       ASSERT_NE(viewer, nullptr);
       EXPECT_TRUE(viewer->isVisible());
-      EXPECT_EQ(viewer->findChild<QLabel*>("from")->text(), c.from);
+      EXPECT_EQ(viewer->findChild<QLabel*>("value:From")->text(), c.from);
       viewer->hide();
     });
   }
@@ -181,7 +175,7 @@ TEST_F(OpenStoreHitTest, AllItemsRowsOpenTheHitOfTheirBlock) {
       Tap(list, c.row);
       QWidget* viewer = TopLevel("messageViewer");
       ASSERT_NE(viewer, nullptr);
-      EXPECT_EQ(viewer->findChild<QLabel*>("from")->text(), c.from);
+      EXPECT_EQ(viewer->findChild<QLabel*>("value:From")->text(), c.from);
     }
     Tap(list, 2);
     QWidget* contact = TopLevel("pimViewer");

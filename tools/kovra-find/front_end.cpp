@@ -10,7 +10,7 @@
 
 #include "app/program.h"
 #include "platform/ui/pim_viewer_window.h"
-#include "platform/ui/viewers.h"
+#include "platform/ui/viewers/device_viewers.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
 
@@ -82,17 +82,13 @@ int RunKovraFind(int argc, char** argv) {
     ui.DestroyIcon(icon);
   }
   ui.SetHostPrograms(HostProgramsFor(device));
-  QtMessageViewer messageViewer;
+  DeviceViewers viewers(ui);
   QtPimViewer pimViewer;
-  CallLogViewer callLog(ui);
-  ui.SetCallLogOpener([&callLog] { callLog.Open(); });
   InstallWindowServices(&ui);
   InstallShell(&ui);
-  InstallMessageViewer(&messageViewer);
   InstallPimViewer(&pimViewer);
   int code = RunProgram();
   InstallPimViewer(nullptr);
-  InstallMessageViewer(nullptr);
   InstallShell(nullptr);
   InstallWindowServices(nullptr);
   return code;

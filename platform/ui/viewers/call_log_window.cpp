@@ -57,6 +57,7 @@ CallLogViewer::~CallLogViewer() {
 void CallLogViewer::Open() {
   if (!window_) {
     window_ = new ViewerWindow();
+    window_->setObjectName(QStringLiteral("callLogViewer"));
     list_ = new QTreeWidget(window_);
     list_->setObjectName(QStringLiteral("calls"));
     list_->setRootIsDecorated(false);

@@ -58,8 +58,10 @@ QtMessageViewer::~QtMessageViewer() {
 }
 
 void QtMessageViewer::ShowMessage(const DisplayedMessage& message) {
-  if (!window_)
+  if (!window_) {
     window_ = new ViewerWindow();
+    window_->setObjectName(QStringLiteral("messageViewer"));
+  }
   window_->Clear();
   window_->AddField(QStringLiteral("Store"), FromUtf16(message.storeName));
   window_->AddField(QStringLiteral("Folder"), FromUtf16(message.folderName));
