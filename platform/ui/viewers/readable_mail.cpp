@@ -5,28 +5,12 @@
 #include <memory>
 #include <mutex>
 
+#include "core/utf.h"
+
 namespace kovra {
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-void AppendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The length of the well-formed UTF-8 sequence at the start of `bytes` and its code point;
 // 0 when the bytes there are not one.
@@ -168,7 +152,7 @@ std::string SafeText(std::string_view bytes) {
     } else if (IsControl(c)) {
       out += kReplacement;
     } else {
-      AppendCodePoint(out, c);
+      AppendUtf8(out, c);
     }
     bytes.remove_prefix(length);
   }
