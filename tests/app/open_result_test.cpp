@@ -19,7 +19,6 @@
 #include "platform/calls/call_log_writer.h"
 #include "platform/messaging/messaging_store_writer.h"
 #include "platform/pim/pim_store_writer.h"
-#include "platform/ui/pim_viewer_window.h"
 #include "platform/ui/viewers/device_viewers.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
@@ -35,7 +34,6 @@ class OpenStoreHitTest : public ::testing::Test {
   OpenStoreHitTest() {
     mainPageState = {};
     ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
-    InstallPimViewer(&pimItems_);
 
     std::string error;
     auto writer = MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
@@ -75,7 +73,6 @@ class OpenStoreHitTest : public ::testing::Test {
     }
     EXPECT_TRUE(pimStore->Commit(error)) << error;
   }
-  ~OpenStoreHitTest() override { InstallPimViewer(nullptr); }
 
   // Runs the program: searches `type` (a position in the ten-entry type list) for "kiwi",
   // then runs `afterSearch`.
@@ -111,7 +108,6 @@ class OpenStoreHitTest : public ::testing::Test {
   testing::TempDevice device_;
   testing::UiFixture ui_;
   DeviceViewers viewers_{ui_.ui()};
-  QtPimViewer pimItems_;
 };
 
 TEST_F(OpenStoreHitTest, MessagesOpenInTheMessagingViewer) {
@@ -140,7 +136,8 @@ TEST_F(OpenStoreHitTest, AContactOpensInThePersonalInformationViewer) {
     QWidget* viewer = TopLevel("pimViewer");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->findChild<QLabel*>("FirstName")->text(), "Kiwi");  // the second contact
+    EXPECT_EQ(viewer->findChild<QLabel*>("value:First Name")->text(),
+              "Kiwi");  // the second contact
   });
 }
 
@@ -180,7 +177,7 @@ TEST_F(OpenStoreHitTest, AllItemsRowsOpenTheHitOfTheirBlock) {
     Tap(list, 2);
     QWidget* contact = TopLevel("pimViewer");
     ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(contact->findChild<QLabel*>("FirstName")->text(), "Kiwi");
+    EXPECT_EQ(contact->findChild<QLabel*>("value:First Name")->text(), "Kiwi");
     QTest::keyClick(page, Qt::Key_L, Qt::ControlModifier);
     QWidget* callLog = TopLevel("callLogViewer");
     ASSERT_NE(callLog, nullptr);

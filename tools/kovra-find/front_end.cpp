@@ -9,7 +9,6 @@
 #include <QIcon>
 
 #include "app/program.h"
-#include "platform/ui/pim_viewer_window.h"
 #include "platform/ui/viewers/device_viewers.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
@@ -83,12 +82,9 @@ int RunKovraFind(int argc, char** argv) {
   }
   ui.SetHostPrograms(HostProgramsFor(device));
   DeviceViewers viewers(ui);
-  QtPimViewer pimViewer;
   InstallWindowServices(&ui);
   InstallShell(&ui);
-  InstallPimViewer(&pimViewer);
   int code = RunProgram();
-  InstallPimViewer(nullptr);
   InstallShell(nullptr);
   InstallWindowServices(nullptr);
   return code;

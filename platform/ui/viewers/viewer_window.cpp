@@ -49,6 +49,15 @@ void ViewerWindow::AddList(QWidget* list) {
   content_->addWidget(list, 1);
 }
 
+QStringList ViewerWindow::FieldLabels() const {
+  QStringList labels;
+  for (const QLabel* value : fields_->findChildren<QLabel*>()) {
+    if (value->objectName().startsWith(QStringLiteral("value:")))
+      labels << value->objectName().mid(6);
+  }
+  return labels;
+}
+
 QString ViewerWindow::FieldValue(const QString& label) const {
   auto* valueLabel = fields_->findChild<QLabel*>(QStringLiteral("value:") + label);
   return valueLabel == nullptr ? QString() : valueLabel->text();

@@ -4,6 +4,7 @@
 // the user is on, as large as the screen, and closing it goes back to that page.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "core/file_time.h"
@@ -30,6 +31,7 @@ class ViewerWindow : public QWidget {
   // A list (or any widget) below the fields, taking the room the text would take.
   void AddList(QWidget* list);
 
+  QStringList FieldLabels() const;
   QString FieldValue(const QString& label) const;
   QString Text() const;
 
