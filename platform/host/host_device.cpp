@@ -4,6 +4,7 @@
 
 #include "platform/call_log.h"
 #include "platform/calls/call_log_store.h"
+#include "platform/clock.h"
 #include "platform/core_services.h"
 #include "platform/device/device_toml.h"
 #include "platform/message_store.h"
@@ -25,9 +26,11 @@ HostDevice::HostDevice(const std::filesystem::path& folder)
   InstallTelephonyService(lines_.get());
   pim_ = std::make_unique<pim::SqlitePimStore>(pim::PimDatabasePath(folder));
   InstallPimStore(pim_.get());
+  InstallClock(&clock_);
 }
 
 HostDevice::~HostDevice() {
+  InstallClock(nullptr);
   InstallPimStore(nullptr);
   InstallTelephonyService(nullptr);
   InstallCallLogService(nullptr);

@@ -8,6 +8,7 @@
 #include "platform/calls/sqlite_call_log.h"
 #include "platform/device/device_config.h"
 #include "platform/device/device_folder.h"
+#include "platform/device/host_clock.h"
 #include "platform/lines/device_lines.h"
 #include "platform/messaging/sqlite_message_store.h"
 #include "platform/pim/sqlite_pim_store.h"
@@ -35,6 +36,7 @@ class HostDevice {
   std::unique_ptr<SqliteCallLog> callLog_;
   std::unique_ptr<DeviceLines> lines_;
   std::unique_ptr<pim::SqlitePimStore> pim_;
+  HostClock clock_;
 };
 
 }  // namespace kovra
