@@ -2,6 +2,7 @@
 
 #include "app/about_page.h"
 #include "app/open_result.h"
+#include "app/option_commands.h"
 #include "app/phone_line.h"
 #include "app/program.h"
 #include "app/result_rows.h"
@@ -132,9 +133,8 @@ bool MainPage::OnCommand(Page& page, std::int32_t command) {
       OpenUserManual(page);
       return true;
     default:
-      // The option pages (12 to 18) and "Default options" (40011) belong to the options;
-      // 40012 only ever stands grayed.
-      return false;
+      // The option pages; 40012 opens none: it only ever stands grayed.
+      return RunOptionsCommand(page, mainPageState.menuBar, command);
   }
 }
 
