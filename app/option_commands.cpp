@@ -8,35 +8,37 @@
 #include "options/file_option_page.h"
 #include "options/reset_confirm_page.h"
 #include "resources/resource_ids.h"
+#include "search/pim/pim_session.h"
 
 namespace kovra {
 namespace {
 
 struct OptionsCommandPage {
   std::unique_ptr<OptionPage> page;
+  bool storeSession;  // a personal-information store session stays open around the page
   bool lowerInputPanel;
 };
 
 OptionsCommandPage PageOf(std::int32_t command) {
   switch (command) {
     case FILE_OPTION_COMMAND:
-      return {std::make_unique<FileOptionPage>(), true};
+      return {std::make_unique<FileOptionPage>(), false, true};
     case SMS_OPTION_COMMAND:
-      return {std::make_unique<SmsOptionPage>(), false};
+      return {std::make_unique<SmsOptionPage>(), true, false};
     case TASK_OPTION_COMMAND:
-      return {std::make_unique<TaskOptionPage>(), true};
+      return {std::make_unique<TaskOptionPage>(), false, true};
     case APPOINTMENT_OPTION_COMMAND:
-      return {std::make_unique<AppointmentOptionPage>(), true};
+      return {std::make_unique<AppointmentOptionPage>(), true, true};
     case CONTACT_OPTION_COMMAND:
-      return {std::make_unique<ContactOptionPage>(), true};
+      return {std::make_unique<ContactOptionPage>(), false, true};
     case CALL_OPTION_COMMAND:
-      return {std::make_unique<CallOptionPage>(), false};
+      return {std::make_unique<CallOptionPage>(), false, false};
     case EMAIL_OPTION_COMMAND:
-      return {std::make_unique<EmailOptionPage>(), true};
+      return {std::make_unique<EmailOptionPage>(), true, true};
     case DEFAULT_OPTIONS_COMMAND:
-      return {std::make_unique<ResetConfirmPage>(), true};
+      return {std::make_unique<ResetConfirmPage>(), false, true};
     default:
-      return {nullptr, false};
+      return {nullptr, false, false};
   }
 }
 
@@ -46,6 +48,8 @@ bool RunOptionsCommand(Page& mainPage, MenuBar* menuBar, std::int32_t command) {
   OptionsCommandPage entry = PageOf(command);
   if (!entry.page)
     return false;
+  // Only a session that was begun is ended: a store that refused the logon has none to end.
+  bool inSession = entry.storeSession && OpenPimSession() == 1;
   if (entry.lowerInputPanel)
     TheShell().LowerInputPanel();
   entry.page->Run(&mainPage);
@@ -53,6 +57,8 @@ bool RunOptionsCommand(Page& mainPage, MenuBar* menuBar, std::int32_t command) {
   Ui().GetText(mainPage, FIND_EDIT, findText, kFindEditUnits);
   if (findText[0] != u'\0')
     TheShell().SetButtonEnabled(menuBar, GO_COMMAND, true);
+  if (inSession)
+    ClosePimSession();
   return true;
 }
 

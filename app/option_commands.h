@@ -10,7 +10,8 @@
 namespace kovra {
 
 // Runs the page of `command` modally over the main page, from the template for the screen's
-// shape, with the input panel lowered first where the page wants the screen for itself.
+// shape, inside a personal-information store session for the SMS, Appointment and Email pages,
+// with the input panel lowered first where the page wants the screen for itself.
 // After the page has closed, Go is enabled on `menuBar` when the find text is not empty.
 // False when `command` opens no page.
 bool RunOptionsCommand(Page& mainPage, MenuBar* menuBar, std::int32_t command);

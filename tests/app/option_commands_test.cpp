@@ -21,6 +21,9 @@
 #include "core/program_folder.h"
 #include "options/options_image.h"
 #include "options/search_options.h"
+#include "platform/pim/pim_database.h"
+#include "platform/pim/pim_store_writer.h"
+#include "search/pim/pim_session.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_device.h"
@@ -36,6 +39,9 @@ class OptionCommandsTest : public ::testing::Test {
   OptionCommandsTest() : device_("[[line]]\nname = \"Cellular Line\"\n") {
     mainPageState = {};
     device_.MakeFolder(u"\\Program Files\\Kovra Find");
+    std::string error;  // an empty personal-information store, so that a session can begin
+    EXPECT_NE(pim::PimStoreWriter::Open(pim::PimDatabasePath(device_.folder()), error), nullptr)
+        << error;
   }
 
   // Runs the program; `body` runs once the main page is open, which is then closed.
@@ -89,20 +95,21 @@ class OptionCommandsTest : public ::testing::Test {
   testing::FixedClock clock_{kToday};
 };
 
-TEST_F(OptionCommandsTest, EachTypeOpensItsPageAndGoComesBackOnlyWithAFindText) {
+TEST_F(OptionCommandsTest, EachTypeOpensItsPageInItsStoreSessionAndGoComesBackOnlyWithAFindText) {
   struct Case {
     int position;  // in the type list with a phone line
     std::uint16_t portraitTemplate;
     const char* close;  // the button that closes the page untouched
+    bool storeSession;
   };
   const Case cases[] = {
-      {1, FILE_OPTION_PAGE_PORTRAIT, "button40020"},
-      {2, SMS_OPTION_PAGE_PORTRAIT, "button40020"},
-      {3, TASK_OPTION_PAGE_PORTRAIT, "button40020"},
-      {4, APPOINTMENT_OPTION_PAGE_PORTRAIT, "button40020"},
-      {5, CONTACT_OPTION_PAGE_PORTRAIT, "button40020"},
-      {7, EMAIL_OPTION_PAGE_PORTRAIT, "okButton"},
-      {9, CALL_OPTION_PAGE_PORTRAIT, "button40020"},
+      {1, FILE_OPTION_PAGE_PORTRAIT, "button40020", false},
+      {2, SMS_OPTION_PAGE_PORTRAIT, "button40020", true},
+      {3, TASK_OPTION_PAGE_PORTRAIT, "button40020", false},
+      {4, APPOINTMENT_OPTION_PAGE_PORTRAIT, "button40020", true},
+      {5, CONTACT_OPTION_PAGE_PORTRAIT, "button40020", false},
+      {7, EMAIL_OPTION_PAGE_PORTRAIT, "okButton", true},
+      {9, CALL_OPTION_PAGE_PORTRAIT, "button40020", false},
   };
   Run([&] {
     for (const Case& c : cases) {
@@ -116,9 +123,12 @@ TEST_F(OptionCommandsTest, EachTypeOpensItsPageAndGoComesBackOnlyWithAFindText) 
         ChooseMenuItem(0, [&](Page& open) {
           EXPECT_EQ(screen_.ui().PageWidget(open)->objectName(),
                     QString("page%1").arg(c.portraitTemplate));
+          // A store folder can be had only inside a session.
+          EXPECT_EQ(OpenDefaultFolder(kPimFolderContacts) != nullptr, c.storeSession);
           Press(open, c.close);
         });
         EXPECT_EQ(GoButton()->isEnabled(), withText);
+        EXPECT_EQ(OpenDefaultFolder(kPimFolderContacts), nullptr) << "the session ended";
       }
     }
   });
