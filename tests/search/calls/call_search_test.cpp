@@ -16,25 +16,12 @@
 #include "platform/calls/call_log_store.h"
 #include "tests/support/call_log_fill.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/universal_time.h"
 
 namespace kovra {
 namespace {
 
 constexpr FileTime kSecond = kFileTimeTicksPerSecond;
-
-// Universal time of a moment given in UTC calendar fields.
-FileTime Utc(int year, int month, int day, int hour, int minute, int second) {
-  SystemTime fields{};
-  fields.year = static_cast<std::uint16_t>(year);
-  fields.month = static_cast<std::uint16_t>(month);
-  fields.day = static_cast<std::uint16_t>(day);
-  fields.hour = static_cast<std::uint16_t>(hour);
-  fields.minute = static_cast<std::uint16_t>(minute);
-  fields.second = static_cast<std::uint16_t>(second);
-  FileTime time = 0;
-  EXPECT_TRUE(SystemTimeToFileTime(fields, time));
-  return time;
-}
 
 CallRecord Call(FileTime start, CallDirection direction, std::u16string number,
                 std::optional<std::u16string> name = std::nullopt) {
@@ -87,7 +74,7 @@ class CallSearchTest : public ::testing::Test {
 using Numbers = std::vector<std::u16string>;
 
 TEST_F(CallSearchTest, FindsByNameOrByTheDigitsOfTheNumber) {
-  const FileTime t = Utc(2008, 4, 3, 13, 0, 0);
+  const FileTime t = testing::UniversalTime(2008, 4, 3, 13, 0, 0);
   AddCalls({Call(t + 3 * kSecond, kCallIncoming, u"+1 (555) 010-2000", u"ALICE Smith"),
             Call(t + 2 * kSecond, kCallMissed, u"555-0199"),
             Call(t + 1 * kSecond, kCallOutgoing, u"0201", u"Bob 0199")});
@@ -114,7 +101,8 @@ TEST_F(CallSearchTest, FindsByNameOrByTheDigitsOfTheNumber) {
 }
 
 TEST_F(CallSearchTest, AHitKeepsTheNameAsLoggedAndTheQueryIsLeftFolded) {
-  AddCalls({Call(Utc(2008, 4, 3, 13, 0, 0), kCallIncoming, u"555", u"ALICE Smith")});
+  AddCalls(
+      {Call(testing::UniversalTime(2008, 4, 3, 13, 0, 0), kCallIncoming, u"555", u"ALICE Smith")});
   Search(u"alice");
   ASSERT_EQ(callResultCount, 1);
   EXPECT_EQ(std::u16string(callResults[0].name), u"ALICE Smith");
@@ -122,7 +110,7 @@ TEST_F(CallSearchTest, AHitKeepsTheNameAsLoggedAndTheQueryIsLeftFolded) {
 }
 
 TEST_F(CallSearchTest, OnlyTheKindsOfCallTheOptionsSelectAreHits) {
-  const FileTime t = Utc(2008, 4, 3, 13, 0, 0);
+  const FileTime t = testing::UniversalTime(2008, 4, 3, 13, 0, 0);
   AddCalls({Call(t + 2 * kSecond, kCallMissed, u"100"), Call(t + kSecond, kCallIncoming, u"200"),
             Call(t, kCallOutgoing, u"300")});
   struct Case {
@@ -153,12 +141,12 @@ TEST_F(CallSearchTest, ShowsTheCallPeriodInLocalTime) {
     const char16_t* text;
   };
   const Case cases[] = {
-      {"summer time", Utc(2008, 4, 3, 13, 5, 7), Utc(2008, 4, 3, 13, 6, 30),
-       u"4/3 9:5:7 to 4/3 9:6:30"},
-      {"winter time", Utc(2008, 1, 15, 17, 0, 0), Utc(2008, 1, 15, 17, 0, 9),
-       u"1/15 12:0:0 to 1/15 12:0:9"},
-      {"a universal day later than the local one", Utc(2008, 4, 4, 3, 59, 0),
-       Utc(2008, 4, 4, 4, 1, 0), u"4/3 23:59:0 to 4/4 0:1:0"},
+      {"summer time", testing::UniversalTime(2008, 4, 3, 13, 5, 7),
+       testing::UniversalTime(2008, 4, 3, 13, 6, 30), u"4/3 9:5:7 to 4/3 9:6:30"},
+      {"winter time", testing::UniversalTime(2008, 1, 15, 17, 0, 0),
+       testing::UniversalTime(2008, 1, 15, 17, 0, 9), u"1/15 12:0:0 to 1/15 12:0:9"},
+      {"a universal day later than the local one", testing::UniversalTime(2008, 4, 4, 3, 59, 0),
+       testing::UniversalTime(2008, 4, 4, 4, 1, 0), u"4/3 23:59:0 to 4/4 0:1:0"},
       // A store filled by another tool may hold any number: it is listed, with no date.
       {"a time past the calendar", FileTime{0x7FFF'FFFF'FFFF'FFFF}, FileTime{0x7FFF'FFFF'FFFF'FFFF},
        u"0/0 0:0:0 to 0/0 0:0:0"},
@@ -176,10 +164,10 @@ TEST_F(CallSearchTest, ShowsTheCallPeriodInLocalTime) {
 }
 
 TEST_F(CallSearchTest, CutsLongTextsToTheirFieldsButMatchesThemWhole) {
-  CallRecord call = Call(Utc(2008, 4, 3, 13, 0, 0), kCallIncoming, u"0044 20 7946 0018 ext 12345",
-                         u"Maximilian Alexander Featherstonehaugh");
+  CallRecord call = Call(testing::UniversalTime(2008, 4, 3, 13, 0, 0), kCallIncoming,
+                         u"0044 20 7946 0018 ext 12345", u"Maximilian Alexander Featherstonehaugh");
   call.nameType = u"work";
-  CallRecord astral = Call(Utc(2008, 4, 3, 12, 0, 0), kCallIncoming, u"9",
+  CallRecord astral = Call(testing::UniversalTime(2008, 4, 3, 12, 0, 0), kCallIncoming, u"9",
                            u"Eighteen letters..\U0001F600 and more");
   AddCalls({call, astral});
 
@@ -194,7 +182,7 @@ TEST_F(CallSearchTest, CutsLongTextsToTheirFieldsButMatchesThemWhole) {
 
 TEST_F(CallSearchTest, StopsAtAHundredHitsInLogOrder) {
   std::vector<CallRecord> calls;
-  const FileTime t = Utc(2008, 4, 3, 13, 0, 0);
+  const FileTime t = testing::UniversalTime(2008, 4, 3, 13, 0, 0);
   for (int i = 0; i < 150; ++i) {
     calls.push_back(Call(t + static_cast<FileTime>(i) * 60 * kSecond, kCallIncoming,
                          u"555 " + Utf8ToUtf16(std::to_string(1000 + i))));

@@ -12,14 +12,13 @@
 #include "core/system_time.h"
 #include "platform/messaging/messaging_store_writer.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/universal_time.h"
 
 namespace kovra::testing {
 
 // Tokyo keeps UTC+9 all year: 20:00 UTC is 05:00 of the next local day.
 inline constexpr char kTestTimeZone[] = "Asia/Tokyo";
 
-// A universal FILETIME from universal calendar fields.
-FileTime UniversalTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
 SystemTime Day(int year, int month, int day);
 
 // One message to store, with texts as UTF-16 and the raw text as bytes.
