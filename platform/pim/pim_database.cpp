@@ -12,8 +12,90 @@ std::string CreateTableSql(PimFolderKind kind) {
     sql += info.column;
     sql += info.isDate ? " REAL NOT NULL DEFAULT 949998.0" : " TEXT NOT NULL DEFAULT ''";
   }
-  sql += ")";
+  // How an import knows the item again (docs/pim-store.md).
+  sql += ", identity TEXT NOT NULL DEFAULT '')";
   return sql;
+}
+
+constexpr PimFolderKind kPimFolderKinds[] = {kPimFolderContacts, kPimFolderCalendar,
+                                             kPimFolderTasks};
+
+int QueryInt(sqlite3* db, const char* sql, std::string& error) {
+  Statement query = Prepare(db, sql, &error);
+  if (!query)
+    return -1;
+  if (sqlite3_step(query.get()) != SQLITE_ROW) {
+    error = sqlite3_errmsg(db);
+    return -1;
+  }
+  return sqlite3_column_int(query.get(), 0);
+}
+
+std::string IdentityIndexSql(PimFolderKind kind) {
+  return std::string("CREATE INDEX ") + PimTableName(kind) + "_by_identity ON " +
+         PimTableName(kind) + " (identity)";
+}
+
+bool CreateTables(sqlite3* db, std::string& error) {
+  for (PimFolderKind kind : kPimFolderKinds) {
+    if (!Execute(db, CreateTableSql(kind).c_str(), &error) ||
+        !Execute(db, IdentityIndexSql(kind).c_str(), &error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when the three tables are there with every column this program reads and writes.
+bool HasTables(sqlite3* db, bool withIdentity) {
+  for (PimFolderKind kind : kPimFolderKinds) {
+    std::string sql = SelectColumnsSql(kind);
+    if (withIdentity)
+      sql.replace(0, 6, "SELECT identity,");
+    if (!Prepare(db, sql))
+      return false;
+  }
+  return true;
+}
+
+// Layout 1 to 2, inside the open transaction: every item already stored gets the digest of its
+// values as its identity, so that importing it again after the upgrade finds it.
+bool AddIdentities(sqlite3* db, std::string& error) {
+  for (PimFolderKind kind : kPimFolderKinds) {
+    const std::string table = PimTableName(kind);
+    if (!Execute(db,
+                 ("ALTER TABLE " + table + " ADD COLUMN identity TEXT NOT NULL DEFAULT ''").c_str(),
+                 &error)) {
+      return false;
+    }
+    Statement rows = Prepare(db, "SELECT id, " + SelectColumnsSql(kind).substr(7), &error);
+    Statement update = Prepare(db, "UPDATE " + table + " SET identity = ?2 WHERE id = ?1", &error);
+    if (!rows || !update)
+      return false;
+    int status;
+    while ((status = sqlite3_step(rows.get())) == SQLITE_ROW) {
+      PimItemValues item(kind);
+      ReadColumns(rows.get(), 1, item);
+      const std::string digest = ValuesDigest(item);
+      sqlite3_bind_int64(update.get(), 1, sqlite3_column_int64(rows.get(), 0));
+      sqlite3_bind_text(update.get(), 2, digest.data(), static_cast<int>(digest.size()),
+                        SQLITE_STATIC);
+      const int updated = sqlite3_step(update.get());
+      sqlite3_reset(update.get());
+      if (updated != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return false;
+      }
+    }
+    if (status != SQLITE_DONE) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    if (!Execute(db, IdentityIndexSql(kind).c_str(), &error))
+      return false;
+  }
+  return Execute(db, ("PRAGMA user_version = " + std::to_string(kPimLayoutVersion)).c_str(),
+                 &error);
 }
 
 }  // namespace
@@ -75,20 +157,53 @@ std::string SelectColumnsSql(PimFolderKind kind) {
   return sql;
 }
 
-bool CreatePimSchema(sqlite3* db, std::string& error) {
+void ReadColumns(sqlite3_stmt* row, int firstColumn, PimItemValues& item) {
+  int column = firstColumn;
+  for (const PimPropertyInfo& info : PimFolderProperties(item.kind)) {
+    if (info.isDate) {
+      item.SetDate(info.property, sqlite3_column_type(row, column) == SQLITE_NULL
+                                      ? kNoDateOle
+                                      : sqlite3_column_double(row, column));
+    } else {
+      const void* text = sqlite3_column_text16(row, column);
+      const auto units = static_cast<std::size_t>(sqlite3_column_bytes16(row, column)) / 2;
+      item.SetText(info.property, text != nullptr
+                                      ? std::u16string(static_cast<const char16_t*>(text), units)
+                                      : std::u16string());
+    }
+    ++column;
+  }
+}
+
+bool PreparePimSchema(sqlite3* db, std::string& error) {
   // Items are read far more often than written: the texts are kept in UTF-16, the form the
   // searches compare, so reading one costs no conversion. The encoding can only be chosen
   // before the first table exists; on a filled file this statement does nothing.
-  if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error))
+  if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error) ||
+      !Execute(db, "BEGIN IMMEDIATE", &error)) {
     return false;
-  if (!Execute(db, "BEGIN IMMEDIATE", &error))
-    return false;
-  bool ok = true;
-  for (PimFolderKind kind : {kPimFolderContacts, kPimFolderCalendar, kPimFolderTasks}) {
-    ok = ok && Execute(db, CreateTableSql(kind).c_str(), &error);
   }
-  // The schema's version, for tools that fill a device.
-  ok = ok && Execute(db, "PRAGMA user_version = 1", &error);
+  bool ok = false;
+  const int version = QueryInt(db, "PRAGMA user_version", error);
+  const int tables = version < 0 ? -1 : QueryInt(db, "SELECT count(*) FROM sqlite_schema", error);
+  if (version < 0 || tables < 0) {
+    // Not a database, or one that cannot be read: the reason is in error.
+  } else if (version == 0 && tables == 0) {
+    ok =
+        CreateTables(db, error) &&
+        Execute(db, ("PRAGMA user_version = " + std::to_string(kPimLayoutVersion)).c_str(), &error);
+  } else if (version == 1 && HasTables(db, false)) {
+    ok = AddIdentities(db, error);
+    if (!ok)
+      error =
+          "cannot bring the store up to layout " + std::to_string(kPimLayoutVersion) + ": " + error;
+  } else if (version == kPimLayoutVersion && HasTables(db, true)) {
+    ok = true;
+  } else {
+    error = "not a personal-information store of layout " + std::to_string(kPimLayoutVersion) +
+            " (user_version " + std::to_string(version) + ", " + std::to_string(tables) +
+            " schema entries); left as it is";
+  }
   if (!ok) {
     Execute(db, "ROLLBACK");
     return false;

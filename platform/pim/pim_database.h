@@ -9,9 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/pim/pim_item_values.h"
 #include "platform/pim_store.h"
 
 namespace kovra::pim {
+
+// The layout of the file (its user_version). Layout 1 had no identity column; a writer brings
+// it up to this one when it opens it. Readers read both.
+inline constexpr int kPimLayoutVersion = 2;
 
 // <device>/stores/pim.db
 std::filesystem::path PimDatabasePath(const std::filesystem::path& deviceFolder);
@@ -38,7 +43,14 @@ bool Execute(sqlite3* db, const char* sql, std::string* error = nullptr);
 // "SELECT <every column of the folder> FROM <table>", without a terminator.
 std::string SelectColumnsSql(PimFolderKind kind);
 
-// Creates the three tables when they are missing. The file must be new or already hold them.
-bool CreatePimSchema(sqlite3* db, std::string& error);
+// Makes the file ready for writing, in one transaction: creates the tables in an empty file,
+// brings a file of layout 1 up to this layout, and accepts one of this layout. Anything else
+// (another program's database, a newer layout, not a database) is refused with the reason and
+// left exactly as it was.
+bool PreparePimSchema(sqlite3* db, std::string& error);
+
+// Reads the folder's columns, as SelectColumnsSql lists them, from the statement's current row
+// starting at firstColumn.
+void ReadColumns(sqlite3_stmt* row, int firstColumn, PimItemValues& item);
 
 }  // namespace kovra::pim

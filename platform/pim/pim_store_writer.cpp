@@ -3,23 +3,87 @@
 #include <system_error>
 
 namespace kovra::pim {
+
+struct PimStoreWriter::FolderStatements {
+  Statement insert;    // the folder's columns, then the identity
+  Statement find;      // ?1 the identity: id, then the folder's columns
+  Statement update;    // the folder's columns, then ?N+1 the identity and ?N+2 the id
+  Statement identify;  // ?1 the id, ?2 the identity
+};
+
 namespace {
 
-std::string InsertSql(PimFolderKind kind) {
-  std::string sql = "INSERT INTO ";
-  sql += PimTableName(kind);
-  std::string values;
-  sql += " (";
-  int parameter = 1;
+// A search holds its read snapshot until it ends; a writer waits for it rather than fail.
+constexpr int kWriterWaitsForSearchesMs = 5000;
+
+std::string Parameters(std::size_t from, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i)
+    text += (i == 0 ? "?" : ", ?") + std::to_string(from + i);
+  return text;
+}
+
+std::string ColumnList(PimFolderKind kind) {
+  std::string columns;
   for (const PimPropertyInfo& info : PimFolderProperties(kind)) {
-    if (parameter > 1) {
-      sql += ", ";
-      values += ", ";
-    }
-    sql += info.column;
-    values += "?" + std::to_string(parameter++);
+    if (!columns.empty())
+      columns += ", ";
+    columns += info.column;
   }
-  return sql + ") VALUES (" + values + ")";
+  return columns;
+}
+
+std::string InsertSql(PimFolderKind kind) {
+  const std::size_t count = PimFolderProperties(kind).size();
+  return std::string("INSERT INTO ") + PimTableName(kind) + " (" + ColumnList(kind) +
+         ", identity) VALUES (" + Parameters(1, count + 1) + ")";
+}
+
+std::string UpdateSql(PimFolderKind kind) {
+  std::string sql = std::string("UPDATE ") + PimTableName(kind) + " SET ";
+  std::size_t parameter = 1;
+  for (const PimPropertyInfo& info : PimFolderProperties(kind))
+    sql += std::string(info.column) + " = ?" + std::to_string(parameter++) + ", ";
+  sql +=
+      "identity = ?" + std::to_string(parameter) + " WHERE id = ?" + std::to_string(parameter + 1);
+  return sql;
+}
+
+// Binds the folder's values to the parameters 1 to N; the texts must outlive the statement's
+// next step.
+void BindValues(sqlite3_stmt* statement, const PimItemValues& item) {
+  int parameter = 1;
+  for (const PimPropertyInfo& info : PimFolderProperties(item.kind)) {
+    if (info.isDate) {
+      sqlite3_bind_double(statement, parameter, item.Date(info.property));
+    } else {
+      const std::u16string& text = item.Text(info.property);
+      sqlite3_bind_text16(statement, parameter, text.data(),
+                          static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+    }
+    ++parameter;
+  }
+}
+
+void BindIdentity(sqlite3_stmt* statement, int parameter, const std::string& identity) {
+  sqlite3_bind_text(statement, parameter, identity.data(), static_cast<int>(identity.size()),
+                    SQLITE_STATIC);
+}
+
+// Steps a statement that returns no rows and makes it ready for the next use.
+bool Run(sqlite3* db, sqlite3_stmt* statement, std::string& error) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (rc != SQLITE_DONE) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  return true;
+}
+
+int SlotOf(PimFolderKind kind) {
+  return kind == kPimFolderContacts ? 0 : kind == kPimFolderCalendar ? 1 : 2;
 }
 
 }  // namespace
@@ -36,8 +100,8 @@ std::unique_ptr<PimStoreWriter> PimStoreWriter::Open(const std::filesystem::path
     error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
     return nullptr;
   }
-  sqlite3_busy_timeout(db.get(), 5000);
-  if (!CreatePimSchema(db.get(), error))
+  sqlite3_busy_timeout(db.get(), kWriterWaitsForSearchesMs);
+  if (!PreparePimSchema(db.get(), error))
     return nullptr;
   return std::unique_ptr<PimStoreWriter>(new PimStoreWriter(std::move(db)));
 }
@@ -45,9 +109,8 @@ std::unique_ptr<PimStoreWriter> PimStoreWriter::Open(const std::filesystem::path
 PimStoreWriter::PimStoreWriter(Connection db) : db_(std::move(db)) {}
 
 PimStoreWriter::~PimStoreWriter() {
-  insertContact_.reset();
-  insertAppointment_.reset();
-  insertTask_.reset();
+  for (auto& folder : folders_)
+    folder.reset();
   if (sqlite3_get_autocommit(db_.get()) == 0)
     Rollback();
 }
@@ -64,43 +127,104 @@ void PimStoreWriter::Rollback() {
   Execute(db_.get(), "ROLLBACK");
 }
 
-Statement& PimStoreWriter::InsertFor(PimFolderKind kind, std::string& error) {
-  Statement& insert = kind == kPimFolderContacts   ? insertContact_
-                      : kind == kPimFolderCalendar ? insertAppointment_
-                                                   : insertTask_;
-  if (!insert)
-    insert = Prepare(db_.get(), InsertSql(kind), &error);
-  return insert;
+PimStoreWriter::FolderStatements* PimStoreWriter::StatementsFor(PimFolderKind kind,
+                                                                std::string& error) {
+  if (PimTableName(kind) == nullptr) {
+    error = "unknown folder kind " + std::to_string(kind);
+    return nullptr;
+  }
+  std::unique_ptr<FolderStatements>& slot = folders_[SlotOf(kind)];
+  if (!slot) {
+    auto statements = std::make_unique<FolderStatements>();
+    const std::string table = PimTableName(kind);
+    statements->insert = Prepare(db_.get(), InsertSql(kind), &error);
+    statements->find = Prepare(
+        db_.get(),
+        "SELECT id, " + ColumnList(kind) + " FROM " + table + " WHERE identity = ?1 ORDER BY id",
+        &error);
+    statements->update = Prepare(db_.get(), UpdateSql(kind), &error);
+    statements->identify =
+        Prepare(db_.get(), "UPDATE " + table + " SET identity = ?2 WHERE id = ?1", &error);
+    if (!statements->insert || !statements->find || !statements->update || !statements->identify) {
+      return nullptr;
+    }
+    slot = std::move(statements);
+  }
+  return slot.get();
+}
+
+bool PimStoreWriter::Insert(FolderStatements& statements, const PimItemValues& item,
+                            std::string& error) {
+  const std::string identity = StoredIdentityOf(item);
+  sqlite3_stmt* insert = statements.insert.get();
+  BindValues(insert, item);
+  BindIdentity(insert, static_cast<int>(PimFolderProperties(item.kind).size()) + 1, identity);
+  return Run(db_.get(), insert, error);
 }
 
 bool PimStoreWriter::Add(const PimItemValues& item, std::string& error) {
-  if (PimTableName(item.kind) == nullptr) {
-    error = "unknown folder kind " + std::to_string(item.kind);
-    return false;
-  }
-  Statement& insert = InsertFor(item.kind, error);
-  if (!insert)
-    return false;
-  sqlite3_stmt* statement = insert.get();
-  sqlite3_reset(statement);
-  int parameter = 1;
-  for (const PimPropertyInfo& info : PimFolderProperties(item.kind)) {
-    if (info.isDate) {
-      sqlite3_bind_double(statement, parameter, item.Date(info.property));
-    } else {
-      const std::u16string& text = item.Text(info.property);
-      sqlite3_bind_text16(statement, parameter, text.data(),
-                          static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+  FolderStatements* statements = StatementsFor(item.kind, error);
+  return statements != nullptr && Insert(*statements, item, error);
+}
+
+sqlite3_int64 PimStoreWriter::Find(FolderStatements& statements, const std::string& identity,
+                                   const PimItemValues& item, bool sameValuesOnly, bool& sameValues,
+                                   std::string& error) {
+  sqlite3_stmt* find = statements.find.get();
+  BindIdentity(find, 1, identity);
+  sqlite3_int64 found = 0;
+  int rc;
+  while ((rc = sqlite3_step(find)) == SQLITE_ROW) {
+    PimItemValues stored(item.kind);
+    ReadColumns(find, 1, stored);
+    sameValues = stored.SameValues(item);
+    if (sameValues || !sameValuesOnly) {
+      found = sqlite3_column_int64(find, 0);
+      break;
     }
-    ++parameter;
   }
-  int rc = sqlite3_step(statement);
-  sqlite3_reset(statement);
-  if (rc != SQLITE_DONE) {
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     error = sqlite3_errmsg(db_.get());
-    return false;
+    found = -1;
   }
-  return true;
+  sqlite3_reset(find);
+  sqlite3_clear_bindings(find);
+  return found;
+}
+
+PimPutResult PimStoreWriter::Put(const PimItemValues& item, std::string& error) {
+  FolderStatements* statements = StatementsFor(item.kind, error);
+  if (statements == nullptr)
+    return PimPutResult::kFailed;
+  bool sameValues = false;
+  if (!item.identity.empty()) {
+    const sqlite3_int64 id = Find(*statements, item.identity, item, false, sameValues, error);
+    if (id < 0)
+      return PimPutResult::kFailed;
+    if (id > 0 && sameValues)
+      return PimPutResult::kUnchanged;
+    if (id > 0) {
+      sqlite3_stmt* update = statements->update.get();
+      const int count = static_cast<int>(PimFolderProperties(item.kind).size());
+      BindValues(update, item);
+      BindIdentity(update, count + 1, item.identity);
+      sqlite3_bind_int64(update, count + 2, id);
+      return Run(db_.get(), update, error) ? PimPutResult::kUpdated : PimPutResult::kFailed;
+    }
+  }
+  // Known by its values: stored without an identity of its own, or the source gives none.
+  const sqlite3_int64 id = Find(*statements, ValuesDigest(item), item, true, sameValues, error);
+  if (id < 0)
+    return PimPutResult::kFailed;
+  if (id > 0) {
+    if (item.identity.empty())
+      return PimPutResult::kUnchanged;
+    sqlite3_stmt* identify = statements->identify.get();
+    sqlite3_bind_int64(identify, 1, id);
+    BindIdentity(identify, 2, item.identity);
+    return Run(db_.get(), identify, error) ? PimPutResult::kUnchanged : PimPutResult::kFailed;
+  }
+  return Insert(*statements, item, error) ? PimPutResult::kAdded : PimPutResult::kFailed;
 }
 
 }  // namespace kovra::pim

@@ -2,41 +2,29 @@
 // Fills a device's personal-information store: the demo data, the importers and the tests
 // write through it. Everything added between Begin and Commit lands together or not at all.
 
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/pim/pim_database.h"
+#include "platform/pim/pim_item_values.h"
 #include "platform/pim_store.h"
 
 namespace kovra::pim {
 
-// The values of one new item; properties left unset are stored empty (texts) or as
-// kNoDateOle (dates).
-struct PimItemValues {
-  explicit PimItemValues(PimFolderKind folder) : kind(folder) { dates.fill(kNoDateOle); }
-
-  void SetText(PimProperty property, std::u16string text) {
-    texts[static_cast<std::size_t>(property)] = std::move(text);
-  }
-  void SetDate(PimProperty property, double oleDate) {
-    dates[static_cast<std::size_t>(property)] = oleDate;
-  }
-  const std::u16string& Text(PimProperty property) const {
-    return texts[static_cast<std::size_t>(property)];
-  }
-  double Date(PimProperty property) const { return dates[static_cast<std::size_t>(property)]; }
-
-  PimFolderKind kind;
-  std::array<std::u16string, kPimPropertyCount> texts;
-  std::array<double, kPimPropertyCount> dates;
+// What Put did with an item.
+enum class PimPutResult {
+  kAdded,      // new to its folder: appended at the end
+  kUpdated,    // its folder held it under the same identity with other values: changed in place
+  kUnchanged,  // its folder held it as it is
+  kFailed,     // the reason is in the error
 };
 
 class PimStoreWriter {
  public:
   // Opens the store file for writing, creating it (and the stores folder) and its tables when
-  // missing. Null, with the reason in error, when that fails.
+  // missing and bringing an older layout up to date. Null, with the reason in error, when that
+  // fails; a file that is not this program's store is then left untouched.
   static std::unique_ptr<PimStoreWriter> Open(const std::filesystem::path& databaseFile,
                                               std::string& error);
   ~PimStoreWriter();
@@ -45,17 +33,29 @@ class PimStoreWriter {
   bool Commit(std::string& error);
   void Rollback();
 
-  // Appends the item at the end of its folder.
+  // Appends the item at the end of its folder, whatever the folder holds.
   bool Add(const PimItemValues& item, std::string& error);
 
+  // Stores the item once. An item with an identity of its own replaces the values of the
+  // folder's item of that identity, keeping its position; one without is added unless an item
+  // of the same values is there. An item stored without its identity (by an older layout, or
+  // from a file that gave none) but with the same values is recognised and takes it on.
+  PimPutResult Put(const PimItemValues& item, std::string& error);
+
  private:
+  struct FolderStatements;
+
   explicit PimStoreWriter(Connection db);
-  Statement& InsertFor(PimFolderKind kind, std::string& error);
+  FolderStatements* StatementsFor(PimFolderKind kind, std::string& error);
+  bool Insert(FolderStatements& statements, const PimItemValues& item, std::string& error);
+  // The id of the folder's first item of this identity whose values equal the item's (or of any
+  // values, when sameValuesOnly is false); 0 when there is none, -1 on an error.
+  sqlite3_int64 Find(FolderStatements& statements, const std::string& identity,
+                     const PimItemValues& item, bool sameValuesOnly, bool& sameValues,
+                     std::string& error);
 
   Connection db_;
-  Statement insertContact_;
-  Statement insertAppointment_;
-  Statement insertTask_;
+  std::unique_ptr<FolderStatements> folders_[3];
 };
 
 }  // namespace kovra::pim
