@@ -46,7 +46,15 @@ bool KnowsPim(const fs::path& source) {
 
 bool ImportPim(const fs::path& device, const fs::path& source, const ImportSettings&,
                std::ostream& out, std::ostream& err) {
-  return import::ImportPimSource(device, source, out, err);
+  const import::ImportResult result = import::ImportPimSource(device, source);
+  if (!result.ok) {
+    err << source.string() << ": not imported: " << result.reason << "\n";
+    return false;
+  }
+  out << source.string() << ": " << import::Summary(result) << "\n";
+  for (const std::string& note : result.notes)
+    out << source.string() << ": " << note << "\n";
+  return true;
 }
 
 constexpr Importer kImporters[] = {

@@ -3,11 +3,15 @@
 #include <libical/ical.h>
 #include <unicode/ucal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <unordered_map>
 
 #include "core/utf.h"
+#include "tools/import/pim/icalendar_zones.h"
 
 namespace kovra::import {
 namespace {
@@ -23,57 +27,74 @@ struct ParserDeleter {
   void operator()(icalparser* p) const { icalparser_free(p); }
 };
 
-// Hands the parser the text line by line, as fgets would.
-struct LineSource {
-  std::string_view text;
-  std::size_t pos = 0;
-};
-
-char* NextLine(char* out, std::size_t size, void* data) {
-  auto* source = static_cast<LineSource*>(data);
-  if (source->pos >= source->text.size() || size < 2)
-    return nullptr;
-  std::size_t n = 0;
-  while (n + 1 < size && source->pos < source->text.size()) {
-    char c = source->text[source->pos++];
-    out[n++] = c;
-    if (c == '\n')
-      break;
-  }
-  out[n] = 0;
-  return out;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::toupper(static_cast<unsigned char>(a)) ==
+                  std::toupper(static_cast<unsigned char>(b));
+         });
 }
 
-// A zone named by a TZID that the file does not define: an IANA name, one behind a vendor
-// prefix ("/mozilla.org/20050126_1/America/New_York"), or a Windows name ("W. Europe
-// Standard Time"). Null when none fits; the time is then kept as written.
-icaltimezone* ZoneNamed(const char* tzid) {
-  if (tzid == nullptr || *tzid == 0)
-    return nullptr;
-  for (const char* name = tzid; name != nullptr;) {
-    if (*name != 0 && *name != '/') {
-      if (icaltimezone* zone = icaltimezone_get_builtin_timezone(name))
-        return zone;
+// The content lines of a file: folded lines joined, line ends removed, each with the number of
+// the line it begins on.
+class ContentLines {
+ public:
+  explicit ContentLines(std::string_view text) : text_(text) {}
+
+  bool Next(std::string& line, std::size_t& lineNumber) {
+    line.clear();
+    while (pos_ < text_.size()) {
+      std::string_view raw = RawLine();
+      if (raw.empty())
+        continue;
+      lineNumber = rawNumber_;
+      line.assign(raw);
+      // A line that begins with a space or tab continues the one before it.
+      while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) {
+        raw = RawLine();
+        line.append(raw.substr(1));
+      }
+      return true;
     }
-    name = std::strchr(name, '/');
-    if (name != nullptr)
-      ++name;
+    return false;
   }
-  std::u16string windowsId = Utf8ToUtf16(tzid);
-  UChar ianaId[128];
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t length = ucal_getTimeZoneIDForWindowsID(reinterpret_cast<const UChar*>(windowsId.data()),
-                                                  static_cast<int32_t>(windowsId.size()), nullptr,
-                                                  ianaId, 127, &status);
-  if (U_FAILURE(status) || length <= 0 || length >= 127)
-    return nullptr;
-  std::string iana = Utf16ToUtf8(
-      std::u16string_view(reinterpret_cast<char16_t*>(ianaId), static_cast<std::size_t>(length)));
-  return icaltimezone_get_builtin_timezone(iana.c_str());
+
+ private:
+  std::string_view RawLine() {
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos)
+      end = text_.size();
+    std::string_view raw = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    ++rawNumber_;
+    if (raw.ends_with('\r'))
+      raw.remove_suffix(1);
+    return raw;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t rawNumber_ = 0;
+};
+
+// The deepest nesting of components in the text, counted on its content lines.
+int NestingOf(std::string_view text) {
+  ContentLines lines(text);
+  std::string line;
+  std::size_t number = 0;
+  int depth = 0, deepest = 0;
+  while (lines.Next(line, number)) {
+    if (StartsWithNoCase(line, "BEGIN:")) {
+      deepest = std::max(deepest, ++depth);
+    } else if (StartsWithNoCase(line, "END:") && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
 }
 
 // The local OLE date of a time read from a property (whose TZID names the zone when the
-// file defines none); kNoDateOle for a null time.
+// file defines none); kNoDateOle for a null time or one outside the store's years.
 double LocalOleDate(icaltimetype time, icalproperty* property) {
   if (icaltime_is_null_time(time))
     return kNoDateOle;
@@ -83,7 +104,7 @@ double LocalOleDate(icaltimetype time, icalproperty* property) {
     zone = ZoneNamed(icalproperty_get_parameter_as_string(property, "TZID"));
   }
   if (zone != nullptr && !icaltime_is_date(time)) {
-    std::time_t universal = icaltime_as_timet_with_zone(time, zone);
+    std::time_t universal = UniversalTimeOf(time, zone);
     std::tm local{};
     if (localtime_r(&universal, &local) == nullptr)
       return kNoDateOle;
@@ -97,13 +118,14 @@ double LocalOleDate(icaltimetype time, icalproperty* property) {
               0};
   } else {
     // Floating times and whole days are the same wall-clock time everywhere.
+    const bool day = icaltime_is_date(time);
     fields = {static_cast<std::uint16_t>(time.year),
               static_cast<std::uint16_t>(time.month),
               0,
               static_cast<std::uint16_t>(time.day),
-              static_cast<std::uint16_t>(icaltime_is_date(time) ? 0 : time.hour),
-              static_cast<std::uint16_t>(icaltime_is_date(time) ? 0 : time.minute),
-              static_cast<std::uint16_t>(icaltime_is_date(time) ? 0 : time.second),
+              static_cast<std::uint16_t>(day ? 0 : time.hour),
+              static_cast<std::uint16_t>(day ? 0 : time.minute),
+              static_cast<std::uint16_t>(day ? 0 : time.second),
               0};
   }
   double ole = kNoDateOle;
@@ -129,104 +151,258 @@ void SetCategories(pim::PimItemValues& item, icalcomponent* c) {
   item.SetText(P::kCategories, std::move(categories));
 }
 
-// The first error the parser attached to the component, if any.
-const char* ParseErrorOf(icalcomponent* c) {
-  icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
-  return p != nullptr ? icalproperty_get_xlicerror(p) : nullptr;
+// The properties of an event or task that reach the store or name the item.
+constexpr const char* kEventProperties[] = {"SUMMARY",    "LOCATION", "DESCRIPTION",
+                                            "CATEGORIES", "DTSTART",  "DTEND",
+                                            "DURATION",   "UID",      "RECURRENCE-ID"};
+constexpr const char* kTaskProperties[] = {"SUMMARY", "DESCRIPTION", "CATEGORIES",   "DTSTART",
+                                           "DUE",     "UID",         "RECURRENCE-ID"};
+
+bool IsNameCharacter(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
 }
 
-pim::PimItemValues Appointment(icalcomponent* event) {
-  pim::PimItemValues item(kPimFolderCalendar);
-  SetText(item, P::kSubject, icalcomponent_get_summary(event));
-  SetText(item, P::kLocation, icalcomponent_get_location(event));
-  SetText(item, P::kBody, icalcomponent_get_description(event));
-  SetCategories(item, event);
-  icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-  if (start != nullptr) {
-    item.SetDate(P::kStart, LocalOleDate(icalcomponent_get_dtstart(event), start));
-    // Without DTEND or DURATION the library gives the implicit end (a whole day for a date).
-    icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
-    item.SetDate(P::kEnd, LocalOleDate(icalcomponent_get_dtend(event), end ? end : start));
-  }
-  return item;
-}
-
-pim::PimItemValues Task(icalcomponent* todo) {
-  pim::PimItemValues item(kPimFolderTasks);
-  SetText(item, P::kSubject, icalcomponent_get_summary(todo));
-  SetText(item, P::kBody, icalcomponent_get_description(todo));
-  SetCategories(item, todo);
-  if (icalproperty* start = icalcomponent_get_first_property(todo, ICAL_DTSTART_PROPERTY)) {
-    item.SetDate(P::kStartDate, LocalOleDate(icalcomponent_get_dtstart(todo), start));
-  }
-  // Only a written DUE counts: a task without one has no due date.
-  if (icalproperty* due = icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
-    item.SetDate(P::kDueDate, LocalOleDate(icalcomponent_get_due(todo), due));
-  }
-  return item;
-}
-
-bool ReadComponent(icalcomponent* c, std::vector<pim::PimItemValues>& read, std::string& error) {
-  icalcomponent_kind kind = icalcomponent_isa(c);
-  if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT) {
-    const char* name = kind == ICAL_VEVENT_COMPONENT ? "VEVENT" : "VTODO";
-    if (const char* problem = ParseErrorOf(c)) {
-      const char* summary = icalcomponent_get_summary(c);
-      error =
-          std::string(name) + (summary ? std::string(" \"") + summary + "\"" : "") + ": " + problem;
-      return false;
+// The kept property a parser error is about, or null when it is about anything else. The
+// parser names the property in its message ("... in DTSTART property ...", "... for property
+// DTEND ...") or quotes the line it could not read after a colon ("...: SUMMARY=x").
+const char* KeptPropertyOfError(std::string_view message, bool event) {
+  auto kept = [event](std::string_view word) -> const char* {
+    const auto& names = event ? std::span<const char* const>(kEventProperties)
+                              : std::span<const char* const>(kTaskProperties);
+    for (const char* name : names) {
+      if (word == name)
+        return name;
     }
-    read.push_back(kind == ICAL_VEVENT_COMPONENT ? Appointment(c) : Task(c));
-    return true;
+    return nullptr;
+  };
+  const std::size_t colon = message.find(": ");
+  std::string_view words = message.substr(0, colon);
+  for (std::size_t i = 0; i < words.size();) {
+    std::size_t end = i;
+    while (end < words.size() && IsNameCharacter(words[end]))
+      ++end;
+    if (end > i) {
+      if (const char* name = kept(words.substr(i, end - i)))
+        return name;
+      i = end;
+    } else {
+      ++i;
+    }
   }
-  for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
-       child != nullptr; child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
-    if (!ReadComponent(child, read, error))
+  if (colon == std::string_view::npos)
+    return nullptr;
+  std::string_view quoted = message.substr(colon + 2);
+  std::size_t end = 0;
+  while (end < quoted.size() && IsNameCharacter(quoted[end]))
+    ++end;
+  return kept(quoted.substr(0, end));
+}
+
+// Reads the events and tasks of a calendar, naming each by the line it begins on when the
+// parser's components and the file's BEGIN lines agree.
+class CalendarReader {
+ public:
+  CalendarReader(PimItemsRead& read, const std::vector<std::size_t>& itemLines)
+      : read_(read), itemLines_(itemLines) {}
+
+  // Numbers the events and tasks of every top-level component in document order.
+  void Number(const std::vector<Component>& tops) {
+    std::vector<icalcomponent*> found;
+    for (const Component& top : tops)
+      Collect(top.get(), found);
+    if (found.size() != itemLines_.size())
+      return;  // the lines cannot be matched: items are named by their UID alone
+    for (std::size_t i = 0; i < found.size(); ++i)
+      lineOf_[found[i]] = itemLines_[i];
+  }
+
+  void Read(icalcomponent* c) {
+    const icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT) {
+      ReadItem(c, kind == ICAL_VEVENT_COMPONENT);
+      return;
+    }
+    for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
+         child != nullptr; child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+      Read(child);
+    }
+  }
+
+ private:
+  static void Collect(icalcomponent* c, std::vector<icalcomponent*>& found) {
+    const icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VTODO_COMPONENT)
+      found.push_back(c);
+    for (icalcomponent* child = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT);
+         child != nullptr; child = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+      Collect(child, found);
+    }
+  }
+
+  std::string Label(icalcomponent* c, bool event) const {
+    std::string label = event ? "VEVENT" : "VTODO";
+    if (auto line = lineOf_.find(c); line != lineOf_.end())
+      label += " on line " + std::to_string(line->second);
+    const char* uid = icalcomponent_get_uid(c);
+    if (uid != nullptr && *uid != 0)
+      label += std::string(" (UID \"") + uid + "\")";
+    else if (lineOf_.find(c) == lineOf_.end())
+      label += " number " + std::to_string(ordinal_);
+    return label;
+  }
+
+  // "uid:" and the UID, and for one occurrence of a recurring item its RECURRENCE-ID as
+  // written; empty without a UID.
+  static std::string IdentityOf(icalcomponent* c) {
+    const char* uid = icalcomponent_get_uid(c);
+    if (uid == nullptr || *uid == 0)
+      return {};
+    std::string identity = std::string("uid:") + uid;
+    if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+      const char* zone = icalproperty_get_parameter_as_string(rid, "TZID");
+      const char* value = icalproperty_get_value_as_string(rid);
+      identity += std::string("\nrecurrence-id:") + (zone ? zone : "") + ":" + (value ? value : "");
+    }
+    return identity;
+  }
+
+  // Notes each parser error about a property the store keeps; errors about anything else do
+  // not concern the store.
+  void NoteErrors(icalcomponent* c, bool event, const std::string& label) {
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
+         p != nullptr; p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+      const char* message = icalproperty_get_xlicerror(p);
+      // A property written without a value ("DESCRIPTION:", as calendar services write them
+      // all the time) is as good as absent: nothing is lost.
+      if (message == nullptr || std::strncmp(message, "No value for ", 13) == 0)
+        continue;
+      const char* name = KeptPropertyOfError(message, event);
+      if (name == nullptr)
+        continue;
+      const bool gone =
+          icalcomponent_get_first_property(c, icalproperty_string_to_kind(name)) == nullptr;
+      read_.notes.push_back(label + ": " + name + (gone ? " dropped: " : ": ") + message);
+    }
+  }
+
+  // Stores a date property's value, or notes why it is dropped.
+  void SetDate(pim::PimItemValues& item, P property, icaltimetype time, icalproperty* source,
+               const char* name, const std::string& label) {
+    const double ole = LocalOleDate(time, source);
+    if (ole == kNoDateOle && !icaltime_is_null_time(time))
+      read_.notes.push_back(label + ": " + name + " dropped: outside the years 100 to 9999");
+    item.SetDate(property, ole);
+  }
+
+  void ReadItem(icalcomponent* c, bool event) {
+    ++ordinal_;
+    const std::string label = Label(c, event);
+    NoteErrors(c, event, label);
+    pim::PimItemValues item(event ? kPimFolderCalendar : kPimFolderTasks);
+    item.identity = IdentityOf(c);
+    SetText(item, P::kSubject, icalcomponent_get_summary(c));
+    SetText(item, P::kBody, icalcomponent_get_description(c));
+    SetCategories(item, c);
+    icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    if (event) {
+      SetText(item, P::kLocation, icalcomponent_get_location(c));
+      const double startDate =
+          start ? LocalOleDate(icalcomponent_get_dtstart(c), start) : kNoDateOle;
+      if (startDate == kNoDateOle) {
+        // An appointment is found and shown by its start: without one there is nothing to
+        // store.
+        ++read_.skipped;
+        read_.notes.push_back(
+            label + " skipped: " +
+            (start ? "its start is outside the years 100 to 9999" : "it has no start (DTSTART)"));
+        return;
+      }
+      item.SetDate(P::kStart, startDate);
+      // Without DTEND or DURATION the library gives the implicit end (a whole day for a date).
+      icalproperty* end = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY);
+      SetDate(item, P::kEnd, icalcomponent_get_dtend(c), end ? end : start, "DTEND", label);
+    } else {
+      if (start)
+        SetDate(item, P::kStartDate, icalcomponent_get_dtstart(c), start, "DTSTART", label);
+      // Only a written DUE counts: a task without one has no due date.
+      if (icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY))
+        SetDate(item, P::kDueDate, icalcomponent_get_due(c), due, "DUE", label);
+    }
+    read_.Keep({std::move(item), label});
+  }
+
+  PimItemsRead& read_;
+  const std::vector<std::size_t>& itemLines_;
+  std::unordered_map<icalcomponent*, std::size_t> lineOf_;
+  std::size_t ordinal_ = 0;
+};
+
+// A top-level component a calendar file may hold.
+bool IsCalendarComponent(icalcomponent_kind kind) {
+  switch (kind) {
+    case ICAL_VCALENDAR_COMPONENT:
+    case ICAL_XROOT_COMPONENT:
+    case ICAL_VEVENT_COMPONENT:
+    case ICAL_VTODO_COMPONENT:
+    case ICAL_VJOURNAL_COMPONENT:
+    case ICAL_VFREEBUSY_COMPONENT:
+    case ICAL_VTIMEZONE_COMPONENT:
+      return true;
+    default:
       return false;
   }
-  return true;
+}
+
+std::string NameOf(icalcomponent* c) {
+  const icalcomponent_kind kind = icalcomponent_isa(c);
+  const char* name = kind == ICAL_X_COMPONENT ? nullptr : icalcomponent_kind_to_string(kind);
+  return name != nullptr && *name != 0 ? name : "component of no iCalendar kind";
 }
 
 }  // namespace
 
-bool ReadICalendar(std::string_view text, std::vector<pim::PimItemValues>& items,
-                   std::string& error) {
-  std::vector<Component> calendars;
-  LineSource source{text};
+bool ReadICalendar(std::string_view text, PimItemsRead& read, std::string& error) {
+  text = WithoutByteOrderMark(text);
+  if (NestingOf(text) > kMaxCalendarNesting) {
+    error = "components nested more than " + std::to_string(kMaxCalendarNesting) + " deep";
+    return false;
+  }
+  std::vector<Component> tops;
+  std::vector<std::size_t> itemLines;
   {
     std::unique_ptr<icalparser, ParserDeleter> parser(icalparser_new());
-    icalparser_set_gen_data(parser.get(), &source);
-    char* line;
-    do {
-      line = icalparser_get_line(parser.get(), NextLine);
-      if (icalcomponent* c = icalparser_add_line(parser.get(), line))
-        calendars.emplace_back(c);
-      if (line != nullptr)
-        icalmemory_free_buffer(line);
-    } while (line != nullptr);
+    ContentLines lines(text);
+    std::string line;
+    std::size_t number = 0;
+    while (lines.Next(line, number)) {
+      if (StartsWithNoCase(line, "BEGIN:VEVENT") || StartsWithNoCase(line, "BEGIN:VTODO"))
+        itemLines.push_back(number);
+      if (icalcomponent* c = icalparser_add_line(parser.get(), line.data()))
+        tops.emplace_back(c);
+    }
     // Whatever is still open was cut off before its END; the parser frees it.
     if (icalparser_clean(parser.get()) != nullptr) {
       error = "the calendar ends before its END line";
       return false;
     }
   }
-  if (calendars.empty()) {
+  if (tops.empty()) {
     error = "no calendar in the file";
     return false;
   }
-  std::vector<pim::PimItemValues> read;
-  for (const Component& calendar : calendars) {
-    if (icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT &&
-        icalcomponent_isa(calendar.get()) != ICAL_XROOT_COMPONENT) {
-      error = std::string("a ") + icalcomponent_kind_to_string(icalcomponent_isa(calendar.get())) +
-              " outside a VCALENDAR";
+  for (const Component& top : tops) {
+    if (!IsCalendarComponent(icalcomponent_isa(top.get()))) {
+      error = "a " + NameOf(top.get()) + " outside a VCALENDAR";
       return false;
     }
-    if (!ReadComponent(calendar.get(), read, error))
-      return false;
   }
-  for (pim::PimItemValues& item : read)
-    items.push_back(std::move(item));
+  // From here on the file is taken: what cannot be read is passed over and noted.
+  for (const Component& top : tops)
+    BoundZoneRules(top.get(), read.notes);
+  CalendarReader reader(read, itemLines);
+  reader.Number(tops);
+  for (const Component& top : tops)
+    reader.Read(top.get());
   return true;
 }
 

@@ -6,15 +6,19 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/pim/pim_store_writer.h"
+#include "tools/import/pim/pim_items_read.h"
 
 namespace kovra::import {
 
-// Appends the file's appointments and tasks in file order. False, with the reason, when the
-// text is not a whole calendar; items holds nothing new then.
-bool ReadICalendar(std::string_view text, std::vector<pim::PimItemValues>& items,
-                   std::string& error);
+// Components nested deeper than this refuse the file before it is parsed: real calendars nest
+// three or four deep, and the parser recurses once per level.
+inline constexpr int kMaxCalendarNesting = 32;
+
+// Reads the file's appointments and tasks in file order into read. False, with the reason,
+// when the text is not a whole calendar; read is then left as it was. Inside a calendar, a
+// faulty property the store keeps is dropped and noted, an event without a start is skipped
+// and noted, and faults in anything else are passed over.
+bool ReadICalendar(std::string_view text, PimItemsRead& read, std::string& error);
 
 }  // namespace kovra::import

@@ -1,14 +1,11 @@
 #include "tools/import/pim/pim_import.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/pim/pim_database.h"
 #include "platform/pim/pim_store_writer.h"
+#include "tools/import/file_reading.h"
 #include "tools/import/pim/icalendar_reader.h"
 #include "tools/import/pim/vcard_reader.h"
 
@@ -22,34 +19,38 @@ std::string LowerEnding(const std::filesystem::path& file) {
   return ending;
 }
 
-bool ReadFileText(const std::filesystem::path& file, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = ec ? ec.message() : "not a regular file";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot be opened";
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = "cannot be read";
-    return false;
-  }
-  return true;
+// The noun the counts of a file count: what all its items are, or "item" for a mix.
+std::string ItemNoun(PimSource kind, const PimItemsRead& read) {
+  if (kind == PimSource::kVCard)
+    return "contact";
+  bool appointments = false, tasks = false;
+  for (const ReadPimItem& item : read.items)
+    (item.values.kind == kPimFolderCalendar ? appointments : tasks) = true;
+  return appointments == tasks ? "item" : appointments ? "appointment" : "task";
 }
 
-bool WriteItems(const std::filesystem::path& device, const std::vector<pim::PimItemValues>& items,
+// Stores the items in one transaction; false, with the reason, when any write fails (then
+// nothing of the file is stored).
+bool WriteItems(const std::filesystem::path& device, const PimItemsRead& read, ImportCounts& counts,
                 std::string& error) {
   auto writer = pim::PimStoreWriter::Open(pim::PimDatabasePath(device), error);
   if (!writer || !writer->Begin(error))
     return false;
-  for (const pim::PimItemValues& item : items) {
-    if (!writer->Add(item, error)) {
-      writer->Rollback();
-      return false;
+  for (const ReadPimItem& item : read.items) {
+    switch (writer->Put(item.values, error)) {
+      case pim::PimPutResult::kAdded:
+        ++counts.imported;
+        break;
+      case pim::PimPutResult::kUpdated:
+        ++counts.updated;
+        break;
+      case pim::PimPutResult::kUnchanged:
+        ++counts.unchanged;
+        break;
+      case pim::PimPutResult::kFailed:
+        error = item.label + ": " + error;
+        writer->Rollback();
+        return false;
     }
   }
   return writer->Commit(error);
@@ -66,31 +67,28 @@ PimSource PimSourceOf(const std::filesystem::path& file) {
   return PimSource::kNone;
 }
 
-bool ImportPimSource(const std::filesystem::path& device, const std::filesystem::path& file,
-                     std::ostream& out, std::ostream& err) {
-  PimSource kind = PimSourceOf(file);
-  std::string text, error;
-  std::vector<pim::PimItemValues> items;
-  bool ok = kind != PimSource::kNone && ReadFileText(file, text, error);
+ImportResult ImportPimSource(const std::filesystem::path& device,
+                             const std::filesystem::path& file) {
+  const PimSource kind = PimSourceOf(file);
   if (kind == PimSource::kNone)
-    error = "neither a vCard nor an iCalendar file";
-  if (ok) {
-    ok = kind == PimSource::kVCard ? ReadVCards(text, items, error)
-                                   : ReadICalendar(text, items, error);
-  }
-  if (ok)
-    ok = WriteItems(device, items, error);
-  if (!ok) {
-    err << file.string() << ": not imported: " << error << "\n";
-    return false;
-  }
-  int counts[3] = {0, 0, 0};
-  for (const pim::PimItemValues& item : items) {
-    ++counts[item.kind == kPimFolderContacts ? 0 : item.kind == kPimFolderCalendar ? 1 : 2];
-  }
-  out << file.string() << ": " << counts[0] << " contacts, " << counts[1] << " appointments, "
-      << counts[2] << " tasks\n";
-  return true;
+    return ImportResult::Refused("neither a vCard nor an iCalendar file");
+  std::string text, error;
+  if (!ReadWholeFile(file, text, error))
+    return ImportResult::Refused(error);
+  PimItemsRead read;
+  const bool parsed =
+      kind == PimSource::kVCard ? ReadVCards(text, read, error) : ReadICalendar(text, read, error);
+  text = std::string();  // the items hold what is kept of it
+  if (!parsed)
+    return ImportResult::Refused(error);
+  ImportResult result;
+  if (!WriteItems(device, read, result.counts, error))
+    return ImportResult::Refused(error);
+  result.ok = true;
+  result.item = ItemNoun(kind, read);
+  result.counts.skipped = read.skipped;
+  result.notes = std::move(read.notes);
+  return result;
 }
 
 }  // namespace kovra::import

@@ -1,10 +1,12 @@
 #pragma once
 // Imports the contacts, appointments and tasks people already keep into a device's
 // personal-information store: vCard files (.vcf, .vcard) and iCalendar files (.ics, .ical).
-// Each file is written in one transaction: a file that does not read whole adds nothing.
+// Each file is written in one transaction: a file that does not read whole adds nothing, and
+// an item already in the store is stored once.
 
 #include <filesystem>
-#include <ostream>
+
+#include "tools/import/import_result.h"
 
 namespace kovra::import {
 
@@ -13,9 +15,10 @@ enum class PimSource { kNone, kVCard, kICalendar };
 // What a file holds, by its ending (case ignored); kNone when it is neither.
 PimSource PimSourceOf(const std::filesystem::path& file);
 
-// Imports one file into the device's store. Says on `out` what was imported and on `err`, in
-// one line naming the file, what was not and why. True when the whole file was imported.
-bool ImportPimSource(const std::filesystem::path& device, const std::filesystem::path& file,
-                     std::ostream& out, std::ostream& err);
+// Imports one file into the device's store: how many items were new, updated in place,
+// unchanged or skipped, with a note for each item skipped and each property dropped; or why
+// the file was refused whole.
+ImportResult ImportPimSource(const std::filesystem::path& device,
+                             const std::filesystem::path& file);
 
 }  // namespace kovra::import

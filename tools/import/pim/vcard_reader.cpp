@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/utf.h"
+#include "tools/import/pim/vcard_encodings.h"
 
 namespace kovra::import {
 namespace {
@@ -36,9 +37,15 @@ std::string_view TrimLine(std::string_view line) {
   return line;
 }
 
-// The cards of a file, each from its BEGIN:VCARD line to its END:VCARD line. The vCard
-// library reads only the first card of a text and does not notice a missing END.
-bool SplitCards(std::string_view text, std::vector<std::string>& cards, std::string& error) {
+// One card of a file: its text from its BEGIN:VCARD line to its END:VCARD line.
+struct CardText {
+  std::string_view text;
+  std::size_t line;  // the line of its BEGIN:VCARD
+};
+
+// The cards of a file. The vCard library reads only the first card of a text and does not
+// notice a missing END.
+bool SplitCards(std::string_view text, std::vector<CardText>& cards, std::string& error) {
   int depth = 0;
   std::size_t cardStart = 0;
   std::size_t lineNumber = 0;
@@ -61,7 +68,7 @@ bool SplitCards(std::string_view text, std::vector<std::string>& cards, std::str
         return false;
       }
       if (--depth == 0)
-        cards.emplace_back(text.substr(cardStart, end - cardStart));
+        cards.push_back({text.substr(cardStart, end - cardStart), beginLine});
     } else if (depth == 0 && !line.empty()) {
       error = "line " + std::to_string(lineNumber) + ": text outside a card";
       return false;
@@ -136,6 +143,25 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
   return out;
 }
 
+// The number of a TEL value. A tel: URI (4.0 writes TEL;VALUE=uri:tel:+1-555-555-5555;ext=5)
+// loses its scheme and its parameters, but for the extension, which is kept readable.
+std::string PhoneNumberOf(std::string value) {
+  if (value.size() < 4 || Lower(value.substr(0, 4)) != "tel:")
+    return value;
+  std::string_view uri = std::string_view(value).substr(4);
+  const std::size_t semicolon = uri.find(';');
+  std::string number(uri.substr(0, semicolon));
+  for (std::size_t start = semicolon; start != std::string_view::npos;) {
+    const std::size_t end = uri.find(';', start + 1);
+    std::string_view parameter = uri.substr(
+        start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+    if (parameter.size() > 4 && Lower(parameter.substr(0, 4)) == "ext=")
+      number += " ext. " + std::string(parameter.substr(4));
+    start = end;
+  }
+  return number;
+}
+
 class ContactBuilder {
  public:
   ContactBuilder() : contact_(kPimFolderContacts) {}
@@ -153,8 +179,11 @@ class ContactBuilder {
       SetIfEmpty(P::kSuffix, value(4));
     } else if (name == "fn") {
       fullName_ = Joined(values, ";");
+    } else if (name == "uid") {
+      if (std::string uid = Joined(values, ";"); !uid.empty())
+        contact_.identity = "uid:" + uid;
     } else if (name == "tel") {
-      AddPhone(types, Joined(values, ";"));
+      AddPhone(types, PhoneNumberOf(Joined(values, ";")));
     } else if (name == "email") {
       FirstFree({P::kEmail1Address, P::kEmail2Address, P::kEmail3Address}, Joined(values, ";"));
     } else if (name == "adr") {
@@ -277,26 +306,36 @@ class ContactBuilder {
 
 }  // namespace
 
-bool ReadVCards(std::string_view text, std::vector<pim::PimItemValues>& contacts,
-                std::string& error) {
-  std::vector<std::string> cards;
-  if (!SplitCards(text, cards, error))
+bool ReadVCards(std::string_view text, PimItemsRead& read, std::string& error) {
+  std::vector<CardText> cards;
+  if (!SplitCards(WithoutByteOrderMark(text), cards, error))
     return false;
-  std::vector<pim::PimItemValues> read;
-  for (const std::string& card : cards) {
-    std::unique_ptr<EVCard, VCardDeleter> vcard(e_vcard_new_from_string(card.c_str()));
+  // From here on the file is taken: a card that cannot be read is skipped and noted.
+  for (const CardText& card : cards) {
+    std::string label = "card on line " + std::to_string(card.line);
+    std::string plain;
+    std::vector<std::string> problems;
+    if (!DecodeCardValues(card.text, plain, problems))
+      plain.assign(card.text);
+    std::unique_ptr<EVCard, VCardDeleter> vcard(e_vcard_new_from_string(plain.c_str()));
+    plain = std::string();  // the parser keeps its own copy
     if (!vcard) {
-      error = "card " + std::to_string(read.size() + 1) + " does not parse";
-      return false;
+      ++read.skipped;
+      read.notes.push_back(label + " skipped: it does not parse");
+      continue;
     }
     ContactBuilder builder;
     for (GList* a = e_vcard_get_attributes(vcard.get()); a != nullptr; a = a->next) {
       builder.Add(static_cast<EVCardAttribute*>(a->data));
     }
-    read.push_back(builder.Finish());
+    vcard.reset();
+    pim::PimItemValues contact = builder.Finish();
+    if (!contact.identity.empty())
+      label += " (UID \"" + contact.identity.substr(4) + "\")";
+    for (const std::string& problem : problems)
+      read.notes.push_back(label + ": " + problem);
+    read.Keep({std::move(contact), std::move(label)});
   }
-  for (pim::PimItemValues& contact : read)
-    contacts.push_back(std::move(contact));
   return true;
 }
 

@@ -5,15 +5,14 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "platform/pim/pim_store_writer.h"
+#include "tools/import/pim/pim_items_read.h"
 
 namespace kovra::import {
 
-// Appends one contact per card. False, with the reason, when the text is not a sequence of
-// whole cards; contacts holds nothing new then.
-bool ReadVCards(std::string_view text, std::vector<pim::PimItemValues>& contacts,
-                std::string& error);
+// Reads one contact per card into read. False, with the reason, when the text is not a
+// sequence of whole cards; read is then left as it was. A card the parser cannot read is
+// skipped and noted; the others are kept.
+bool ReadVCards(std::string_view text, PimItemsRead& read, std::string& error);
 
 }  // namespace kovra::import

@@ -46,11 +46,21 @@ class ICalendarReaderTest : public ::testing::Test {
     tzset();
   }
 
-  static std::vector<pim::PimItemValues> Read(std::string_view text) {
+  static std::vector<pim::PimItemValues> Read(std::string_view text) { return ReadAll(text).items; }
+
+  struct Values {
     std::vector<pim::PimItemValues> items;
+    std::vector<std::string> notes;
+    std::size_t skipped = 0;
+  };
+  static Values ReadAll(std::string_view text) {
+    PimItemsRead read;
     std::string error;
-    EXPECT_TRUE(ReadICalendar(text, items, error)) << error;
-    return items;
+    EXPECT_TRUE(ReadICalendar(text, read, error)) << error;
+    Values values{{}, read.notes, read.skipped};
+    for (ReadPimItem& item : read.items)
+      values.items.push_back(std::move(item.values));
+    return values;
   }
 
   std::string savedTz_;
@@ -184,21 +194,140 @@ TEST_F(ICalendarReaderTest, ReadsTextsOfEventsAndTasksInFileOrder) {
   EXPECT_EQ(items[1].Text(P::kBody), u"forms in the drawer");
 }
 
+std::string Nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i)
+    text += "BEGIN:VCALENDAR\r\n";
+  for (int i = 0; i < depth; ++i)
+    text += "END:VCALENDAR\r\n";
+  return text;
+}
+
 TEST_F(ICalendarReaderTest, RefusesTextThatIsNotAWholeCalendar) {
-  const std::pair<std::string, std::string_view> cases[] = {
-      {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:Cut\r\n", "END"},
-      {"", "no calendar"},
-      {"just some text\r\n", "no calendar"},
-      {Calendar(Event("Bad", "DTSTART:2008-03-07 nine o'clock\r\n")), "Bad"},
+  struct Case {
+    const char* why;
+    std::string text;
+    std::string_view reason;
   };
-  for (const auto& [text, reason] : cases) {
-    SCOPED_TRACE(text);
-    std::vector<pim::PimItemValues> items;
+  const Case cases[] = {
+      {"cut before its END lines",
+       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nSUMMARY:Cut\r\n", "END"},
+      {"empty", "", "no calendar"},
+      {"no iCalendar at all", "just some text\r\n", "no calendar"},
+      // Crashed: the name of an unknown component was read from a null pointer.
+      {"a component of no iCalendar kind", "BEGIN:MYCOMP\r\nEND:MYCOMP\r\n", "outside a VCALENDAR"},
+      // Crashed: 4,000 nested components overflowed the parser's recursion.
+      {"components nested 4,000 deep", Nested(4000), "nested"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    PimItemsRead read;
     std::string error;
-    EXPECT_FALSE(ReadICalendar(text, items, error));
-    EXPECT_NE(error.find(reason), std::string::npos) << error;
-    EXPECT_TRUE(items.empty());
+    EXPECT_FALSE(ReadICalendar(c.text, read, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_TRUE(read.items.empty());
   }
+  // Real nesting is well below the bound.
+  PimItemsRead read;
+  std::string error;
+  EXPECT_TRUE(ReadICalendar(Nested(kMaxCalendarNesting), read, error)) << error;
+}
+
+// A whole file used to be refused for a fault the parser marked in any property, kept or not.
+TEST_F(ICalendarReaderTest, AFaultyPropertyNeverRefusesTheFile) {
+  struct Case {
+    const char* why;
+    std::string lines;
+    std::size_t stored;
+    const char* note;  // empty: nothing to say
+  };
+  const Case cases[] = {
+      {"empty DESCRIPTION", "DTSTART:20080307T090000\r\nDESCRIPTION:\r\n", 1, ""},
+      {"a date where RDATE wants a date-time", "DTSTART:20080307T090000\r\nRDATE:20131210Z\r\n", 1,
+       ""},
+      {"SEQUENCE without a value", "DTSTART:20080307T090000\r\nSEQUENCE:\r\n", 1, ""},
+      {"empty GEO", "DTSTART:20080307T090000\r\nGEO:\r\n", 1, ""},
+      {"ATTENDEE with a bad parameter",
+       "DTSTART:20080307T090000\r\nATTENDEE;RSVP=maybe;=x:mailto:a@example.org\r\n", 1, ""},
+      {"unreadable DTEND, a kept property", "DTSTART:20080307T090000\r\nDTEND:tomorrow\r\n", 1,
+       "VEVENT on line 4 (UID \"Call@test\"): DTEND dropped: "},
+      {"unreadable DTSTART: nothing to store", "DTSTART:soon\r\n", 0,
+       "VEVENT on line 4 (UID \"Call@test\") skipped: it has no start"},
+      {"no DTSTART at all", "LOCATION:Room 4\r\n", 0,
+       "VEVENT on line 4 (UID \"Call@test\") skipped: it has no start (DTSTART)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Values read = ReadAll(Calendar(Event("Call", c.lines)));
+    EXPECT_EQ(read.items.size(), c.stored);
+    EXPECT_EQ(read.skipped, 1 - c.stored);
+    if (*c.note == 0) {
+      EXPECT_TRUE(read.notes.empty()) << read.notes.front();
+    } else {
+      ASSERT_FALSE(read.notes.empty());
+      EXPECT_NE(read.notes.back().find(c.note), std::string::npos) << read.notes.back();
+    }
+  }
+}
+
+TEST_F(ICalendarReaderTest, ExportersShapesRead) {
+  // A byte-order mark before BEGIN:VCALENDAR was taken for text outside a calendar.
+  EXPECT_EQ(Read("\xEF\xBB\xBF" + Calendar(Event("Call", "DTSTART:20080307T090000\r\n"))).size(),
+            1u);
+  // A bare event, as pasted from a mail, is a calendar of one event.
+  EXPECT_EQ(Read(Event("Call", "DTSTART:20080307T090000\r\n")).size(), 1u);
+}
+
+// A time in the hour New York skips (2008-03-09, 02:00 to 03:00) was converted one hour early.
+TEST_F(ICalendarReaderTest, ATimeInTheSkippedHourIsReadWithTheOffsetBeforeIt) {
+  const std::pair<const char*, bool> zones[] = {{"defined in the file", true},
+                                                {"known by name", false}};
+  for (const auto& [why, defined] : zones) {
+    SCOPED_TRACE(why);
+    auto items = Read(Calendar(Event("Call",
+                                     "DTSTART;TZID=America/New_York:20080309T023000\r\n"
+                                     "DTEND;TZID=America/New_York:20080309T040000\r\n"),
+                               defined ? kNewYorkZone : ""));
+    ASSERT_EQ(items.size(), 1u);
+    // 02:30 at UTC-5 is 07:30 universal, 08:30 in Berlin; 04:00 at UTC-4 is 09:00 in Berlin.
+    EXPECT_EQ(Day(items[0].Date(P::kStart)), "2008-03-09 08:30");
+    EXPECT_EQ(Day(items[0].Date(P::kEnd)), "2008-03-09 09:00");
+  }
+}
+
+// A zone rule repeating every second from 1601 made the zone expansion run for minutes.
+TEST_F(ICalendarReaderTest, AZoneRuleFinerThanARealZoneIsDropped) {
+  constexpr std::string_view kZone =
+      "BEGIN:VTIMEZONE\r\nTZID:Fast\r\n"
+      "BEGIN:STANDARD\r\nDTSTART:16010101T000000\r\nRRULE:FREQ=SECONDLY\r\n"
+      "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0500\r\nEND:STANDARD\r\n"
+      "BEGIN:DAYLIGHT\r\nDTSTART:16010101T000000\r\n"
+      "RRULE:FREQ=YEARLY;BYMONTH=1;BYMONTHDAY=1,2,3;BYHOUR=0,1,2,3,4,5;BYMINUTE=0,30\r\n"
+      "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0500\r\nEND:DAYLIGHT\r\n"
+      "END:VTIMEZONE\r\n";
+  Values read = ReadAll(Calendar(Event("Call", "DTSTART;TZID=Fast:20080307T090000\r\n"), kZone));
+  ASSERT_EQ(read.items.size(), 1u);
+  EXPECT_EQ(Day(read.items[0].Date(P::kStart)), "2008-03-07 15:00");
+  ASSERT_EQ(read.notes.size(), 2u);
+  EXPECT_NE(read.notes[0].find("time zone \"Fast\": the rule FREQ=SECONDLY"), std::string::npos)
+      << read.notes[0];
+}
+
+TEST_F(ICalendarReaderTest, ItemsAreNamedByUidAndRecurrenceId) {
+  Values read = ReadAll(
+      Calendar(Event("Call", "DTSTART:20080307T090000\r\n") +
+               Event("Call", "DTSTART:20080314T090000\r\nRECURRENCE-ID:20080314T090000\r\n") +
+               "BEGIN:VTODO\r\nSUMMARY:No name\r\nEND:VTODO\r\n" +
+               // The same event again: the later one is kept, in the place of the first.
+               Event("Call", "DTSTART:20080307T100000\r\n")));
+  ASSERT_EQ(read.items.size(), 3u);
+  EXPECT_EQ(read.items[0].identity, "uid:Call@test");
+  EXPECT_EQ(Day(read.items[0].Date(P::kStart)), "2008-03-07 10:00");
+  EXPECT_EQ(read.items[1].identity, "uid:Call@test\nrecurrence-id::20080314T090000");
+  EXPECT_EQ(read.items[2].identity, "");
+  ASSERT_EQ(read.notes.size(), 1u);
+  EXPECT_NE(read.notes[0].find("the same item as the VEVENT on line 4"), std::string::npos)
+      << read.notes[0];
 }
 
 }  // namespace

@@ -9,10 +9,16 @@ namespace {
 
 using P = PimProperty;
 
-std::vector<pim::PimItemValues> Read(std::string_view text) {
-  std::vector<pim::PimItemValues> contacts;
+std::vector<pim::PimItemValues> Read(std::string_view text,
+                                     std::vector<std::string>* notes = nullptr) {
+  PimItemsRead read;
   std::string error;
-  EXPECT_TRUE(ReadVCards(text, contacts, error)) << error;
+  EXPECT_TRUE(ReadVCards(text, read, error)) << error;
+  std::vector<pim::PimItemValues> contacts;
+  for (ReadPimItem& item : read.items)
+    contacts.push_back(std::move(item.values));
+  if (notes != nullptr)
+    *notes = read.notes;
   return contacts;
 }
 
@@ -105,7 +111,7 @@ TEST(VCardReaderTest, MapsEveryPropertyToItsStoreField) {
 
   const pim::PimItemValues& bo = contacts[1];
   EXPECT_EQ(bo.Text(P::kFirstName), u"Bo Ng");  // a 4.0 card may carry only FN
-  EXPECT_EQ(bo.Text(P::kBusinessTelephoneNumber), u"tel:+44-20-7946-0000");
+  EXPECT_EQ(bo.Text(P::kBusinessTelephoneNumber), u"+44-20-7946-0000");
   EXPECT_EQ(bo.Text(P::kChildren), u"Kim, Lu");
 
   const pim::PimItemValues& cy = contacts[2];
@@ -122,12 +128,86 @@ TEST(VCardReaderTest, RefusesTextThatIsNotWholeCards) {
   };
   for (const auto& [text, reason] : cases) {
     SCOPED_TRACE(std::string(text));
-    std::vector<pim::PimItemValues> contacts;
+    PimItemsRead read;
     std::string error;
-    EXPECT_FALSE(ReadVCards(text, contacts, error));
+    EXPECT_FALSE(ReadVCards(text, read, error));
     EXPECT_NE(error.find(reason), std::string::npos) << error;
-    EXPECT_TRUE(contacts.empty());
+    EXPECT_TRUE(read.items.empty());
   }
+}
+
+std::string Card21(std::string_view lines) {
+  return "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Orr;Cy\r\n" + std::string(lines) + "END:VCARD\r\n";
+}
+
+// Quoted-printable values kept their soft line breaks ("that=" CRLF stayed in the note) and
+// their bytes were not read in the CHARSET the card names.
+TEST(VCardReaderTest, QuotedPrintableAndCharsetsAreDecoded) {
+  struct Case {
+    const char* why;
+    std::string lines;
+    const char16_t* note;
+  };
+  const Case cases[] = {
+      {"soft line break", "NOTE;ENCODING=QUOTED-PRINTABLE:a line that =\r\ncontinues\r\n",
+       u"a line that continues"},
+      {"2.1 bare parameter, several soft breaks",
+       "NOTE;QUOTED-PRINTABLE:one =\r\ntwo =\r\nthree\r\n", u"one two three"},
+      {"ISO-8859-1", "NOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Gr=FC=DFe\r\n", u"Grüße"},
+      {"windows-1252", "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=windows-1252:=80 5\r\n", u"€ 5"},
+      {"UTF-8", "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=BC=C3=A4\r\n", u"üä"},
+      {"8-bit ISO-8859-1 without quoted-printable", "NOTE;CHARSET=ISO-8859-1:M\xFCller\r\n",
+       u"Müller"},
+      {"encoded line breaks", "NOTE;ENCODING=QUOTED-PRINTABLE:first=0D=0Asecond\r\n",
+       u"first\nsecond"},
+      {"no CHARSET and not UTF-8: windows-1252", "NOTE;ENCODING=QUOTED-PRINTABLE:caf=E9\r\n",
+       u"café"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<pim::PimItemValues> contacts = Read(Card21(c.lines));
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(contacts[0].Text(P::kBody)), Utf16ToUtf8(c.note));
+    EXPECT_EQ(contacts[0].Text(P::kLastName), u"Orr");
+  }
+  // A structured value keeps its parts.
+  std::vector<pim::PimItemValues> contacts = Read(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=\r\n"
+      "=FCrgen\r\nEND:VCARD\r\n");
+  ASSERT_EQ(contacts.size(), 1u);
+  EXPECT_EQ(contacts[0].Text(P::kLastName), u"Müller");
+  EXPECT_EQ(contacts[0].Text(P::kFirstName), u"Jürgen");
+}
+
+TEST(VCardReaderTest, ExportersShapesRead) {
+  // A byte-order mark before BEGIN:VCARD was taken for text outside a card.
+  std::vector<pim::PimItemValues> contacts = Read(
+      "\xEF\xBB\xBF"
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Bo Ng\r\n"
+      // The tel: scheme made the query "tel" find every such contact.
+      "TEL;VALUE=uri;TYPE=work:tel:+1-555-555-5555;ext=5555\r\n"
+      "TEL;VALUE=uri;TYPE=home:tel:+1-555-555-0000\r\n"
+      "END:VCARD\r\n");
+  ASSERT_EQ(contacts.size(), 1u);
+  EXPECT_EQ(contacts[0].Text(P::kBusinessTelephoneNumber), u"+1-555-555-5555 ext. 5555");
+  EXPECT_EQ(contacts[0].Text(P::kHomeTelephoneNumber), u"+1-555-555-0000");
+}
+
+TEST(VCardReaderTest, ACardIsKnownByItsUid) {
+  std::vector<std::string> notes;
+  std::vector<pim::PimItemValues> contacts = Read(
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-1\r\nFN:Ann\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann-1\r\nFN:Annie\r\nEND:VCARD\r\n",
+      &notes);
+  ASSERT_EQ(contacts.size(), 2u);
+  EXPECT_EQ(contacts[0].identity, "uid:ann-1");
+  EXPECT_EQ(contacts[0].Text(P::kFirstName), u"Annie");  // the later card, in the first's place
+  EXPECT_EQ(contacts[1].identity, "");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0],
+            "card on line 10 (UID \"ann-1\"): the same item as the card on line 1 (UID \"ann-1\"); "
+            "the later one is kept");
 }
 
 }  // namespace

@@ -1,0 +1,221 @@
+#include "tools/import/pim/vcard_encodings.h"
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+namespace kovra::import {
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+std::string_view WithoutCr(std::string_view line) {
+  if (line.ends_with('\r'))
+    line.remove_suffix(1);
+  return line;
+}
+
+// The raw lines of a card, each without its line end.
+class RawLines {
+ public:
+  explicit RawLines(std::string_view text) : text_(text) {}
+  bool AtEnd() const { return pos_ >= text_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+  std::string_view Next() {
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos)
+      end = text_.size();
+    std::string_view line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return WithoutCr(line);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// The parameters of a property line: the text before its first colon outside quotes.
+std::size_t ValueStart(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"')
+      quoted = !quoted;
+    else if (line[i] == ':' && !quoted)
+      return i;
+  }
+  return std::string_view::npos;
+}
+
+struct PropertyHead {
+  std::string kept;  // the name and the parameters that stay
+  bool quotedPrintable = false;
+  std::optional<std::string> charset;
+};
+
+PropertyHead ParseHead(std::string_view head) {
+  PropertyHead parsed;
+  std::size_t start = 0;
+  for (bool first = true; start <= head.size(); first = false) {
+    std::size_t end = std::min(head.find(';', start), head.size());
+    std::string_view part = head.substr(start, end - start);
+    start = end + 1;
+    if (!first) {
+      const std::size_t equals = part.find('=');
+      const std::string_view name = part.substr(0, equals);
+      const std::string_view value =
+          equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1);
+      if ((SameLetters(name, "ENCODING") && SameLetters(value, "QUOTED-PRINTABLE")) ||
+          SameLetters(part, "QUOTED-PRINTABLE")) {
+        parsed.quotedPrintable = true;
+        continue;
+      }
+      if (SameLetters(name, "CHARSET") && !value.empty()) {
+        parsed.charset = std::string(value);
+        continue;
+      }
+      parsed.kept += ';';
+    }
+    parsed.kept += part;
+  }
+  return parsed;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+std::string DecodeQuotedPrintable(std::string_view value) {
+  std::string bytes;
+  bytes.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '=' && i + 2 < value.size()) {
+      const int high = HexValue(value[i + 1]), low = HexValue(value[i + 2]);
+      if (high >= 0 && low >= 0) {
+        bytes += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    bytes += value[i];
+  }
+  return bytes;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    const int length = c < 0x80           ? 1
+                       : (c >> 5) == 0x6  ? 2
+                       : (c >> 4) == 0xE  ? 3
+                       : (c >> 3) == 0x1E ? 4
+                                          : 0;
+    if (length == 0 || i + length > bytes.size())
+      return false;
+    for (int k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+        return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The bytes in UTF-8, converted from the named character set; nothing when it is not known.
+std::optional<std::string> ToUtf8(std::string_view bytes, const char* charset) {
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t needed = ucnv_convert("UTF-8", charset, nullptr, 0, bytes.data(),
+                                      static_cast<int32_t>(bytes.size()), &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+    return std::nullopt;
+  std::string utf8(static_cast<std::size_t>(needed), '\0');
+  status = U_ZERO_ERROR;
+  ucnv_convert("UTF-8", charset, utf8.data(), needed, bytes.data(),
+               static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+    return std::nullopt;
+  return utf8;
+}
+
+// A decoded value as one line of the card: line breaks become the "\n" escape.
+void AppendEscaped(std::string& out, std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\r') {
+      if (i + 1 < value.size() && value[i + 1] == '\n')
+        ++i;
+      out += "\\n";
+    } else if (value[i] == '\n') {
+      out += "\\n";
+    } else {
+      out += value[i];
+    }
+  }
+}
+
+}  // namespace
+
+bool DecodeCardValues(std::string_view card, std::string& out, std::vector<std::string>& problems) {
+  // Most cards need nothing: look before copying anything.
+  const auto mentions = [card](std::string_view word) {
+    return std::search(card.begin(), card.end(), word.begin(), word.end(), [](char a, char b) {
+             return std::toupper(static_cast<unsigned char>(a)) == b;
+           }) != card.end();
+  };
+  if (!mentions("QUOTED-PRINTABLE") && !mentions("CHARSET"))
+    return false;
+  std::string decoded;
+  decoded.reserve(card.size());
+  RawLines lines(card);
+  while (!lines.AtEnd()) {
+    std::string_view line = lines.Next();
+    const std::size_t colon = ValueStart(line);
+    PropertyHead head;
+    if (colon != std::string_view::npos)
+      head = ParseHead(line.substr(0, colon));
+    if (colon == std::string_view::npos || (!head.quotedPrintable && !head.charset)) {
+      decoded.append(line).append("\r\n");
+      continue;
+    }
+    std::string value(line.substr(colon + 1));
+    if (head.quotedPrintable) {
+      // A soft line break: "=" at the end of a line joins the next line to it.
+      while (value.ends_with('=') && !lines.AtEnd()) {
+        value.pop_back();
+        value.append(lines.Next());
+      }
+      value = DecodeQuotedPrintable(value);
+    } else {
+      while (lines.Peek() == ' ' || lines.Peek() == '\t')
+        value.append(lines.Next().substr(1));
+    }
+    std::optional<std::string> utf8;
+    if (head.charset) {
+      utf8 = ToUtf8(value, head.charset->c_str());
+      if (!utf8) {
+        problems.push_back("unknown CHARSET " + *head.charset + " of " +
+                           head.kept.substr(0, head.kept.find(';')) + ", read as windows-1252");
+      }
+    } else if (IsUtf8(value)) {
+      utf8 = std::move(value);
+    }
+    if (!utf8)
+      utf8 = ToUtf8(value, "windows-1252");
+    decoded.append(head.kept).append(":");
+    AppendEscaped(decoded, utf8.value_or(""));
+    decoded.append("\r\n");
+  }
+  out = std::move(decoded);
+  return true;
+}
+
+}  // namespace kovra::import
