@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 
 #include "platform/pim/pim_database.h"
 #include "platform/pim/pim_store_writer.h"
@@ -76,8 +77,8 @@ ImportResult ImportPimSource(const std::filesystem::path& device,
   if (!ReadWholeFile(file, text, error))
     return ImportResult::Refused(error);
   PimItemsRead read;
-  const bool parsed =
-      kind == PimSource::kVCard ? ReadVCards(text, read, error) : ReadICalendar(text, read, error);
+  const bool parsed = kind == PimSource::kVCard ? ReadVCards(std::move(text), read, error)
+                                                : ReadICalendar(text, read, error);
   text = std::string();  // the items hold what is kept of it
   if (!parsed)
     return ImportResult::Refused(error);

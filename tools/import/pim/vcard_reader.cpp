@@ -121,10 +121,17 @@ bool HasType(const std::vector<std::string>& types, std::initializer_list<const 
 }
 
 // The unescaped values of a property (the parts between unescaped semicolons).
+// The unescaped values of a property (the parts between unescaped semicolons). Only a value
+// with an ENCODING (base64) is decoded: the library keeps each decoded copy as long as the card,
+// and a note may be long.
 std::vector<std::string> ValuesOf(EVCardAttribute* attr) {
   std::vector<std::string> values;
-  GList* decoded = e_vcard_attribute_get_values_decoded(attr);
-  for (GList* v = decoded; v != nullptr; v = v->next) {
+  if (e_vcard_attribute_get_param(attr, "ENCODING") == nullptr) {
+    for (GList* v = e_vcard_attribute_get_values(attr); v != nullptr; v = v->next)
+      values.emplace_back(static_cast<const char*>(v->data));
+    return values;
+  }
+  for (GList* v = e_vcard_attribute_get_values_decoded(attr); v != nullptr; v = v->next) {
     auto* s = static_cast<GString*>(v->data);
     values.emplace_back(s->str, s->len);
   }
@@ -162,6 +169,16 @@ std::string PhoneNumberOf(std::string value) {
   return number;
 }
 
+// Joined, taking a single part over rather than copying it.
+std::string TakeJoined(std::vector<std::string>& parts, std::string_view separator) {
+  if (std::count_if(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); }) ==
+      1) {
+    return std::move(
+        *std::find_if(parts.begin(), parts.end(), [](const std::string& p) { return !p.empty(); }));
+  }
+  return Joined(parts, separator);
+}
+
 class ContactBuilder {
  public:
   ContactBuilder() : contact_(kPimFolderContacts) {}
@@ -178,39 +195,39 @@ class ContactBuilder {
       SetIfEmpty(P::kTitle, value(3));
       SetIfEmpty(P::kSuffix, value(4));
     } else if (name == "fn") {
-      fullName_ = Joined(values, ";");
+      fullName_ = TakeJoined(values, ";");
     } else if (name == "uid") {
-      if (std::string uid = Joined(values, ";"); !uid.empty())
+      if (std::string uid = TakeJoined(values, ";"); !uid.empty())
         contact_.identity = "uid:" + uid;
     } else if (name == "tel") {
-      AddPhone(types, PhoneNumberOf(Joined(values, ";")));
+      AddPhone(types, PhoneNumberOf(TakeJoined(values, ";")));
     } else if (name == "email") {
-      FirstFree({P::kEmail1Address, P::kEmail2Address, P::kEmail3Address}, Joined(values, ";"));
+      FirstFree({P::kEmail1Address, P::kEmail2Address, P::kEmail3Address}, TakeJoined(values, ";"));
     } else if (name == "adr") {
       AddAddress(types, values);
     } else if (name == "org") {
       SetIfEmpty(P::kCompanyName, value(0));
       SetIfEmpty(P::kDepartment, value(1));
     } else if (name == "title") {
-      SetIfEmpty(P::kJobTitle, Joined(values, ";"));
+      SetIfEmpty(P::kJobTitle, TakeJoined(values, ";"));
     } else if (name == "url") {
-      SetIfEmpty(P::kWebPage, Joined(values, ";"));
+      SetIfEmpty(P::kWebPage, TakeJoined(values, ";"));
     } else if (name == "note") {
-      Append(P::kBody, Joined(values, ";"), "\n");
+      Append(P::kBody, TakeJoined(values, ";"), "\n");
     } else if (name == "categories") {
       // The parts come split at commas; the store keeps them comma-separated.
-      Append(P::kCategories, Joined(values, ", "), ", ");
+      Append(P::kCategories, TakeJoined(values, ", "), ", ");
     } else if (name == "x-evolution-office" || name == "x-office") {
-      SetIfEmpty(P::kOfficeLocation, Joined(values, ";"));
+      SetIfEmpty(P::kOfficeLocation, TakeJoined(values, ";"));
     } else if (name == "x-evolution-spouse" || name == "x-spouse" || name == "x-ms-spouse" ||
                (name == "related" && HasType(types, {"spouse"}))) {
-      SetIfEmpty(P::kSpouse, Joined(values, ";"));
+      SetIfEmpty(P::kSpouse, TakeJoined(values, ";"));
     } else if (name == "x-children" || name == "x-ms-child" ||
                (name == "related" && HasType(types, {"child"}))) {
-      Append(P::kChildren, Joined(values, ";"), ", ");
+      Append(P::kChildren, TakeJoined(values, ";"), ", ");
     } else if (name == "x-evolution-assistant" || name == "x-assistant" ||
                name == "x-ms-assistant" || (name == "related" && HasType(types, {"assistant"}))) {
-      SetIfEmpty(P::kAssistantName, Joined(values, ";"));
+      SetIfEmpty(P::kAssistantName, TakeJoined(values, ";"));
     }
   }
 
@@ -233,10 +250,14 @@ class ContactBuilder {
   void Append(P property, const std::string& utf8, std::string_view separator) {
     if (utf8.empty())
       return;
-    std::u16string text = Get(property);
-    if (!text.empty())
+    std::u16string added = Utf8ToUtf16(utf8);
+    std::u16string& text = contact_.texts[static_cast<std::size_t>(property)];
+    if (text.empty()) {
+      text = std::move(added);
+    } else {
       text += Utf8ToUtf16(separator);
-    contact_.SetText(property, text + Utf8ToUtf16(utf8));
+      text += added;
+    }
   }
 
   // The first of the slots that is still empty; a value with no slot left is not kept.
@@ -306,7 +327,7 @@ class ContactBuilder {
 
 }  // namespace
 
-bool ReadVCards(std::string_view text, PimItemsRead& read, std::string& error) {
+bool ReadVCards(std::string text, PimItemsRead& read, std::string& error) {
   std::vector<CardText> cards;
   if (!SplitCards(WithoutByteOrderMark(text), cards, error))
     return false;
@@ -315,10 +336,22 @@ bool ReadVCards(std::string_view text, PimItemsRead& read, std::string& error) {
     std::string label = "card on line " + std::to_string(card.line);
     std::string plain;
     std::vector<std::string> problems;
-    if (!DecodeCardValues(card.text, plain, problems))
+    const char* cardText = nullptr;
+    if (DecodeCardValues(card.text, plain, problems)) {
+      cardText = plain.c_str();
+    } else if (&card == &cards.back()) {
+      // The parser reads the first card of a zero-terminated text: the last card needs no
+      // copy of its own (a file of one huge card would otherwise be held twice).
+      cardText = text.c_str() + (card.text.data() - text.data());
+    } else {
       plain.assign(card.text);
-    std::unique_ptr<EVCard, VCardDeleter> vcard(e_vcard_new_from_string(plain.c_str()));
-    plain = std::string();  // the parser keeps its own copy
+      cardText = plain.c_str();
+    }
+    std::unique_ptr<EVCard, VCardDeleter> vcard(e_vcard_new_from_string(cardText));
+    // The parser keeps its own copy; after the last card the file's text is needed no more.
+    plain = std::string();
+    if (&card == &cards.back())
+      text = std::string();
     if (!vcard) {
       ++read.skipped;
       read.notes.push_back(label + " skipped: it does not parse");

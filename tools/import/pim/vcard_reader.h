@@ -10,9 +10,9 @@
 
 namespace kovra::import {
 
-// Reads one contact per card into read. False, with the reason, when the text is not a
-// sequence of whole cards; read is then left as it was. A card the parser cannot read is
-// skipped and noted; the others are kept.
-bool ReadVCards(std::string_view text, PimItemsRead& read, std::string& error);
+// Reads one contact per card into read, releasing the text as soon as it is parsed. False, with the
+// reason, when the text is not a sequence of whole cards; read is then left as it was. A card the
+// parser cannot read is skipped and noted; the others are kept.
+bool ReadVCards(std::string text, PimItemsRead& read, std::string& error);
 
 }  // namespace kovra::import

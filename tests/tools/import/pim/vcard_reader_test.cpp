@@ -13,7 +13,7 @@ std::vector<pim::PimItemValues> Read(std::string_view text,
                                      std::vector<std::string>* notes = nullptr) {
   PimItemsRead read;
   std::string error;
-  EXPECT_TRUE(ReadVCards(text, read, error)) << error;
+  EXPECT_TRUE(ReadVCards(std::string(text), read, error)) << error;
   std::vector<pim::PimItemValues> contacts;
   for (ReadPimItem& item : read.items)
     contacts.push_back(std::move(item.values));
@@ -130,7 +130,7 @@ TEST(VCardReaderTest, RefusesTextThatIsNotWholeCards) {
     SCOPED_TRACE(std::string(text));
     PimItemsRead read;
     std::string error;
-    EXPECT_FALSE(ReadVCards(text, read, error));
+    EXPECT_FALSE(ReadVCards(std::string(text), read, error));
     EXPECT_NE(error.find(reason), std::string::npos) << error;
     EXPECT_TRUE(read.items.empty());
   }
