@@ -397,8 +397,9 @@ bool ReadICalendar(std::string_view text, PimItemsRead& read, std::string& error
     }
   }
   // From here on the file is taken: what cannot be read is passed over and noted.
+  long zoneChangesLeft = kMostZoneRuleChangesPerFile;
   for (const Component& top : tops)
-    BoundZoneRules(top.get(), read.notes);
+    BoundZoneRules(top.get(), zoneChangesLeft, read.notes);
   CalendarReader reader(read, itemLines);
   reader.Number(tops);
   for (const Component& top : tops)

@@ -18,28 +18,62 @@ int CountOf(const short* values, int capacity) {
   return count;
 }
 
-// A rule a real zone could use: yearly, at one time of day, on days picked by month and
-// weekday or day of month, as tz data writes them.
-bool IsZoneLikeRule(const icalrecurrencetype& rule) {
-  return rule.freq == ICAL_YEARLY_RECURRENCE && rule.interval >= 1 &&
-         CountOf(rule.by_second, ICAL_BY_SECOND_SIZE) <= 1 &&
-         CountOf(rule.by_minute, ICAL_BY_MINUTE_SIZE) <= 1 &&
-         CountOf(rule.by_hour, ICAL_BY_HOUR_SIZE) <= 1 &&
-         CountOf(rule.by_year_day, ICAL_BY_YEARDAY_SIZE) <= 1 &&
-         CountOf(rule.by_week_no, ICAL_BY_WEEKNO_SIZE) <= 1;
+// How often a rule can change the clocks in one year, at most. A real zone's rule changes them
+// once a year ("the second Sunday of March", sometimes written as a Sunday among the days 8 to
+// 14); anything but a yearly rule counts as unbounded.
+long ChangesPerYear(const icalrecurrencetype& rule) {
+  constexpr long kUnbounded = 1'000'000;
+  if (rule.freq != ICAL_YEARLY_RECURRENCE || rule.interval < 1)
+    return kUnbounded;
+  const long months = CountOf(rule.by_month, ICAL_BY_MONTH_SIZE);
+  const long monthDays = CountOf(rule.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+  const int days = CountOf(rule.by_day, ICAL_BY_DAY_SIZE);
+  long weekdays = 0;  // the days a BYDAY list picks in one month (or in the year, without months)
+  for (int i = 0; i < days; ++i) {
+    const bool ordinal = icalrecurrencetype_day_position(rule.by_day[i]) != 0;
+    weekdays += ordinal ? 1 : months > 0 ? 5 : 53;
+  }
+  long changes = 1;
+  if (monthDays > 0)
+    changes =
+        (months > 0 ? months : 12) * (days > 0 ? weekdays * ((monthDays + 6) / 7) : monthDays);
+  else if (days > 0)
+    changes = weekdays * (months > 0 ? months : 1);
+  else if (months > 0)
+    changes = months;
+  for (long count :
+       {CountOf(rule.by_hour, ICAL_BY_HOUR_SIZE), CountOf(rule.by_minute, ICAL_BY_MINUTE_SIZE),
+        CountOf(rule.by_second, ICAL_BY_SECOND_SIZE),
+        CountOf(rule.by_year_day, ICAL_BY_YEARDAY_SIZE),
+        CountOf(rule.by_week_no, ICAL_BY_WEEKNO_SIZE)}) {
+    changes *= std::max(1L, count);
+  }
+  return changes;
 }
 
-void BoundRulesOfZone(icalcomponent* zone, std::vector<std::string>& notes) {
+// A rule is kept while it changes the clocks no more often than a real zone could, and the
+// rules of the file together stay within what many zones with long histories cost.
+constexpr long kMostChangesPerYear = 2;
+// The expansion runs from an observance's start up to the dates converted.
+constexpr int kYearsCountedUpTo = 2100;
+
+void BoundRulesOfZone(icalcomponent* zone, long& changesLeft, std::vector<std::string>& notes) {
   icalproperty* tzidProperty = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
   const char* tzid = tzidProperty != nullptr ? icalproperty_get_tzid(tzidProperty) : nullptr;
   for (icalcomponent* observance = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
        observance != nullptr;
        observance = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+    const icaltimetype start = icalcomponent_get_dtstart(observance);
+    const long years =
+        std::max(1, kYearsCountedUpTo - (icaltime_is_null_time(start) ? 1601 : start.year));
     std::vector<icalproperty*> dropped;
     for (icalproperty* p = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(observance, ICAL_RRULE_PROPERTY)) {
-      if (!IsZoneLikeRule(icalproperty_get_rrule(p)))
+      const long perYear = ChangesPerYear(icalproperty_get_rrule(p));
+      if (perYear > kMostChangesPerYear || perYear * years > changesLeft)
         dropped.push_back(p);
+      else
+        changesLeft -= perYear * years;
     }
     for (icalproperty* p : dropped) {
       const char* rule = icalproperty_get_value_as_string(p);
@@ -102,15 +136,15 @@ std::time_t UniversalTimeOf(icaltimetype wallClock, const icaltimezone* zone) {
   return asUniversal - std::min(used, shown);
 }
 
-void BoundZoneRules(icalcomponent* component, std::vector<std::string>& notes) {
+void BoundZoneRules(icalcomponent* component, long& changesLeft, std::vector<std::string>& notes) {
   if (icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT) {
-    BoundRulesOfZone(component, notes);
+    BoundRulesOfZone(component, changesLeft, notes);
     return;
   }
   for (icalcomponent* zone = icalcomponent_get_first_component(component, ICAL_VTIMEZONE_COMPONENT);
        zone != nullptr;
        zone = icalcomponent_get_next_component(component, ICAL_VTIMEZONE_COMPONENT)) {
-    BoundRulesOfZone(zone, notes);
+    BoundRulesOfZone(zone, changesLeft, notes);
   }
 }
 

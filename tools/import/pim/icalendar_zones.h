@@ -20,10 +20,14 @@ icaltimezone* ZoneNamed(const char* tzid);
 // on a day that jumps from 02:00 to 03:00 is the moment the clocks show as 03:30.
 std::time_t UniversalTimeOf(icaltimetype wallClock, const icaltimezone* zone);
 
-// Observances whose RRULE repeats more often than once a year (FREQ=SECONDLY from 1601, say)
-// would cost the zone expansion billions of steps: no real zone changes its clocks more than a
-// few times a year. Such rules are removed from every VTIMEZONE in the component, each noted;
-// the zone keeps its other observances.
-void BoundZoneRules(icalcomponent* component, std::vector<std::string>& notes);
+// Clock changes a file's zone rules may make between their starts and the year 2100, together:
+// a hundred zones with two yearly rules from 1601 fit.
+inline constexpr long kMostZoneRuleChangesPerFile = 100'000;
+
+// A zone rule that changes the clocks more often than twice a year (FREQ=SECONDLY from 1601,
+// say) would cost the zone expansion billions of steps: no real zone does. Such rules, and any
+// beyond what changesLeft allows, are removed from every VTIMEZONE in the component, each
+// noted; the zone keeps its other observances.
+void BoundZoneRules(icalcomponent* component, long& changesLeft, std::vector<std::string>& notes);
 
 }  // namespace kovra::import
