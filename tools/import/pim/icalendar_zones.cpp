@@ -34,10 +34,10 @@ long ChangesPerYear(const icalrecurrencetype& rule) {
     weekdays += ordinal ? 1 : months > 0 ? 5 : 53;
   }
   long changes = 1;
-  if (monthDays > 0)
-    changes =
-        (months > 0 ? months : 12) * (days > 0 ? weekdays * ((monthDays + 6) / 7) : monthDays);
-  else if (days > 0)
+  if (monthDays > 0) {
+    // BYDAY narrows the days of the month: each weekday falls on one of seven days in a row.
+    changes = (months > 0 ? months : 12) * (days > 0 ? days * ((monthDays + 6) / 7) : monthDays);
+  } else if (days > 0)
     changes = weekdays * (months > 0 ? months : 1);
   else if (months > 0)
     changes = months;

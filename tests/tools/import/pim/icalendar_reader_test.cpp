@@ -304,6 +304,10 @@ TEST_F(ICalendarReaderTest, AZoneRuleFinerThanARealZoneIsDropped) {
       "BEGIN:DAYLIGHT\r\nDTSTART:16010101T000000\r\n"
       "RRULE:FREQ=YEARLY;BYMONTH=1;BYMONTHDAY=1,2,3;BYHOUR=0,1,2,3,4,5;BYMINUTE=0,30\r\n"
       "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0500\r\nEND:DAYLIGHT\r\n"
+      // Kept: the last Sunday of October, written as a Sunday among seven days.
+      "BEGIN:DAYLIGHT\r\nDTSTART:16011021T020000\r\n"
+      "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=SU;BYMONTHDAY=21,22,23,24,25,26,27\r\n"
+      "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0500\r\nEND:DAYLIGHT\r\n"
       "END:VTIMEZONE\r\n";
   Values read = ReadAll(Calendar(Event("Call", "DTSTART;TZID=Fast:20080307T090000\r\n"), kZone));
   ASSERT_EQ(read.items.size(), 1u);
