@@ -1,14 +1,16 @@
 #include "tools/import/pim/icalendar_reader.h"
 
 #include <libical/ical.h>
-#include <unicode/ucal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <span>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/utf.h"
 #include "tools/import/pim/icalendar_zones.h"

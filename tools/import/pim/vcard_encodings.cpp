@@ -28,6 +28,10 @@ class RawLines {
   explicit RawLines(std::string_view text) : text_(text) {}
   bool AtEnd() const { return pos_ >= text_.size(); }
   char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+  // True when the next line ends the card: a soft line break never joins it.
+  bool NextEndsCard() const {
+    return SameLetters(WithoutCr(text_.substr(pos_, text_.find('\n', pos_) - pos_)), "END:VCARD");
+  }
   std::string_view Next() {
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos)
@@ -189,10 +193,12 @@ bool DecodeCardValues(std::string_view card, std::string& out, std::vector<std::
     std::string value(line.substr(colon + 1));
     if (head.quotedPrintable) {
       // A soft line break: "=" at the end of a line joins the next line to it.
-      while (value.ends_with('=') && !lines.AtEnd()) {
+      while (value.ends_with('=') && !lines.AtEnd() && !lines.NextEndsCard()) {
         value.pop_back();
         value.append(lines.Next());
       }
+      if (value.ends_with('='))
+        value.pop_back();  // a soft break with nothing after it
       value = DecodeQuotedPrintable(value);
     } else {
       while (lines.Peek() == ' ' || lines.Peek() == '\t')

@@ -160,6 +160,8 @@ TEST(VCardReaderTest, QuotedPrintableAndCharsetsAreDecoded) {
        u"Müller"},
       {"encoded line breaks", "NOTE;ENCODING=QUOTED-PRINTABLE:first=0D=0Asecond\r\n",
        u"first\nsecond"},
+      {"a soft break before the card's end joins nothing", "NOTE;QUOTED-PRINTABLE:last=\r\n",
+       u"last"},
       {"no CHARSET and not UTF-8: windows-1252", "NOTE;ENCODING=QUOTED-PRINTABLE:caf=E9\r\n",
        u"café"},
   };
