@@ -98,7 +98,9 @@ int NestingOf(std::string_view text) {
 // The local OLE date of a time read from a property (whose TZID names the zone when the
 // file defines none); kNoDateOle for a null time or one outside the store's years.
 double LocalOleDate(icaltimetype time, icalproperty* property) {
-  if (icaltime_is_null_time(time))
+  // Outside the years the store keeps nothing is converted: the zone expansion runs up to the
+  // year converted, and a year of millions would take it hours.
+  if (icaltime_is_null_time(time) || time.year < 100 || time.year > 9999)
     return kNoDateOle;
   SystemTime fields{};
   const icaltimezone* zone = time.zone;
@@ -271,12 +273,18 @@ class CalendarReader {
   // Notes each parser error about a property the store keeps; errors about anything else do
   // not concern the store.
   void NoteErrors(icalcomponent* c, bool event, const std::string& label) {
+    // The component has one property iterator: the messages are gathered before anything else
+    // looks at its properties.
+    std::vector<std::string> messages;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
          p != nullptr; p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
-      const char* message = icalproperty_get_xlicerror(p);
+      if (const char* message = icalproperty_get_xlicerror(p))
+        messages.emplace_back(message);
+    }
+    for (const std::string& message : messages) {
       // A property written without a value ("DESCRIPTION:", as calendar services write them
       // all the time) is as good as absent: nothing is lost.
-      if (message == nullptr || std::strncmp(message, "No value for ", 13) == 0)
+      if (message.starts_with("No value for "))
         continue;
       const char* name = KeptPropertyOfError(message, event);
       if (name == nullptr)

@@ -251,6 +251,10 @@ TEST_F(ICalendarReaderTest, AFaultyPropertyNeverRefusesTheFile) {
        "DTSTART:20080307T090000\r\nATTENDEE;RSVP=maybe;=x:mailto:a@example.org\r\n", 1, ""},
       {"unreadable DTEND, a kept property", "DTSTART:20080307T090000\r\nDTEND:tomorrow\r\n", 1,
        "VEVENT on line 4 (UID \"Call@test\"): DTEND dropped: "},
+      // Hung: looking for the property reset the walk over the parser's errors.
+      {"an unreadable DTEND after a readable one",
+       "DTSTART:20080307T090000\r\nDTEND:20080307T100000\r\nDTEND:tomorrow\r\n", 1,
+       "VEVENT on line 4 (UID \"Call@test\"): DTEND: "},
       {"unreadable DTSTART: nothing to store", "DTSTART:soon\r\n", 0,
        "VEVENT on line 4 (UID \"Call@test\") skipped: it has no start"},
       {"no DTSTART at all", "LOCATION:Room 4\r\n", 0,
