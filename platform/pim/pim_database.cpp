@@ -1,5 +1,8 @@
 #include "platform/pim/pim_database.h"
 
+#include <utility>
+#include <vector>
+
 namespace kovra::pim {
 namespace {
 
@@ -68,16 +71,28 @@ bool AddIdentities(sqlite3* db, std::string& error) {
                  &error)) {
       return false;
     }
-    Statement rows = Prepare(db, "SELECT id, " + SelectColumnsSql(kind).substr(7), &error);
+    // The digests are gathered first: rows are not changed under a statement that walks them.
+    std::vector<std::pair<sqlite3_int64, std::string>> digests;
+    {
+      Statement rows = Prepare(db, "SELECT id, " + SelectColumnsSql(kind).substr(7), &error);
+      if (!rows)
+        return false;
+      int status;
+      while ((status = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        PimItemValues item(kind);
+        ReadColumns(rows.get(), 1, item);
+        digests.emplace_back(sqlite3_column_int64(rows.get(), 0), ValuesDigest(item));
+      }
+      if (status != SQLITE_DONE) {
+        error = sqlite3_errmsg(db);
+        return false;
+      }
+    }
     Statement update = Prepare(db, "UPDATE " + table + " SET identity = ?2 WHERE id = ?1", &error);
-    if (!rows || !update)
+    if (!update)
       return false;
-    int status;
-    while ((status = sqlite3_step(rows.get())) == SQLITE_ROW) {
-      PimItemValues item(kind);
-      ReadColumns(rows.get(), 1, item);
-      const std::string digest = ValuesDigest(item);
-      sqlite3_bind_int64(update.get(), 1, sqlite3_column_int64(rows.get(), 0));
+    for (const auto& [id, digest] : digests) {
+      sqlite3_bind_int64(update.get(), 1, id);
       sqlite3_bind_text(update.get(), 2, digest.data(), static_cast<int>(digest.size()),
                         SQLITE_STATIC);
       const int updated = sqlite3_step(update.get());
@@ -86,10 +101,6 @@ bool AddIdentities(sqlite3* db, std::string& error) {
         error = sqlite3_errmsg(db);
         return false;
       }
-    }
-    if (status != SQLITE_DONE) {
-      error = sqlite3_errmsg(db);
-      return false;
     }
     if (!Execute(db, IdentityIndexSql(kind).c_str(), &error))
       return false;
