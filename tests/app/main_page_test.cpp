@@ -384,5 +384,19 @@ TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
   });
 }
 
+// The help said nothing of what a device folder may run, though its [programs] table may
+// name any host program, even a shell.
+TEST(KovraFindHelpTest, SaysThatADeviceFolderIsAsTrustedAsAProgram) {
+  QProcess help;
+  help.start(KOVRA_FIND_BINARY, {"--help"});
+  ASSERT_TRUE(help.waitForFinished());
+  EXPECT_EQ(help.exitCode(), 0);
+  const std::string text =
+      QString::fromUtf8(help.readAllStandardOutput()).simplified().toStdString();
+  EXPECT_NE(text.find("A device folder is as trusted as a program you run"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("may name any program, even a shell"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace kovra
