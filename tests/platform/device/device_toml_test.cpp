@@ -208,6 +208,13 @@ TEST_F(DeviceTomlTest, ASettingsFileTooDeepOrTooLargeIsRefusedWithItsPlaceAndGiv
     EXPECT_NE(errors().find(c.message), std::string::npos) << errors().substr(0, 200);
     EXPECT_NE(errors().find("using the default settings"), std::string::npos);
   }
+
+  // A 3 GiB file (sparse, so the test writes nothing) was read whole before it was parsed.
+  std::ofstream(folder() / "device.toml", std::ios::trunc).close();
+  std::filesystem::resize_file(folder() / "device.toml", std::uintmax_t{3} << 30);
+  ExpectDefaults(LoadWithoutWriting(), folder());
+  EXPECT_TRUE(errors().starts_with(file() + ":1:1048577: the file is larger than 1 MiB"))
+      << errors();
 }
 
 TEST_F(DeviceTomlTest, SettingsWithinTheLimitsStillApply) {
