@@ -31,15 +31,26 @@ std::string PatternBytes(std::size_t count) {
   return bytes;
 }
 
-// A disk that fills up: files created through these services take `room` bytes in all, then
-// every write fails as on a full disk; flushing or replacing a file may fail as well.
-class FullDiskCore final : public testing::ForwardingCore {
- public:
-  using ForwardingCore::ForwardingCore;
-
+// How a disk fails a write: files created on it take `room` bytes in all, then every write
+// fails as on a full disk; flushing or replacing a file may fail as well.
+struct DiskFault {
+  const char* why;
   std::size_t room = std::numeric_limits<std::size_t>::max();
   bool flushFails = false;
   bool replaceFails = false;
+};
+
+class FullDiskCore final : public testing::ForwardingCore {
+ public:
+  FullDiskCore(CoreServices& real, const DiskFault& fault)
+      : ForwardingCore(real),
+        room(fault.room),
+        flushFails(fault.flushFails),
+        replaceFails(fault.replaceFails) {}
+
+  std::size_t room;
+  bool flushFails;
+  bool replaceFails;
 
   std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override {
     std::unique_ptr<OpenFile> file = real().Open(path, mode);
@@ -95,6 +106,10 @@ class OptionsFileTest : public ::testing::Test {
   void WriteOptionsFile(const std::string& bytes) { device_.WriteFile(optionsPath_, bytes); }
   std::string ReadOptionsFile() { return device_.ReadFile(optionsPath_); }
   bool OptionsFileExists() { return std::filesystem::exists(device_.HostPath(optionsPath_)); }
+  static void SaveOptionsOn(const DiskFault& fault) {
+    FullDiskCore disk(Core(), fault);
+    SaveOptions();
+  }
   bool NextFileExists() {
     return std::filesystem::exists(device_.HostPath(optionsPath_ + u".new"));
   }
@@ -199,30 +214,18 @@ TEST_F(OptionsFileTest, FileThatCannotBeOpenedGivesTheDefaultsAndIsLeftAlone) {
 // A first start on a full disk left a 0-byte option.dat, and the next start loaded it as an
 // all-zero record: every search then found nothing.
 TEST_F(OptionsFileTest, AFailedFirstWriteLeavesNoFileAndTheNextStartGetsTheDefaults) {
-  struct Case {
-    const char* why;
-    std::size_t room;
-    bool flushFails;
-    bool replaceFails;
-  };
-  const Case cases[] = {
-      {"no room at all", 0, false, false},
-      {"room for one byte", 1, false, false},
-      {"room for all but the last byte", 187, false, false},
-      {"the bytes never reach the disk", 188, true, false},
+  const DiskFault faults[] = {
+      {"no room at all", 0},
+      {"room for one byte", 1},
+      {"room for all but the last byte", 187},
+      {"the bytes never reach the disk", 188, true},
       {"the file cannot take the old one's place", 188, false, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
+  for (const DiskFault& fault : faults) {
+    SCOPED_TRACE(fault.why);
     searchOptions = {};
     LoadOptions();
-    {
-      FullDiskCore disk(Core());
-      disk.room = c.room;
-      disk.flushFails = c.flushFails;
-      disk.replaceFails = c.replaceFails;
-      SaveOptions();
-    }
+    SaveOptionsOn(fault);
     EXPECT_FALSE(OptionsFileExists());
     EXPECT_FALSE(NextFileExists());
     EXPECT_EQ(AsBytes(EncodeOptions(searchOptions)), testing::kDefaultOptionsBytes);
@@ -234,33 +237,21 @@ TEST_F(OptionsFileTest, AFailedFirstWriteLeavesNoFileAndTheNextStartGetsTheDefau
 
 TEST_F(OptionsFileTest, AWriteThatFailsAtAnyByteLeavesTheOldFileAsItWas) {
   const std::string old = PatternBytes(200);
-  struct Case {
-    const char* why;
-    std::size_t room;
-    bool flushFails;
-    bool replaceFails;
-  };
-  const Case cases[] = {
-      {"no room at all", 0, false, false},
-      {"the image cut", 100, false, false},
-      {"the image whole, the old tail not", 190, false, false},
-      {"all but the last byte of the tail", 199, false, false},
-      {"the bytes never reach the disk", 200, true, false},
+  const DiskFault faults[] = {
+      {"no room at all", 0},
+      {"the image cut", 100},
+      {"the image whole, the old tail not", 190},
+      {"all but the last byte of the tail", 199},
+      {"the bytes never reach the disk", 200, true},
       {"the file cannot take the old one's place", 200, false, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
+  for (const DiskFault& fault : faults) {
+    SCOPED_TRACE(fault.why);
     WriteOptionsFile(old);
     LoadOptions();
     searchOptions.fileWord = 7;
     const OptionsImage inMemory = EncodeOptions(searchOptions);
-    {
-      FullDiskCore disk(Core());
-      disk.room = c.room;
-      disk.flushFails = c.flushFails;
-      disk.replaceFails = c.replaceFails;
-      SaveOptions();
-    }
+    SaveOptionsOn(fault);
     EXPECT_EQ(ReadOptionsFile(), old);
     EXPECT_FALSE(NextFileExists());
     EXPECT_EQ(EncodeOptions(searchOptions), inMemory) << "the options in memory stay in force";
