@@ -29,6 +29,11 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0}
+# The targets that read files write each input to a scratch folder: in memory where there is
+# room, so that option.dat's flushes to the disk do not set the pace.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  export TMPDIR=/dev/shm
+fi
 mkdir -p build-fuzz/findings build-fuzz/logs
 summary=()
 found=0
