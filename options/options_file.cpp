@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/program_folder.h"
 #include "core/text.h"
@@ -14,13 +15,50 @@ namespace kovra {
 namespace {
 
 constexpr char16_t kOptionsFileName[] = u"\\option.dat";
+// The next content is written here first and then put in the file's place in one step.
+constexpr char16_t kNextOptionsFileName[] = u"\\option.dat.new";
+constexpr std::size_t kTailChunkBytes = 64 * 1024;
 
-// Room for the longest program folder and the file name, so the path is never cut.
-using OptionsPath = char16_t[kModulePathUnits + sizeof kOptionsFileName / sizeof(char16_t)];
+// Room for the longest program folder and either file name, so the path is never cut.
+using OptionsPath = char16_t[kModulePathUnits + sizeof kNextOptionsFileName / sizeof(char16_t)];
 
-void BuildOptionsPath(OptionsPath& path) {
+void BuildOptionsPath(OptionsPath& path, const char16_t* fileName = kOptionsFileName) {
   CopyText(path, programFolder);
-  AppendText(path, kOptionsFileName);
+  AppendText(path, fileName);
+}
+
+bool WriteWhole(OpenFile& file, const std::uint8_t* bytes, std::size_t count) {
+  std::size_t written = 0;
+  while (written < count) {
+    const std::int64_t done = file.Write(bytes + written, count - written);
+    if (done <= 0)
+      return false;
+    written += static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// Copies what the old file holds after the image, which a rewrite keeps.
+bool CopyTail(OpenFile& old, OpenFile& next) {
+  if (old.Size() <= kOptionsImageBytes)
+    return true;
+  if (!old.SeekTo(kOptionsImageBytes))
+    return false;
+  std::vector<std::uint8_t> chunk(kTailChunkBytes);
+  for (;;) {
+    const std::int64_t read = old.Read(chunk.data(), chunk.size());
+    if (read < 0)
+      return false;
+    if (read == 0)
+      return true;
+    if (!WriteWhole(next, chunk.data(), static_cast<std::size_t>(read)))
+      return false;
+  }
+}
+
+bool AnythingNamed(const char16_t* path) {
+  FindEntry entry{};
+  return Core().FindFirst(path, entry) != nullptr;
 }
 
 }  // namespace
@@ -47,20 +85,30 @@ void LoadOptions() {
   searchOptions = DecodeOptions(image);
 }
 
+// The new content goes to a file beside the old one and replaces it only once it is whole
+// and on the disk: a write that fails at any byte (a full disk) leaves the old file, or none,
+// never a cut one that the next start would load.
 void SaveOptions() {
   OptionsPath path;
   BuildOptionsPath(path);
-  std::unique_ptr<OpenFile> file = Core().Open(path, FileOpenMode::kReadWriteAlways);
-  if (file == nullptr || !file->SeekTo(0))
+  OptionsPath nextPath;
+  BuildOptionsPath(nextPath, kNextOptionsFileName);
+
+  // A file that is there but cannot be written (read-only, or no regular file) stays as it is.
+  std::unique_ptr<OpenFile> old = Core().Open(path, FileOpenMode::kReadWriteExisting);
+  if (old == nullptr && AnythingNamed(path))
+    return;
+  Core().DeleteFile(nextPath);  // left by a run that stopped half-way
+  std::unique_ptr<OpenFile> next = Core().Open(nextPath, FileOpenMode::kCreateNew);
+  if (next == nullptr)
     return;
   const OptionsImage image = EncodeOptions(searchOptions);
-  std::size_t written = 0;
-  while (written < image.size()) {
-    const std::int64_t count = file->Write(image.data() + written, image.size() - written);
-    if (count <= 0)
-      break;
-    written += static_cast<std::size_t>(count);
-  }
+  const bool whole = WriteWhole(*next, image.data(), image.size()) &&
+                     (old == nullptr || CopyTail(*old, *next)) && next->Flush();
+  next.reset();
+  old.reset();
+  if (!whole || !Core().ReplaceFile(nextPath, path))
+    Core().DeleteFile(nextPath);
 }
 
 }  // namespace kovra

@@ -11,7 +11,8 @@ namespace kovra {
 void LoadOptions();
 
 // Writes the image of searchOptions over the first 188 bytes of the file, creating it when it
-// is missing; a longer file keeps its length and the bytes after the image.
+// is missing; a longer file keeps its length and the bytes after the image. The file changes
+// whole or not at all; one that exists but cannot be written is left alone.
 void SaveOptions();
 
 }  // namespace kovra

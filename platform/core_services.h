@@ -39,6 +39,8 @@ class OpenFile {
   virtual std::int64_t Write(const void* buffer, std::size_t bytes) = 0;
   // Moves to an absolute position; false on error.
   virtual bool SeekTo(std::uint64_t position) = 0;
+  // Puts what was written on the storage itself, so that it outlasts a crash; false on error.
+  virtual bool Flush() = 0;
   virtual std::uint64_t Size() = 0;
   // Last-write time in universal time.
   virtual FileTime LastWriteTime() = 0;
@@ -49,6 +51,10 @@ enum class FileOpenMode {
   kReadExisting,
   // For reading and writing; created when missing, its content kept when it exists.
   kReadWriteAlways,
+  // An existing regular file, for reading and writing; never created.
+  kReadWriteExisting,
+  // A new file for reading and writing; fails when anything of that name exists.
+  kCreateNew,
 };
 
 class CoreServices {
@@ -60,14 +66,18 @@ class CoreServices {
 
   // Opens a listing for a pattern ("\Temp\*") and gives its first entry through `first`.
   // Null when the folder cannot be listed or holds no entry.
-  virtual std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern,
-                                                   FindEntry& first) = 0;
+  virtual std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) = 0;
 
   // Null when the file cannot be opened. Only regular files are ever opened, so a pipe or a
   // device node never blocks the caller.
   virtual std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) = 0;
 
   virtual bool DeleteFile(const char16_t* path) = 0;
+
+  // Puts the file `from` in the place of `to` in one step: whatever happens, `to` then holds
+  // either all it held before or all of `from`. Both lie in the same folder. False on error,
+  // when nothing moved.
+  virtual bool ReplaceFile(const char16_t* from, const char16_t* to) = 0;
 
   // Universal to local time with the host's time zone, as in effect at that moment, and back.
   virtual FileTime UniversalToLocal(FileTime universal) = 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking Kovra Find need.
 # Idempotent: asks apt only for what is missing, and does nothing when all is there.
+# With --fuzz, also what the fuzz targets need (scripts/fuzz.sh), which the build does not.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,11 @@ packages=(
   # benchmarks
   findutils grep time
 )
+
+if [[ "${1:-}" == "--fuzz" ]]; then
+  # clang with the libFuzzer and sanitizer runtimes; llvm for the symbolizer of its reports
+  packages+=(clang-14 libclang-rt-14-dev llvm-14)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

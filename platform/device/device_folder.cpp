@@ -76,9 +76,21 @@ std::unique_ptr<OpenFile> DeviceFolder::Open(const char16_t* path, FileOpenMode 
     return nullptr;
   // Non-blocking, so that opening a pipe or a device node returns at once; it is then refused
   // as not being a regular file.
-  const int flags = mode == FileOpenMode::kReadExisting
-                        ? O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY
-                        : O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  switch (mode) {
+    case FileOpenMode::kReadExisting:
+      flags |= O_RDONLY;
+      break;
+    case FileOpenMode::kReadWriteAlways:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case FileOpenMode::kReadWriteExisting:
+      flags |= O_RDWR;
+      break;
+    case FileOpenMode::kCreateNew:
+      flags |= O_RDWR | O_CREAT | O_EXCL;
+      break;
+  }
   const int fd = OpenBeneath(location.baseFd, location.relative, flags, 0644);
   if (fd < 0) {
     RecordHostError(errno);
@@ -93,30 +105,66 @@ std::unique_ptr<OpenFile> DeviceFolder::Open(const char16_t* path, FileOpenMode 
   return std::make_unique<HostOpenFile>(fd);
 }
 
+namespace {
+
+// The folder that holds a resolved path, opened with `flags`, and the path's last name; -1
+// with the error recorded when there is none (the root or a mount point has no name to
+// remove or replace).
+int OpenParentFolder(const HostLocation& location, int flags, std::string& name) {
+  if (location.relative == ".") {
+    RecordHostError(EISDIR);
+    return -1;
+  }
+  const std::size_t cut = location.relative.rfind('/');
+  const std::string parent = cut == std::string::npos ? "." : location.relative.substr(0, cut);
+  name = cut == std::string::npos ? location.relative : location.relative.substr(cut + 1);
+  const int parentFd = OpenBeneath(location.baseFd, parent, flags | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd < 0)
+    RecordHostError(errno);
+  return parentFd;
+}
+
+}  // namespace
+
 bool DeviceFolder::DeleteFile(const char16_t* path) {
   HostLocation location;
   if (!tree_.Resolve(path, location))
     return false;
-  if (location.relative == ".") {
-    // The root or a mount point itself.
-    RecordHostError(EISDIR);
+  std::string name;
+  const int parentFd = OpenParentFolder(location, O_PATH, name);
+  if (parentFd < 0)
     return false;
-  }
-  const std::size_t cut = location.relative.rfind('/');
-  const std::string parent = cut == std::string::npos ? "." : location.relative.substr(0, cut);
-  const std::string name =
-      cut == std::string::npos ? location.relative : location.relative.substr(cut + 1);
-  const int parentFd = OpenBeneath(location.baseFd, parent, O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (parentFd < 0) {
-    RecordHostError(errno);
-    return false;
-  }
   // Without AT_REMOVEDIR a folder is never removed; a symbolic link goes, not what it names.
   const bool removed = unlinkat(parentFd, name.c_str(), 0) == 0;
   if (!removed)
     RecordHostError(errno);
   close(parentFd);
   return removed;
+}
+
+bool DeviceFolder::ReplaceFile(const char16_t* from, const char16_t* to) {
+  HostLocation fromLocation;
+  HostLocation toLocation;
+  if (!tree_.Resolve(from, fromLocation) || !tree_.Resolve(to, toLocation))
+    return false;
+  std::string fromName;
+  std::string toName;
+  const int fromFd = OpenParentFolder(fromLocation, O_PATH, fromName);
+  if (fromFd < 0)
+    return false;
+  // Read access, so that the folder itself can be flushed once the name moved.
+  const int toFd = OpenParentFolder(toLocation, O_RDONLY, toName);
+  bool replaced = false;
+  if (toFd >= 0) {
+    replaced = renameat(fromFd, fromName.c_str(), toFd, toName.c_str()) == 0;
+    if (!replaced)
+      RecordHostError(errno);
+    else
+      fsync(toFd);  // the new name outlasts a crash; the move itself is done either way
+    close(toFd);
+  }
+  close(fromFd);
+  return replaced;
 }
 
 FileTime DeviceFolder::UniversalToLocal(FileTime universal) {

@@ -20,6 +20,7 @@ class DeviceFolder final : public CoreServices {
   std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) override;
   std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override;
   bool DeleteFile(const char16_t* path) override;
+  bool ReplaceFile(const char16_t* from, const char16_t* to) override;
   FileTime UniversalToLocal(FileTime universal) override;
   FileTime LocalToUniversal(FileTime local) override;
   void UpperCaseInPlace(char16_t* text) override;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -14,6 +14,7 @@
 
 #include "core/program_folder.h"
 #include "core/utf.h"
+#include "platform/device/settings_nesting.h"
 
 namespace kovra {
 namespace {
@@ -30,6 +31,10 @@ class Reporter {
   void At(const toml::source_region& where, std::string_view message) const {
     out_ << file_ << ':' << where.begin.line << ':' << where.begin.column << ": " << message
          << '\n';
+  }
+  void At(std::string_view text, std::size_t offset, std::string_view message) const {
+    const TextPlace place = PlaceOfOffset(text, offset);
+    out_ << file_ << ':' << place.line << ':' << place.column << ": " << message << '\n';
   }
   void Whole(std::string_view message) const { out_ << file_ << ": " << message << '\n'; }
 
@@ -188,6 +193,18 @@ void ReadLines(const toml::table& settings, const Reporter& report, DeviceConfig
 }
 
 void ReadPrograms(const toml::table& settings, const Reporter& report, DeviceConfig& config) {
+  // Where each program already mapped sits, by its name folded to lower case: a file entry
+  // replaces the default for the same program, and a long table must not cost a scan per entry.
+  std::map<std::u16string, std::size_t> mapped;
+  const auto folded = [](std::u16string name) {
+    for (char16_t& c : name) {
+      if (c >= u'A' && c <= u'Z')
+        c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return name;
+  };
+  for (std::size_t i = 0; i < config.programs.size(); ++i)
+    mapped.emplace(folded(config.programs[i].deviceProgram), i);
   ReadDevicePathTable(
       settings, "programs", "device program = host program",
       "a device program must be a device path, such as '\\windows\\fexplore.exe'", report,
@@ -197,42 +214,74 @@ void ReadPrograms(const toml::table& settings, const Reporter& report, DeviceCon
           report.At(value.source(), "a host program must be a program name or path");
           return;
         }
-        // A file entry replaces the default for the same program.
-        std::erase_if(config.programs, [&](const ProgramMapping& mapping) {
-          return SameDeviceProgram(mapping.deviceProgram, deviceProgram);
-        });
-        config.programs.push_back(ProgramMapping{std::move(deviceProgram), host->get()});
+        const auto [place, added] = mapped.emplace(folded(deviceProgram), config.programs.size());
+        ProgramMapping mapping{std::move(deviceProgram), host->get()};
+        if (added)
+          config.programs.push_back(std::move(mapping));
+        else
+          config.programs[place->second] = std::move(mapping);
       });
+}
+
+// Reads at most kLargestSettingsFile bytes and one more, to tell a file that is too large.
+bool ReadBounded(const std::filesystem::path& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in)
+    return false;
+  text.resize(kLargestSettingsFile + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad())
+    return false;
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return true;
 }
 
 }  // namespace
 
 DeviceConfig LoadDeviceConfig(const std::filesystem::path& folder, std::ostream& errors) {
-  DeviceConfig config = DefaultDeviceConfig(folder);
   const std::filesystem::path file = folder / kDeviceSettingsFile;
   const Reporter report(errors, file.string());
 
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
   if (status.type() == std::filesystem::file_type::not_found)
-    return config;
+    return DefaultDeviceConfig(folder);
   // Anything but a regular file (a pipe would block the start) is refused.
   if (status.type() != std::filesystem::file_type::regular) {
     report.Whole("is not a readable file; using the default settings");
-    return config;
+    return DefaultDeviceConfig(folder);
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadBounded(file, text)) {
     report.Whole(std::string("cannot be read (") + std::strerror(errno) +
                  "); using the default settings");
+    return DefaultDeviceConfig(folder);
+  }
+  if (text.size() > kLargestSettingsFile) {
+    report.At(text, kLargestSettingsFile,
+              "the file is larger than 1 MiB, more than any device needs; using the default "
+              "settings");
+    return DefaultDeviceConfig(folder);
+  }
+  return ReadDeviceSettings(text, folder, errors);
+}
+
+DeviceConfig ReadDeviceSettings(std::string_view text, const std::filesystem::path& folder,
+                                std::ostream& errors) {
+  DeviceConfig config = DefaultDeviceConfig(folder);
+  const std::filesystem::path file = folder / kDeviceSettingsFile;
+  const Reporter report(errors, file.string());
+  if (const std::size_t deep = FindNestingDeeperThan(text, kDeepestSettingsNesting);
+      deep != std::string_view::npos) {
+    report.At(text, deep,
+              "tables, keys and arrays nest deeper than " +
+                  std::to_string(kDeepestSettingsNesting) +
+                  " levels, more than any device needs; using the default settings");
     return config;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-
   toml::table settings;
   try {
-    settings = toml::parse(text.str(), file.string());
+    settings = toml::parse(text, file.string());
   } catch (const toml::parse_error& failure) {
     report.At(failure.source(),
               std::string(failure.description()) + "; using the default settings");

@@ -62,6 +62,14 @@ bool HostOpenFile::SeekTo(std::uint64_t position) {
   return true;
 }
 
+bool HostOpenFile::Flush() {
+  if (fsync(fd_) != 0) {
+    RecordHostError(errno);
+    return false;
+  }
+  return true;
+}
+
 std::uint64_t HostOpenFile::Size() {
   struct stat info {};
   if (fstat(fd_, &info) != 0) {

@@ -15,6 +15,7 @@ class HostOpenFile final : public OpenFile {
   std::int64_t Read(void* buffer, std::size_t bytes) override;
   std::int64_t Write(const void* buffer, std::size_t bytes) override;
   bool SeekTo(std::uint64_t position) override;
+  bool Flush() override;
   std::uint64_t Size() override;
   FileTime LastWriteTime() override;
 

@@ -1,12 +1,13 @@
 #include "platform/ui/local_window_server.h"
 
+#include <iostream>
+
 #include <QByteArray>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QString>
 
-#include <unistd.h>
+#include "platform/ui/private_folder.h"
 
 namespace kovra {
 namespace {
@@ -19,21 +20,23 @@ const QByteArray kRaiseRequest = "raise\n";
 LocalWindowServer::LocalWindowServer() = default;
 LocalWindowServer::~LocalWindowServer() = default;
 
-std::string LocalWindowServer::SocketPathFor(const std::u16string& title) {
+std::optional<std::string> LocalWindowServer::SocketPathFor(const std::u16string& title,
+                                                            std::string& problem) {
+  const std::optional<std::string> folder = PrivateRuntimeFolder(problem);
+  if (!folder)
+    return std::nullopt;
   QString name = QString::fromStdU16String(title);
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
-  QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  QString file = QStringLiteral("kovra-window-%1").arg(name);
-  if (folder.isEmpty() || !QDir(folder).exists()) {
-    folder = QDir::tempPath();
-    file = QStringLiteral("kovra-window-%1-%2").arg(getuid()).arg(name);
-  }
-  return (folder + QLatin1Char('/') + file).toStdString();
+  return *folder + "/kovra-window-" + name.toStdString();
 }
 
 std::unique_ptr<QLocalSocket> LocalWindowServer::Connect(const std::u16string& title) {
+  std::string problem;
+  const std::optional<std::string> path = SocketPathFor(title, problem);
+  if (!path)
+    return nullptr;
   auto socket = std::make_unique<QLocalSocket>();
-  socket->connectToServer(QString::fromStdString(SocketPathFor(title)));
+  socket->connectToServer(QString::fromStdString(*path));
   if (!socket->waitForConnected(kConnectMilliseconds))
     return nullptr;
   return socket;
@@ -47,7 +50,15 @@ void LocalWindowServer::AskToRaise(QLocalSocket& socket) {
 
 bool LocalWindowServer::Listen(const std::u16string& title, std::function<void()> onRaise) {
   onRaise_ = std::move(onRaise);
-  QString path = QString::fromStdString(SocketPathFor(title));
+  std::string problem;
+  const std::optional<std::string> socketPath = SocketPathFor(title, problem);
+  if (!socketPath) {
+    std::cerr << "kovra-find: " << problem
+              << "; the folder for this user's sockets must be private (mode 0700), so this "
+                 "instance is not marked and a second start will not find it\n";
+    return false;
+  }
+  const QString path = QString::fromStdString(*socketPath);
   server_ = std::make_unique<QLocalServer>();
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(path)) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLocalServer;
@@ -18,14 +19,17 @@ class LocalWindowServer {
   ~LocalWindowServer();
 
   // Takes the name for `title`; a socket left behind by a process that died is replaced.
-  // False when another live process holds it or the socket cannot be made.
+  // False when another live process holds it or the socket cannot be made; when the folder
+  // for it is not private, also says so on stderr.
   bool Listen(const std::u16string& title, std::function<void()> onRaise);
 
-  // The socket path used for a title: in $XDG_RUNTIME_DIR (or the temporary folder, with
-  // the user id in the name), readable by this user only.
-  static std::string SocketPathFor(const std::u16string& title);
+  // The socket path used for a title, in this user's private runtime folder (see
+  // PrivateRuntimeFolder); nullopt, with the reason, when there is none to be had.
+  static std::optional<std::string> SocketPathFor(const std::u16string& title,
+                                                  std::string& problem);
 
-  // Connects to the process that shows a window of that title; null when none answers.
+  // Connects to the process that shows a window of that title; null when none answers, and
+  // when the socket's folder is not private (a socket there proves nothing).
   static std::unique_ptr<QLocalSocket> Connect(const std::u16string& title);
   // Asks the process at the other end to bring its window forward.
   static void AskToRaise(QLocalSocket& socket);

@@ -24,6 +24,7 @@
 #include "core/utf.h"
 #include "options/search_options.h"
 #include "tests/layout/ui_fixture.h"
+#include "tests/support/forwarding_core.h"
 #include "tests/support/temp_device.h"
 #include "tools/kovra-find/front_end.h"
 
@@ -37,40 +38,27 @@ constexpr const char* kNoPhoneLine = "[[line]]\nname = \"Cellular Line\"\nopens 
 constexpr const char* kPhoneLine = "[[line]]\nname = \"Cellular Line\"\n";
 
 // The device's real core services, with a look at what the program asks of them.
-class WatchedCore final : public CoreServices {
+class WatchedCore final : public testing::ForwardingCore {
  public:
-  explicit WatchedCore(CoreServices& real) : real_(real) { InstallCoreServices(this); }
-  ~WatchedCore() override { InstallCoreServices(&real_); }
+  using ForwardingCore::ForwardingCore;
 
   std::function<void(const std::u16string& pattern)> onFindFirst;
   int optionWrites = 0;
   int attachmentListings = 0;
 
-  void GetModulePath(char16_t* out, std::size_t units) override { real_.GetModulePath(out, units); }
   std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) override {
     std::u16string text(pattern);
     if (text == std::u16string(kMailAttachmentsFolder) + u"*")
       ++attachmentListings;
     if (onFindFirst)
       onFindFirst(text);
-    return real_.FindFirst(pattern, first);
+    return real().FindFirst(pattern, first);
   }
-  std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override {
-    std::u16string text(path);
-    if (mode == FileOpenMode::kReadWriteAlways && text.ends_with(u"\\option.dat"))
+  bool ReplaceFile(const char16_t* from, const char16_t* to) override {
+    if (std::u16string_view(to).ends_with(u"\\option.dat"))
       ++optionWrites;
-    return real_.Open(path, mode);
+    return real().ReplaceFile(from, to);
   }
-  bool DeleteFile(const char16_t* path) override { return real_.DeleteFile(path); }
-  FileTime UniversalToLocal(FileTime universal) override {
-    return real_.UniversalToLocal(universal);
-  }
-  FileTime LocalToUniversal(FileTime local) override { return real_.LocalToUniversal(local); }
-  void UpperCaseInPlace(char16_t* text) override { real_.UpperCaseInPlace(text); }
-  std::uint32_t LastError() override { return real_.LastError(); }
-
- private:
-  CoreServices& real_;
 };
 
 // The program on a temporary device, driven through its real widgets.
@@ -394,6 +382,20 @@ TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
     EXPECT_EQ(TypeList()->y(), FindEdit()->y());
     EXPECT_GT(TypeList()->x(), FindEdit()->x() + FindEdit()->width());
   });
+}
+
+// The help said nothing of what a device folder may run, though its [programs] table may
+// name any host program, even a shell.
+TEST(KovraFindHelpTest, SaysThatADeviceFolderIsAsTrustedAsAProgram) {
+  QProcess help;
+  help.start(KOVRA_FIND_BINARY, {"--help"});
+  ASSERT_TRUE(help.waitForFinished());
+  EXPECT_EQ(help.exitCode(), 0);
+  const std::string text =
+      QString::fromUtf8(help.readAllStandardOutput()).simplified().toStdString();
+  EXPECT_NE(text.find("A device folder is as trusted as a program you run"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("may name any program, even a shell"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -19,7 +19,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: kovra-find [--device DIR]\n"
     "Opens Kovra Find on a device folder (default: ./demo-device, which scripts/run.sh\n"
-    "prepares). Ctrl+R turns the device's screen; Ctrl+L opens the call log.\n";
+    "prepares). Ctrl+R turns the device's screen; Ctrl+L opens the call log.\n"
+    "\n"
+    "A device folder is as trusted as a program you run: the [programs] table of its\n"
+    "device.toml names the host programs that open hits, and may name any program, even a\n"
+    "shell that then runs a device file's contents. Read the device.toml of a device\n"
+    "folder from someone else before you open it (see docs/device.md).\n";
 
 bool DisplayAvailable() {
   return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||

@@ -43,7 +43,8 @@ none); nothing is written to the device. Rows print as UTF-8: a byte of a file n
 not UTF-8 prints as that same byte, and tabs and line breaks inside a text print as blanks.
 
 Exit status: 0 when rows were found, 1 when there were none (also for an empty QUERY, which
-searches nothing), 2 for a usage error or a device that cannot be used.
+searches nothing), 2 for a usage error, a device that cannot be used, or rows that cannot
+be written (a full disk or a closed pipe), as grep answers.
 )";
 
 struct Arguments {

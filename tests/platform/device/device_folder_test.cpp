@@ -214,6 +214,30 @@ TEST(DeviceFolderTest, ReadsWritesAndKeepsContentWhenOpenedForWriting) {
   EXPECT_EQ(Core().Open(u"\\No Folder\\new.dat", FileOpenMode::kReadWriteAlways), nullptr);
 }
 
+TEST(DeviceFolderTest, WritesAFileBesideAnotherAndPutsItInItsPlace) {
+  TempDevice device;
+  device.WriteFile(u"\\Program Files\\option.dat", "old");
+  EXPECT_EQ(Core().Open(u"\\Program Files\\option.dat", FileOpenMode::kCreateNew), nullptr)
+      << "a new file never opens one that exists";
+  EXPECT_EQ(Core().Open(u"\\Program Files\\none.dat", FileOpenMode::kReadWriteExisting), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\Program Files\\none.dat")));
+  {
+    auto file = Core().Open(u"\\Program Files\\option.dat.new", FileOpenMode::kCreateNew);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->Write("new", 3), 3);
+    EXPECT_TRUE(file->Flush());
+  }
+  EXPECT_TRUE(
+      Core().ReplaceFile(u"\\Program Files\\option.dat.new", u"\\Program Files\\option.dat"));
+  EXPECT_EQ(device.ReadFile(u"\\Program Files\\option.dat"), "new");
+  EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\Program Files\\option.dat.new")));
+  // Nothing to move: the file stays as it is.
+  EXPECT_FALSE(
+      Core().ReplaceFile(u"\\Program Files\\option.dat.new", u"\\Program Files\\option.dat"));
+  EXPECT_EQ(device.ReadFile(u"\\Program Files\\option.dat"), "new");
+  EXPECT_FALSE(Core().ReplaceFile(u"\\Program Files\\option.dat", u"\\"));
+}
+
 TEST(DeviceFolderTest, DeletesFilesButNeverFolders) {
   TempDevice device;
   device.WriteFile(u"\\Mail Attachments\\a.txt", "a");

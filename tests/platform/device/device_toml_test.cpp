@@ -171,5 +171,94 @@ TEST_F(DeviceTomlTest, ASettingsFileThatIsNoRegularFileIsRefusedWithoutBlocking)
   EXPECT_EQ(errors(), file() + ": is not a readable file; using the default settings\n");
 }
 
+// Settings files that nested without bound crashed every program inside the parser's
+// recursion, and a file of any size was read whole before it was parsed.
+TEST_F(DeviceTomlTest, ASettingsFileTooDeepOrTooLargeIsRefusedWithItsPlaceAndGivesTheDefaults) {
+  const auto repeated = [](std::string_view part, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+      text += part;
+    return text;
+  };
+  struct Case {
+    const char* why;
+    std::string toml;
+    const char* place;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"50,000 dotted keys", "x = 1\n" + repeated("a.", 50'000) + "a = 1\n",
+       ":2:65:", "nest deeper than 32 levels"},
+      {"a 50,000-deep table header", "[" + repeated("a.", 50'000) + "a]\n",
+       ":1:66:", "nest deeper than 32 levels"},
+      {"inline tables in inline tables", "t = " + repeated("{a = ", 40) + "1" + repeated("}", 40),
+       ":1:81:", "nest deeper than 32 levels"},
+      {"arrays in arrays", "t = " + repeated("[", 5'000) + repeated("]", 5'000),
+       ":1:36:", "nest deeper than 32 levels"},
+      {"a header's depth adds to its keys'",
+       "[" + repeated("a.", 20) + "a]\n" + repeated("b.", 12) + "b = 1\n",
+       ":2:23:", "nest deeper than 32 levels"},
+      {"one byte over 1 MiB", repeated("#234567\n", 128 * 1024) + "x",
+       ":131073:1:", "larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ExpectDefaults(Load(c.toml), folder());
+    EXPECT_TRUE(errors().starts_with(file() + c.place)) << errors().substr(0, 200);
+    EXPECT_NE(errors().find(c.message), std::string::npos) << errors().substr(0, 200);
+    EXPECT_NE(errors().find("using the default settings"), std::string::npos);
+  }
+
+  // A 3 GiB file (sparse, so the test writes nothing) was read whole before it was parsed.
+  std::ofstream(folder() / "device.toml", std::ios::trunc).close();
+  std::filesystem::resize_file(folder() / "device.toml", std::uintmax_t{3} << 30);
+  ExpectDefaults(LoadWithoutWriting(), folder());
+  EXPECT_TRUE(errors().starts_with(file() + ":1:1048577: the file is larger than 1 MiB"))
+      << errors();
+}
+
+TEST_F(DeviceTomlTest, SettingsWithinTheLimitsStillApply) {
+  struct Case {
+    const char* why;
+    std::string toml;
+  };
+  std::string fullSize = "[screen]\nwidth = 480\n";
+  fullSize += std::string(kLargestSettingsFile - fullSize.size() - 1, '#') + "\n";
+  const Case cases[] = {
+      {"exactly 1 MiB", fullSize},
+      {"dots and brackets inside strings and comments count for nothing",
+       "# [[[[ {{{{ a.b.c.d.e.f.g.h.i.j.k.l.m.n.o.p.q.r.s.t.u.v.w.x.y.z.a.b.c.d.e.f.g\n"
+       "[screen]\nwidth = 480 # [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\n"
+       "note = '" +
+           std::string(100, '[') + "'\nnote2 = \"\"\"\n" + std::string(100, '{') +
+           "\\\"\"\"\"\nnote3 = \"" + std::string(100, '.') + "\"\n"},
+      {"a deep but bounded header", "[" + std::string(30, 'a') +
+                                        ".b.c.d.e.f.g.h.i.j.k.l.m]\nx = 1\n"
+                                        "[screen]\nwidth = 480\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const DeviceConfig config = Load(c.toml);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(config.screenWidth, 480);
+  }
+}
+
+// 100,000 program entries once took 22 seconds: each replaced the defaults by a scan of every
+// mapping so far. As many as 1 MiB holds must map at once.
+TEST_F(DeviceTomlTest, ALongProgramTableMapsEveryProgramAndLetsTheLastSpellingWin) {
+  std::string toml =
+      "[programs]\n'\\Windows\\IEXPLORE.EXE' = 'first'\n"
+      "'\\windows\\iexplore.exe' = 'last'\n";
+  for (int i = 0; i < 50'000; ++i)
+    toml += "'\\p\\" + std::to_string(i) + "'='h" + std::to_string(i) + "'\n";
+  const DeviceConfig config = Load(toml);
+  EXPECT_EQ(errors(), "");
+  EXPECT_EQ(config.programs.size(), 50'002u);
+  EXPECT_EQ(*config.HostProgramFor(u"\\windows\\iexplore.exe"), "last");
+  EXPECT_EQ(*config.HostProgramFor(u"\\windows\\fexplore.exe"), "xdg-open");
+  EXPECT_EQ(*config.HostProgramFor(u"\\P\\49999"), "h49999");
+}
+
 }  // namespace
 }  // namespace kovra

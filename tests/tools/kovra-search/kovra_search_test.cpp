@@ -45,7 +45,9 @@ class KovraSearchTest : public ::testing::Test {
   }
 
   // Runs kovra-search on the test's device, or with exactly `arguments` when `onDevice` is off.
-  Finished Run(std::vector<std::string> arguments, bool onDevice = true) {
+  // Its rows go to `rowsTo` when given (the output then reads as empty).
+  Finished Run(std::vector<std::string> arguments, bool onDevice = true,
+               const char* rowsTo = nullptr) {
     if (onDevice) {
       arguments.insert(arguments.begin(), {"--device", device_.folder().string()});
     }
@@ -61,8 +63,8 @@ class KovraSearchTest : public ::testing::Test {
     const std::filesystem::path errPath = output_.path() / "err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, rowsTo != nullptr ? rowsTo : outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
@@ -135,6 +137,18 @@ TEST_F(KovraSearchTest, AnswersLikeGrep) {
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.rows);
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// Rows that could not be written (a full disk, a closed pipe) once gave exit status 0, so a
+// script took a lost result for a search without fault.
+TEST_F(KovraSearchTest, RowsThatCannotBeWrittenGiveStatus2AndAMessage) {
+  WriteFile(u"\\report.doc");
+  for (const char* type : {"File Name", "--help"}) {
+    SCOPED_TRACE(type);
+    const Finished run = Run({type, "report"}, true, "/dev/full");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kovra-search: cannot write to standard output: No space left on device\n");
   }
 }
 
