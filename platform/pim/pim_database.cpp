@@ -1,5 +1,7 @@
 #include "platform/pim/pim_database.h"
 
+#include "platform/sqlite/transaction.h"
+
 namespace kovra::pim {
 namespace {
 
@@ -34,33 +36,6 @@ const char* PimTableName(PimFolderKind kind) {
   return nullptr;
 }
 
-Statement Prepare(sqlite3* db, const std::string& sql, std::string* error) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, nullptr) !=
-      SQLITE_OK) {
-    if (error != nullptr)
-      *error = sqlite3_errmsg(db);
-    sqlite3_finalize(statement);
-    return nullptr;
-  }
-  return Statement(statement);
-}
-
-bool Execute(sqlite3* db, const char* sql, std::string* error) {
-  Statement statement = Prepare(db, sql, error);
-  if (!statement)
-    return false;
-  int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE) {
-    if (error != nullptr)
-      *error = sqlite3_errmsg(db);
-    return false;
-  }
-  return true;
-}
-
 std::string SelectColumnsSql(PimFolderKind kind) {
   std::string sql = "SELECT ";
   bool first = true;
@@ -81,19 +56,15 @@ bool CreatePimSchema(sqlite3* db, std::string& error) {
   // before the first table exists; on a filled file this statement does nothing.
   if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error))
     return false;
-  if (!Execute(db, "BEGIN IMMEDIATE", &error))
+  sqlite::Transaction transaction(db);
+  if (!transaction.Begin(error))
     return false;
-  bool ok = true;
   for (PimFolderKind kind : {kPimFolderContacts, kPimFolderCalendar, kPimFolderTasks}) {
-    ok = ok && Execute(db, CreateTableSql(kind).c_str(), &error);
+    if (!Execute(db, CreateTableSql(kind), &error))
+      return false;
   }
   // The schema's version, for tools that fill a device.
-  ok = ok && Execute(db, "PRAGMA user_version = 1", &error);
-  if (!ok) {
-    Execute(db, "ROLLBACK");
-    return false;
-  }
-  return Execute(db, "COMMIT", &error);
+  return Execute(db, "PRAGMA user_version = 1", &error) && transaction.Commit(error);
 }
 
 }  // namespace kovra::pim

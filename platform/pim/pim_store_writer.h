@@ -9,6 +9,7 @@
 
 #include "platform/pim/pim_database.h"
 #include "platform/pim_store.h"
+#include "platform/sqlite/transaction.h"
 
 namespace kovra::pim {
 
@@ -53,6 +54,7 @@ class PimStoreWriter {
   Statement& InsertFor(PimFolderKind kind, std::string& error);
 
   Connection db_;
+  sqlite::Transaction transaction_;  // rolled back, when still running, before the close
   Statement insertContact_;
   Statement insertAppointment_;
   Statement insertTask_;

@@ -7,6 +7,7 @@
 
 #include "platform/pim/pim_database.h"
 #include "platform/pim_viewer.h"
+#include "platform/sqlite/store_file.h"
 
 namespace kovra::pim {
 
@@ -162,23 +163,16 @@ class SqlitePimFolder final : public PimFolder {
 
 }  // namespace
 
-SqlitePimStore::SqlitePimStore(std::filesystem::path databaseFile, int busyTimeoutMs)
-    : databaseFile_(std::move(databaseFile)), busyTimeoutMs_(busyTimeoutMs) {}
+SqlitePimStore::SqlitePimStore(std::filesystem::path databaseFile)
+    : databaseFile_(std::move(databaseFile)) {}
 
 SqlitePimStore::~SqlitePimStore() = default;
 
 bool SqlitePimStore::Logon() {
   if (session_)
     return true;
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(databaseFile_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK)
-    return false;
-  sqlite3_busy_timeout(db.get(), busyTimeoutMs_);
-  // Opening is lazy: read the schema now, so that a file that is no database, or one a writer
-  // keeps locked, fails the logon rather than every later call.
-  if (!Execute(db.get(), "SELECT count(*) FROM sqlite_schema"))
+  Connection db = sqlite::OpenStoreForReading(databaseFile_);
+  if (!db)
     return false;
   session_ = std::make_shared<Session>(Session{std::move(db)});
   return true;

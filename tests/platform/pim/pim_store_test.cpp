@@ -234,7 +234,7 @@ TEST_F(PimStoreTest, AStoreAWriterHoldsFailsInsteadOfWaitingForever) {
   ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &writer), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  SqlitePimStore store(DatabaseFile(), /*busyTimeoutMs=*/0);
+  SqlitePimStore store(DatabaseFile());
   EXPECT_FALSE(store.Logon());
 
   sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
