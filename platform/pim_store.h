@@ -97,7 +97,8 @@ class PimItem {
  public:
   virtual ~PimItem() = default;
   // The text of a property, zero-terminated (data()[size()] == 0); empty when absent or of
-  // another kind. Valid until the collection hands out another item.
+  // another kind. Valid until the item is asked for another text or the collection hands
+  // out another item, so that a store need never hold more than one text of an item.
   virtual std::u16string_view Text(PimProperty property) = 0;
   // The OLE date of a property; kNoDateOle when absent or of another kind.
   virtual double Date(PimProperty property) = 0;

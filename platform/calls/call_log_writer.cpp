@@ -1,24 +1,33 @@
 #include "platform/calls/call_log_writer.h"
 
-#include <sqlite3.h>
-
 #include <cstdint>
-#include <limits>
-#include <system_error>
+#include <utility>
 
 #include "platform/calls/call_log_store.h"
+#include "platform/sqlite/sqlite_handles.h"
+#include "platform/sqlite/store_file.h"
+#include "platform/sqlite/transaction.h"
 
 namespace kovra {
-namespace {
 
-constexpr int kBusyWaitMilliseconds = 5000;
+struct CallLogWriter::State {
+  explicit State(sqlite::ConnectionHandle connection)
+      : db(std::move(connection)), transaction(db.get()) {}
+
+  sqlite::ConnectionHandle db;
+  sqlite::Transaction transaction;  // ends before the connection closes
+  sqlite::StatementHandle find;
+  sqlite::StatementHandle insert;
+  std::int64_t lastSeq = 0;
+};
+
+namespace {
 
 // The newest layout, created in a new database. The table is kept in log order (its key),
 // so a walk of the log is a plain scan of the table. Texts are kept in UTF-16, the system's
 // own text, so reading them converts nothing.
-constexpr const char* kCreateSchema[] = {
-    "PRAGMA encoding = 'UTF-16le'",
-    "CREATE TABLE IF NOT EXISTS calls ("
+constexpr const char* kCreateSchema =
+    "CREATE TABLE calls ("
     " start_time INTEGER NOT NULL,"
     " seq INTEGER NOT NULL,"
     " end_time INTEGER NOT NULL,"
@@ -30,9 +39,11 @@ constexpr const char* kCreateSchema[] = {
     " name_type TEXT,"
     " note TEXT,"
     " PRIMARY KEY (start_time DESC, seq DESC)"
-    ") WITHOUT ROWID",
-    "PRAGMA user_version = 1",
-};
+    ") WITHOUT ROWID;"
+    "PRAGMA user_version = 1";
+
+constexpr const char* kCountCallTables =
+    "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'calls'";
 
 constexpr const char* kFindCall =
     "SELECT 1 FROM calls WHERE start_time = ?1 AND end_time = ?2 AND direction = ?3 "
@@ -45,43 +56,6 @@ std::string Reason(sqlite3* db, const std::string& what) {
   return what + ": " + sqlite3_errmsg(db);
 }
 
-// Runs one statement without parameters or rows.
-bool Execute(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-    return false;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-  }
-  sqlite3_finalize(statement);
-  return rc == SQLITE_DONE;
-}
-
-bool ReadInteger(sqlite3* db, const char* sql, std::int64_t& value) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-    return false;
-  bool ok = sqlite3_step(statement) == SQLITE_ROW;
-  if (ok)
-    value = sqlite3_column_int64(statement, 0);
-  sqlite3_finalize(statement);
-  return ok;
-}
-
-void BindText(sqlite3_stmt* statement, int index, const std::u16string& text) {
-  sqlite3_bind_text16(statement, index, text.data(),
-                      static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
-}
-
-void BindOptionalText(sqlite3_stmt* statement, int index,
-                      const std::optional<std::u16string>& text) {
-  if (text) {
-    BindText(statement, index, *text);
-  } else {
-    sqlite3_bind_null(statement, index);
-  }
-}
-
 // Every stored time fits the signed 64-bit column and the calendar of the system.
 constexpr FileTime kLastFileTime = 0x7FFF'FFFF'FFFF'FFFF;
 
@@ -89,73 +63,57 @@ constexpr FileTime kLastFileTime = 0x7FFF'FFFF'FFFF'FFFF;
 
 std::unique_ptr<CallLogWriter> CallLogWriter::Open(const std::filesystem::path& database,
                                                    std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(database.parent_path(), ec);
-  if (ec) {
-    error = database.parent_path().string() + ": " + ec.message();
+  sqlite::ConnectionHandle db = sqlite::OpenStoreForWriting(database, error);
+  if (!db)
+    return nullptr;
+  // The encoding can only be chosen before the first table exists; on a filled file this
+  // does nothing.
+  if (!sqlite::Execute(db.get(), "PRAGMA encoding = 'UTF-16le'", &error)) {
+    error = database.string() + ": " + error;
     return nullptr;
   }
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    error = Reason(db, database.string());
-    sqlite3_close(db);
-    return nullptr;
-  }
-  sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
+  auto state = std::make_unique<State>(std::move(db));
+  sqlite3* raw = state->db.get();
   auto fail = [&](const std::string& what) -> std::unique_ptr<CallLogWriter> {
-    error = Reason(db, database.string() + ": " + what);
-    Execute(db, "ROLLBACK");
-    sqlite3_close(db);
+    error = database.string() + ": " + what;
     return nullptr;
   };
 
-  if (!Execute(db, "BEGIN IMMEDIATE"))
-    return fail("cannot begin writing");
-  std::int64_t version = 0;
-  if (!ReadInteger(db, "PRAGMA user_version", version))
-    return fail("cannot read the layout");
-  if (version > kCallLogSchemaVersion) {
-    Execute(db, "ROLLBACK");
-    sqlite3_close(db);
-    error = database.string() + ": the call log has layout " + std::to_string(version) +
-            ", newer than this program's " + std::to_string(kCallLogSchemaVersion);
-    return nullptr;
+  std::string reason;
+  if (!state->transaction.Begin(reason))
+    return fail("cannot begin writing: " + reason);
+  sqlite::StoreLayout layout;
+  if (!sqlite::ReadStoreLayout(raw, layout, reason))
+    return fail("not a database: " + reason);
+  if (layout.empty()) {
+    if (!sqlite::Execute(raw, kCreateSchema, &reason))
+      return fail("cannot create the call log: " + reason);
+  } else if (layout.version > kCallLogSchemaVersion) {
+    return fail("the call log has layout " + std::to_string(layout.version) +
+                ", newer than this program's " + std::to_string(kCallLogSchemaVersion));
+  } else if (layout.version != kCallLogSchemaVersion ||
+             sqlite::QueryInteger(raw, kCountCallTables).value_or(0) != 1) {
+    // Another program's database: adding our table to it would change it for nothing.
+    return fail("not a call log of layout " + std::to_string(kCallLogSchemaVersion));
   }
-  if (version == 0) {
-    for (const char* sql : kCreateSchema) {
-      if (!Execute(db, sql))
-        return fail("cannot create the call log");
-    }
-  }
-  std::int64_t lastSeq = 0;
-  if (!ReadInteger(db, "SELECT coalesce(max(seq), 0) FROM calls", lastSeq)) {
-    return fail("cannot read the calls");
-  }
-  sqlite3_stmt* find = nullptr;
-  sqlite3_stmt* insert = nullptr;
-  if (sqlite3_prepare_v2(db, kFindCall, -1, &find, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(db, kInsertCall, -1, &insert, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(find);
-    return fail("cannot prepare writing");
-  }
-  return std::unique_ptr<CallLogWriter>(new CallLogWriter(db, find, insert, lastSeq));
+  const std::optional<std::int64_t> lastSeq =
+      sqlite::QueryInteger(raw, "SELECT coalesce(max(seq), 0) FROM calls");
+  if (!lastSeq)
+    return fail(Reason(raw, "cannot read the calls"));
+  state->lastSeq = *lastSeq;
+  state->find = sqlite::Prepare(raw, kFindCall);
+  state->insert = sqlite::Prepare(raw, kInsertCall);
+  if (!state->find || !state->insert)
+    return fail(Reason(raw, "cannot prepare writing"));
+  return std::unique_ptr<CallLogWriter>(new CallLogWriter(std::move(state)));
 }
 
-CallLogWriter::CallLogWriter(sqlite3* db, sqlite3_stmt* find, sqlite3_stmt* insert,
-                             std::int64_t lastSeq)
-    : db_(db), find_(find), insert_(insert), lastSeq_(lastSeq) {}
+CallLogWriter::CallLogWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-CallLogWriter::~CallLogWriter() {
-  sqlite3_finalize(find_);
-  sqlite3_finalize(insert_);
-  if (open_)
-    Execute(db_, "ROLLBACK");
-  sqlite3_close(db_);
-}
+CallLogWriter::~CallLogWriter() = default;
 
 CallAddResult CallLogWriter::Add(const CallRecord& call, std::string& error) {
-  if (!open_) {
+  if (!state_->transaction.running()) {
     error = "the call log writer has already committed";
     return CallAddResult::kFailed;
   }
@@ -171,49 +129,50 @@ CallAddResult CallLogWriter::Add(const CallRecord& call, std::string& error) {
   const auto start = static_cast<sqlite3_int64>(call.startTime);
   const auto end = static_cast<sqlite3_int64>(call.endTime);
 
-  sqlite3_bind_int64(find_, 1, start);
-  sqlite3_bind_int64(find_, 2, end);
-  sqlite3_bind_int64(find_, 3, call.direction);
-  BindText(find_, 4, call.number);
-  int found = sqlite3_step(find_);
-  sqlite3_reset(find_);
-  sqlite3_clear_bindings(find_);
-  if (found == SQLITE_ROW)
-    return CallAddResult::kAlreadyInLog;
-  if (found != SQLITE_DONE) {
-    error = Reason(db_, "cannot read the call log");
-    return CallAddResult::kFailed;
+  {
+    sqlite3_stmt* find = state_->find.get();
+    sqlite::StatementUse use(find);
+    sqlite3_bind_int64(find, 1, start);
+    sqlite3_bind_int64(find, 2, end);
+    sqlite3_bind_int64(find, 3, call.direction);
+    sqlite::BindText(find, 4, call.number);
+    const int found = sqlite3_step(find);
+    if (found == SQLITE_ROW)
+      return CallAddResult::kAlreadyInLog;
+    if (found != SQLITE_DONE) {
+      error = Reason(state_->db.get(), "cannot read the call log");
+      return CallAddResult::kFailed;
+    }
   }
 
-  sqlite3_bind_int64(insert_, 1, start);
-  sqlite3_bind_int64(insert_, 2, lastSeq_ + 1);
-  sqlite3_bind_int64(insert_, 3, end);
-  sqlite3_bind_int64(insert_, 4, call.direction);
-  BindText(insert_, 5, call.number);
-  BindOptionalText(insert_, 6, call.name);
-  BindOptionalText(insert_, 7, call.nameType);
-  BindOptionalText(insert_, 8, call.note);
-  int inserted = sqlite3_step(insert_);
-  sqlite3_reset(insert_);
-  sqlite3_clear_bindings(insert_);
-  if (inserted != SQLITE_DONE) {
-    error = Reason(db_, "cannot add a call");
+  sqlite3_stmt* insert = state_->insert.get();
+  sqlite::StatementUse use(insert);
+  sqlite3_bind_int64(insert, 1, start);
+  sqlite3_bind_int64(insert, 2, state_->lastSeq + 1);
+  sqlite3_bind_int64(insert, 3, end);
+  sqlite3_bind_int64(insert, 4, call.direction);
+  sqlite::BindText(insert, 5, call.number);
+  sqlite::BindOptionalText(insert, 6, call.name);
+  sqlite::BindOptionalText(insert, 7, call.nameType);
+  sqlite::BindOptionalText(insert, 8, call.note);
+  if (sqlite3_step(insert) != SQLITE_DONE) {
+    error = Reason(state_->db.get(), "cannot add a call");
     return CallAddResult::kFailed;
   }
-  ++lastSeq_;
+  ++state_->lastSeq;
   return CallAddResult::kAdded;
 }
 
 bool CallLogWriter::Commit(std::string& error) {
-  if (!open_) {
+  if (!state_->transaction.running()) {
     error = "the call log writer has already committed";
     return false;
   }
-  if (!Execute(db_, "COMMIT")) {
-    error = Reason(db_, "cannot save the calls");
+  std::string reason;
+  if (!state_->transaction.Commit(reason)) {
+    error = "cannot save the calls: " + reason;
     return false;
   }
-  open_ = false;
   return true;
 }
 

@@ -11,9 +11,6 @@
 #include "core/file_time.h"
 #include "platform/call_log.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace kovra {
 
 struct CallRecord {
@@ -37,7 +34,8 @@ enum class CallAddResult {
 class CallLogWriter {
  public:
   // Opens the call log database, creating it (and its folder) when missing, and begins the
-  // writer's transaction. Null with a reason in `error` when that fails.
+  // writer's transaction. Null with a reason in `error` when that fails, and for a file that
+  // holds a database of another layout, which is left untouched.
   static std::unique_ptr<CallLogWriter> Open(const std::filesystem::path& database,
                                              std::string& error);
 
@@ -55,13 +53,10 @@ class CallLogWriter {
   bool Commit(std::string& error);
 
  private:
-  CallLogWriter(sqlite3* db, sqlite3_stmt* find, sqlite3_stmt* insert, std::int64_t lastSeq);
+  struct State;
+  explicit CallLogWriter(std::unique_ptr<State> state);
 
-  sqlite3* db_;
-  sqlite3_stmt* find_;
-  sqlite3_stmt* insert_;
-  std::int64_t lastSeq_;
-  bool open_ = true;  // the transaction is still running
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace kovra

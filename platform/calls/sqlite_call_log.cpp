@@ -1,16 +1,13 @@
 #include "platform/calls/sqlite_call_log.h"
 
-#include <sqlite3.h>
-
 #include <utility>
 
 #include "platform/calls/call_log_store.h"
+#include "platform/sqlite/sqlite_handles.h"
+#include "platform/sqlite/store_file.h"
 
 namespace kovra {
 namespace {
-
-// A store being written by an import is locked only while the import commits.
-constexpr int kBusyWaitMilliseconds = 2000;
 
 enum Column : int {
   kStartTime,
@@ -31,11 +28,8 @@ const char16_t* TextOrNull(sqlite3_stmt* row, int column) {
 // Walks the calls with one statement stepped forward; a seek backwards starts it again.
 class SqliteOpenCallLog : public OpenCallLog {
  public:
-  SqliteOpenCallLog(sqlite3* db, sqlite3_stmt* calls) : db_(db), calls_(calls) {}
-  ~SqliteOpenCallLog() override {
-    sqlite3_finalize(calls_);
-    sqlite3_close(db_);
-  }
+  SqliteOpenCallLog(sqlite::ConnectionHandle db, sqlite::StatementHandle calls)
+      : db_(std::move(db)), callsHandle_(std::move(calls)), calls_(callsHandle_.get()) {}
 
   bool SeekFromBeginning(std::uint32_t position) override {
     if (onRow_ && position < position_)
@@ -74,7 +68,8 @@ class SqliteOpenCallLog : public OpenCallLog {
     onRow_ = false;
   }
 
-  sqlite3* db_;
+  sqlite::ConnectionHandle db_;
+  sqlite::StatementHandle callsHandle_;  // finalized before the connection closes
   sqlite3_stmt* calls_;
   bool onRow_ = false;
   std::uint32_t position_ = 0;  // of the row the statement stands on, when onRow_
@@ -85,18 +80,13 @@ class SqliteOpenCallLog : public OpenCallLog {
 SqliteCallLog::SqliteCallLog(std::filesystem::path database) : database_(std::move(database)) {}
 
 std::unique_ptr<OpenCallLog> SqliteCallLog::Open() {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(database_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
+  sqlite::ConnectionHandle db = sqlite::OpenStoreForReading(database_);
+  if (!db)
     return nullptr;
-  }
-  sqlite3_busy_timeout(db, kBusyWaitMilliseconds);
-  sqlite3_stmt* calls = nullptr;
-  if (sqlite3_prepare_v2(db, kSelectCallsInLogOrder, -1, &calls, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
+  sqlite::StatementHandle calls = sqlite::Prepare(db.get(), kSelectCallsInLogOrder);
+  if (!calls)
     return nullptr;
-  }
-  return std::make_unique<SqliteOpenCallLog>(db, calls);
+  return std::make_unique<SqliteOpenCallLog>(std::move(db), std::move(calls));
 }
 
 }  // namespace kovra

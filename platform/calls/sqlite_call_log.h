@@ -1,7 +1,7 @@
 #pragma once
-// The call log of a device, read from its SQLite database. The database is opened read-only
-// for each walk and closed with it, so a search never changes the store and never holds it
-// open between commands.
+// The call log of a device, read from its SQLite database. The database is opened for reading
+// (platform/sqlite/store_file.h) for each walk and closed with it, so a search never changes
+// the store and never holds it open between commands.
 
 #include <filesystem>
 
@@ -12,7 +12,7 @@ namespace kovra {
 class SqliteCallLog : public CallLogService {
  public:
   explicit SqliteCallLog(std::filesystem::path database);
-  // Null when the database is missing, is no database, or holds no call table.
+  // Null when the database is missing, is no database, is busy, or holds no call table.
   std::unique_ptr<OpenCallLog> Open() override;
 
  private:

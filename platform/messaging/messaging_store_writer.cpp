@@ -1,50 +1,37 @@
 #include "platform/messaging/messaging_store_writer.h"
 
-#include <system_error>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/messaging/message_identity.h"
-#include "platform/messaging/sqlite_handles.h"
+#include "platform/sqlite/sqlite_handles.h"
+#include "platform/sqlite/store_file.h"
+#include "platform/sqlite/transaction.h"
 
 namespace kovra {
 
-using messaging::StatementHandle;
-using messaging::StatementUse;
+using sqlite::StatementHandle;
+using sqlite::StatementUse;
 
 struct MessagingStoreWriter::Impl {
-  messaging::ConnectionHandle db;
-  StatementHandle begin;
-  StatementHandle commit;
-  StatementHandle rollback;
+  sqlite::ConnectionHandle db;
+  std::optional<sqlite::Transaction> batch;
   StatementHandle findStore;
   StatementHandle insertStore;
   StatementHandle insertFolder;
   StatementHandle findFolder;
   StatementHandle insertMessage;
   StatementHandle findSameMessage;
-  bool inBatch = false;
 
-  bool Run(sqlite3_stmt* statement) {
-    StatementUse use(statement);
-    return sqlite3_step(statement) == SQLITE_DONE;
-  }
+  bool inBatch() const { return batch && batch->running(); }
 };
 
 namespace {
 
-// A search holds its snapshot until it ends, which takes seconds on a large store; a commit
-// waits for it rather than fail an import.
-constexpr int kWriterWaitsForSearchesMs = 60'000;
-
-bool Execute(sqlite3* db, const char* sql, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    error = message != nullptr ? message : sqlite3_errmsg(db);
-    sqlite3_free(message);
-    return false;
-  }
-  return true;
+bool Execute(sqlite3* db, std::string_view sql, std::string& error) {
+  return sqlite::Execute(db, sql, &error);
 }
 
 // A zero-length blob, not NULL, for an empty raw text; SQLite binds a null pointer as NULL.
@@ -67,11 +54,11 @@ bool AddIdentities(sqlite3* db, std::string& error) {
     return false;
   std::vector<std::pair<std::int64_t, std::string>> identities;
   {
-    StatementHandle rows = messaging::Prepare(
-        db, std::string("SELECT message.id, ") + kIsTextMessageStore +
-                ", subject, sender_address, delivery_time, raw_text FROM message "
-                "JOIN folder ON folder.id = message.folder_id "
-                "JOIN message_store ON message_store.id = folder.store_id");
+    StatementHandle rows =
+        sqlite::Prepare(db, std::string("SELECT message.id, ") + kIsTextMessageStore +
+                                ", subject, sender_address, delivery_time, raw_text FROM message "
+                                "JOIN folder ON folder.id = message.folder_id "
+                                "JOIN message_store ON message_store.id = folder.store_id");
     if (!rows) {
       error = sqlite3_errmsg(db);
       return false;
@@ -80,11 +67,11 @@ bool AddIdentities(sqlite3* db, std::string& error) {
     int status;
     while ((status = sqlite3_step(row)) == SQLITE_ROW) {
       bool present = false;
-      const std::u16string subject = messaging::ColumnText(row, 2, present);
+      const std::u16string subject = sqlite::ColumnText(row, 2, present);
       NewMessage message;
       if (present)
         message.subject = subject;
-      const std::u16string address = messaging::ColumnText(row, 3, present);
+      const std::u16string address = sqlite::ColumnText(row, 3, present);
       if (present)
         message.senderAddress = address;
       // A negative time is no time: the searches take it as absent.
@@ -102,7 +89,7 @@ bool AddIdentities(sqlite3* db, std::string& error) {
       return false;
     }
   }
-  StatementHandle update = messaging::Prepare(db, "UPDATE message SET identity = ?2 WHERE id = ?1");
+  StatementHandle update = sqlite::Prepare(db, "UPDATE message SET identity = ?2 WHERE id = ?1");
   if (!update) {
     error = sqlite3_errmsg(db);
     return false;
@@ -124,92 +111,68 @@ bool AddIdentities(sqlite3* db, std::string& error) {
 
 std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
     const std::filesystem::path& databaseFile, std::string& error) {
-  std::error_code ignored;
-  if (databaseFile.has_parent_path()) {
-    std::filesystem::create_directories(databaseFile.parent_path(), ignored);
-  }
   auto impl = std::make_unique<Impl>();
-  impl->db = messaging::OpenDatabase(
-      databaseFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-      kWriterWaitsForSearchesMs, error);
-  if (!impl->db) {
-    error = databaseFile.string() + ": " + error;
+  impl->db = sqlite::OpenStoreForWriting(databaseFile, error);
+  if (!impl->db)
     return nullptr;
-  }
   sqlite3* db = impl->db.get();
 
   // The layout is made once, in one transaction, and only in a file that is empty or already
   // of this layout.
   std::string reason;
-  if (!Execute(db, "PRAGMA foreign_keys = ON; BEGIN IMMEDIATE", reason)) {
+  sqlite::Transaction setUp(db);
+  if (!Execute(db, "PRAGMA foreign_keys = ON", reason) || !setUp.Begin(reason)) {
     error = databaseFile.string() + ": " + reason;
     return nullptr;
   }
-  int version = -1;
-  int tables = -1;
-  {
-    StatementHandle versionQuery = messaging::Prepare(db, "PRAGMA user_version");
-    StatementHandle tablesQuery = messaging::Prepare(db, "SELECT count(*) FROM sqlite_schema");
-    if (versionQuery && sqlite3_step(versionQuery.get()) == SQLITE_ROW) {
-      version = sqlite3_column_int(versionQuery.get(), 0);
-    }
-    if (tablesQuery && sqlite3_step(tablesQuery.get()) == SQLITE_ROW) {
-      tables = sqlite3_column_int(tablesQuery.get(), 0);
-    }
+  sqlite::StoreLayout layout;
+  if (!sqlite::ReadStoreLayout(db, layout, reason)) {
+    error = databaseFile.string() + ": not a database: " + reason;
+    return nullptr;
   }
-  if (version == 0 && tables == 0) {
+  if (layout.empty()) {
     if (!Execute(db, messaging::kSchemaSql, reason) ||
-        !Execute(db, ("PRAGMA user_version = " + std::to_string(messaging::kSchemaVersion)).c_str(),
+        !Execute(db, "PRAGMA user_version = " + std::to_string(messaging::kSchemaVersion),
                  reason)) {
-      Execute(db, "ROLLBACK", reason);
       error = databaseFile.string() + ": cannot create the messaging store: " + reason;
       return nullptr;
     }
-  } else if (version == 1) {
+  } else if (layout.version == 1) {
     if (!AddIdentities(db, reason)) {
-      Execute(db, "ROLLBACK", reason);
       error = databaseFile.string() + ": cannot bring the messaging store up to layout " +
               std::to_string(messaging::kSchemaVersion) + ": " + reason;
       return nullptr;
     }
-  } else if (version != messaging::kSchemaVersion) {
-    Execute(db, "ROLLBACK", reason);
-    error = databaseFile.string() + (version < 0
-                                         ? std::string(": not a database: ") + sqlite3_errmsg(db)
-                                         : ": not a messaging store of layout " +
-                                               std::to_string(messaging::kSchemaVersion));
+  } else if (layout.version != messaging::kSchemaVersion) {
+    error = databaseFile.string() + ": not a messaging store of layout " +
+            std::to_string(messaging::kSchemaVersion);
     return nullptr;
   }
-  if (!Execute(db, "COMMIT", reason)) {
+  if (!setUp.Commit(reason)) {
     error = databaseFile.string() + ": " + reason;
     return nullptr;
   }
 
-  impl->begin = messaging::Prepare(db, "BEGIN IMMEDIATE");
-  impl->commit = messaging::Prepare(db, "COMMIT");
-  impl->rollback = messaging::Prepare(db, "ROLLBACK");
-  impl->findStore = messaging::Prepare(
+  impl->findStore = sqlite::Prepare(
       db, "SELECT id FROM message_store WHERE display_name = ?1 ORDER BY id LIMIT 1");
-  impl->insertStore =
-      messaging::Prepare(db, "INSERT INTO message_store (display_name) VALUES (?1)");
-  impl->insertFolder =
-      messaging::Prepare(db, "INSERT INTO folder (store_id, kind) VALUES (?1, ?2)");
-  impl->findFolder = messaging::Prepare(
+  impl->insertStore = sqlite::Prepare(db, "INSERT INTO message_store (display_name) VALUES (?1)");
+  impl->insertFolder = sqlite::Prepare(db, "INSERT INTO folder (store_id, kind) VALUES (?1, ?2)");
+  impl->findFolder = sqlite::Prepare(
       db, std::string("SELECT folder.id, ") + kIsTextMessageStore +
               " FROM folder JOIN message_store ON message_store.id = folder.store_id "
               "WHERE folder.store_id = ?1 AND folder.kind = ?2");
-  impl->insertMessage = messaging::Prepare(
+  impl->insertMessage = sqlite::Prepare(
       db,
       "INSERT INTO message (folder_id, subject, sender_name, sender_address, delivery_time, "
       "flags, raw_text, identity) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   // ?3 says what confirms a match of the key: 1 the raw text, 2 the text and number.
-  impl->findSameMessage = messaging::Prepare(
+  impl->findSameMessage = sqlite::Prepare(
       db,
       "SELECT 1 FROM message WHERE folder_id = ?1 AND identity = ?2 AND CASE ?3 "
       "WHEN 1 THEN raw_text IS ?4 WHEN 2 THEN subject IS ?5 AND sender_address IS ?6 ELSE 1 END "
       "LIMIT 1");
-  if (!impl->begin || !impl->commit || !impl->rollback || !impl->findStore || !impl->insertStore ||
-      !impl->insertFolder || !impl->findFolder || !impl->insertMessage || !impl->findSameMessage) {
+  if (!impl->findStore || !impl->insertStore || !impl->insertFolder || !impl->findFolder ||
+      !impl->insertMessage || !impl->findSameMessage) {
     error = databaseFile.string() + ": " + sqlite3_errmsg(db);
     return nullptr;
   }
@@ -218,10 +181,7 @@ std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
 
 MessagingStoreWriter::MessagingStoreWriter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-MessagingStoreWriter::~MessagingStoreWriter() {
-  if (impl_->inBatch)
-    RollbackBatch();
-}
+MessagingStoreWriter::~MessagingStoreWriter() = default;
 
 bool MessagingStoreWriter::Fail(const char* what) {
   lastError_ = std::string(what) + ": " + sqlite3_errmsg(impl_->db.get());
@@ -229,36 +189,35 @@ bool MessagingStoreWriter::Fail(const char* what) {
 }
 
 bool MessagingStoreWriter::BeginBatch() {
-  if (impl_->inBatch) {
+  if (impl_->inBatch()) {
     lastError_ = "a batch is already open";
     return false;
   }
-  if (!impl_->Run(impl_->begin.get()))
-    return Fail("cannot begin a batch");
-  impl_->inBatch = true;
+  impl_->batch.emplace(impl_->db.get());
+  std::string reason;
+  if (!impl_->batch->Begin(reason)) {
+    lastError_ = "cannot begin a batch: " + reason;
+    return false;
+  }
   return true;
 }
 
 bool MessagingStoreWriter::CommitBatch() {
-  if (!impl_->inBatch) {
+  if (!impl_->inBatch()) {
     lastError_ = "no batch is open";
     return false;
   }
-  if (!impl_->Run(impl_->commit.get())) {
-    Fail("cannot commit the batch");
-    RollbackBatch();
+  std::string reason;
+  if (!impl_->batch->Commit(reason)) {
+    lastError_ = "cannot commit the batch: " + reason;
     return false;
   }
-  impl_->inBatch = false;
   return true;
 }
 
 void MessagingStoreWriter::RollbackBatch() {
-  if (!impl_->inBatch)
-    return;
-  // SQLite may already have rolled back on its own after an error; that is fine.
-  impl_->Run(impl_->rollback.get());
-  impl_->inBatch = false;
+  if (impl_->batch)
+    impl_->batch->Rollback();
 }
 
 std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(
@@ -266,7 +225,7 @@ std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(
   {
     sqlite3_stmt* find = impl_->findStore.get();
     StatementUse use(find);
-    messaging::BindText(find, 1, displayName);
+    sqlite::BindText(find, 1, displayName);
     const int status = sqlite3_step(find);
     if (status == SQLITE_ROW)
       return sqlite3_column_int64(find, 0);
@@ -276,7 +235,7 @@ std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(
     }
   }
   // The store and its five folders appear together.
-  const bool ownBatch = !impl_->inBatch;
+  const bool ownBatch = !impl_->inBatch();
   if (ownBatch && !BeginBatch())
     return std::nullopt;
   auto fail = [&](const char* what) -> std::optional<std::int64_t> {
@@ -288,7 +247,7 @@ std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(
   sqlite3_stmt* insert = impl_->insertStore.get();
   {
     StatementUse use(insert);
-    messaging::BindText(insert, 1, displayName);
+    sqlite::BindText(insert, 1, displayName);
     if (sqlite3_step(insert) != SQLITE_DONE)
       return fail("cannot create the store");
   }
@@ -353,9 +312,9 @@ MessageAddResult MessagingStoreWriter::Add(std::int64_t storeId, messaging::Fold
     sqlite3_bind_int(find, 3, static_cast<int>(identity.check));
     BindRawText(find, 4, message.rawText);
     if (message.subject)
-      messaging::BindText(find, 5, *message.subject);
+      sqlite::BindText(find, 5, *message.subject);
     if (message.senderAddress)
-      messaging::BindText(find, 6, *message.senderAddress);
+      sqlite::BindText(find, 6, *message.senderAddress);
     const int status = sqlite3_step(find);
     if (status == SQLITE_ROW)
       return MessageAddResult::kAlreadyInFolder;
@@ -370,11 +329,11 @@ MessageAddResult MessagingStoreWriter::Add(std::int64_t storeId, messaging::Fold
   sqlite3_bind_int64(insert, 1, folderId);
   // Unbound parameters stay NULL: the property is absent.
   if (message.subject)
-    messaging::BindText(insert, 2, *message.subject);
+    sqlite::BindText(insert, 2, *message.subject);
   if (message.senderName)
-    messaging::BindText(insert, 3, *message.senderName);
+    sqlite::BindText(insert, 3, *message.senderName);
   if (message.senderAddress)
-    messaging::BindText(insert, 4, *message.senderAddress);
+    sqlite::BindText(insert, 4, *message.senderAddress);
   if (message.deliveryTime)
     sqlite3_bind_int64(insert, 5, static_cast<sqlite3_int64>(*message.deliveryTime));
   if (message.flags)

@@ -6,17 +6,15 @@
 #include <utility>
 
 #include "platform/messaging/messaging_schema.h"
-#include "platform/messaging/sqlite_handles.h"
+#include "platform/sqlite/sqlite_handles.h"
+#include "platform/sqlite/store_file.h"
 
 namespace kovra {
 namespace {
 
 using messaging::EntryKind;
-using messaging::StatementHandle;
-using messaging::StatementUse;
-
-// A writer holds the file only while it commits a batch; a search waits that long.
-constexpr int kSearchWaitsForWriterMs = 10'000;
+using sqlite::StatementHandle;
+using sqlite::StatementUse;
 
 // The store's folder properties, indexed by FolderKind - 1.
 constexpr std::array<PropertyTag, messaging::kFolderKindCount> kFolderTags = {
@@ -48,9 +46,7 @@ PropertyValue BinaryValue(PropertyTag tag, std::vector<std::uint8_t> bytes) {
 class Connection {
  public:
   static std::shared_ptr<Connection> Open(const std::filesystem::path& file) {
-    std::string ignored;
-    messaging::ConnectionHandle db = messaging::OpenDatabase(
-        file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, kSearchWaitsForWriterMs, ignored);
+    sqlite::ConnectionHandle db = sqlite::OpenStoreForReading(file);
     if (!db)
       return nullptr;
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(db)));
@@ -94,29 +90,29 @@ class Connection {
   }
 
  private:
-  explicit Connection(messaging::ConnectionHandle db) : db_(std::move(db)) {}
+  explicit Connection(sqlite::ConnectionHandle db) : db_(std::move(db)) {}
 
   // One read transaction for the whole logon: the search sees one state of the store, and
   // SQLite takes its lock and checks the file once instead of for every message read.
   bool BeginSnapshot() {
-    StatementHandle begin = messaging::Prepare(db(), "BEGIN");
-    StatementHandle anyRead = messaging::Prepare(db(), "SELECT count(*) FROM message_store");
+    StatementHandle begin = sqlite::Prepare(db(), "BEGIN");
+    StatementHandle anyRead = sqlite::Prepare(db(), "SELECT count(*) FROM message_store");
     return begin && anyRead && sqlite3_step(begin.get()) == SQLITE_DONE &&
            sqlite3_step(anyRead.get()) == SQLITE_ROW;
   }
 
   bool PrepareAll() {
     // A database of another layout is not this store.
-    StatementHandle version = messaging::Prepare(db(), "PRAGMA user_version");
+    StatementHandle version = sqlite::Prepare(db(), "PRAGMA user_version");
     if (!version || sqlite3_step(version.get()) != SQLITE_ROW)
       return false;
     const int layout = sqlite3_column_int(version.get(), 0);
     if (layout < messaging::kOldestReadableSchemaVersion || layout > messaging::kSchemaVersion)
       return false;
-    storeById_ = messaging::Prepare(db(), "SELECT display_name FROM message_store WHERE id = ?1");
-    foldersOfStore_ = messaging::Prepare(db(), "SELECT kind, id FROM folder WHERE store_id = ?1");
-    folderById_ = messaging::Prepare(db(), "SELECT 1 FROM folder WHERE id = ?1");
-    messageById_ = messaging::Prepare(
+    storeById_ = sqlite::Prepare(db(), "SELECT display_name FROM message_store WHERE id = ?1");
+    foldersOfStore_ = sqlite::Prepare(db(), "SELECT kind, id FROM folder WHERE store_id = ?1");
+    folderById_ = sqlite::Prepare(db(), "SELECT 1 FROM folder WHERE id = ?1");
+    messageById_ = sqlite::Prepare(
         db(),
         "SELECT subject, sender_name, sender_address, delivery_time, flags, folder_id, "
         "(SELECT store_id FROM folder WHERE folder.id = message.folder_id) FROM message "
@@ -124,7 +120,7 @@ class Connection {
     return storeById_ && foldersOfStore_ && folderById_ && messageById_;
   }
 
-  messaging::ConnectionHandle db_;
+  sqlite::ConnectionHandle db_;
   StatementHandle storeById_;
   StatementHandle foldersOfStore_;
   StatementHandle folderById_;
@@ -155,7 +151,7 @@ class RowTable final : public MessageTable {
         PR_ENTRYID, messaging::MakeEntryId(kind_, sqlite3_column_int64(statement_.get(), 0))));
     if (withDisplayName_) {
       bool present = false;
-      std::u16string name = messaging::ColumnText(statement_.get(), 1, present);
+      std::u16string name = sqlite::ColumnText(statement_.get(), 1, present);
       row.columns.push_back(present ? TextValue(PR_DISPLAY_NAME_W, std::move(name))
                                     : Absent(PR_DISPLAY_NAME_W));
     }
@@ -188,7 +184,7 @@ class SqliteFolder final : public MessageFolder {
       : connection_(std::move(connection)), id_(id) {}
 
   std::unique_ptr<MessageTable> GetContentsTable() override {
-    StatementHandle statement = messaging::Prepare(
+    StatementHandle statement = sqlite::Prepare(
         connection_->db(), "SELECT id FROM message WHERE folder_id = ?1 ORDER BY id");
     if (!statement || sqlite3_bind_int64(statement.get(), 1, id_) != SQLITE_OK)
       return nullptr;
@@ -287,7 +283,7 @@ class SqliteSession final : public MessageSession {
       : connection_(std::move(connection)) {}
 
   std::unique_ptr<MessageTable> GetStoresTable() override {
-    StatementHandle statement = messaging::Prepare(
+    StatementHandle statement = sqlite::Prepare(
         connection_->db(), "SELECT id, display_name FROM message_store ORDER BY id");
     if (!statement)
       return nullptr;
@@ -307,7 +303,7 @@ class SqliteSession final : public MessageSession {
         return nullptr;
       properties.push_back(BinaryValue(PR_ENTRYID, messaging::MakeEntryId(EntryKind::kStore, *id)));
       bool present = false;
-      std::u16string name = messaging::ColumnText(statement, 0, present);
+      std::u16string name = sqlite::ColumnText(statement, 0, present);
       if (present)
         properties.push_back(TextValue(PR_DISPLAY_NAME_W, std::move(name)));
     }
@@ -345,7 +341,7 @@ class SqliteSession final : public MessageSession {
                                                    PR_SENDER_EMAIL_ADDRESS_W};
     for (int column = 0; column < 3; ++column) {
       bool present = false;
-      std::u16string text = messaging::ColumnText(statement, column, present);
+      std::u16string text = sqlite::ColumnText(statement, column, present);
       if (present)
         properties.push_back(TextValue(kTextColumns[column], std::move(text)));
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The messaging store of a device, read from its SQLite database. Every logon opens the file
-// read-only, so a search never changes it; a missing, foreign or damaged file gives no logon.
+// for reading (platform/sqlite/store_file.h), so a search never changes it; a missing,
+// foreign, damaged or busy file gives no logon.
 
 #include <filesystem>
 

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sqlite/transaction.h"
+
 namespace kovra::pim {
 namespace {
 
@@ -127,33 +129,6 @@ const char* PimTableName(PimFolderKind kind) {
   return nullptr;
 }
 
-Statement Prepare(sqlite3* db, const std::string& sql, std::string* error) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, nullptr) !=
-      SQLITE_OK) {
-    if (error != nullptr)
-      *error = sqlite3_errmsg(db);
-    sqlite3_finalize(statement);
-    return nullptr;
-  }
-  return Statement(statement);
-}
-
-bool Execute(sqlite3* db, const char* sql, std::string* error) {
-  Statement statement = Prepare(db, sql, error);
-  if (!statement)
-    return false;
-  int rc;
-  while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-  }
-  if (rc != SQLITE_DONE) {
-    if (error != nullptr)
-      *error = sqlite3_errmsg(db);
-    return false;
-  }
-  return true;
-}
-
 std::string SelectColumnsSql(PimFolderKind kind) {
   std::string sql = "SELECT ";
   bool first = true;
@@ -190,10 +165,11 @@ bool PreparePimSchema(sqlite3* db, std::string& error) {
   // Items are read far more often than written: the texts are kept in UTF-16, the form the
   // searches compare, so reading one costs no conversion. The encoding can only be chosen
   // before the first table exists; on a filled file this statement does nothing.
-  if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error) ||
-      !Execute(db, "BEGIN IMMEDIATE", &error)) {
+  if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error))
     return false;
-  }
+  sqlite::Transaction transaction(db);
+  if (!transaction.Begin(error))
+    return false;
   bool ok = false;
   const int version = QueryInt(db, "PRAGMA user_version", error);
   const int tables = version < 0 ? -1 : QueryInt(db, "SELECT count(*) FROM sqlite_schema", error);
@@ -215,11 +191,8 @@ bool PreparePimSchema(sqlite3* db, std::string& error) {
             " (user_version " + std::to_string(version) + ", " + std::to_string(tables) +
             " schema entries); left as it is";
   }
-  if (!ok) {
-    Execute(db, "ROLLBACK");
-    return false;
-  }
-  return Execute(db, "COMMIT", &error);
+  // A refused or failed preparation rolls back: the file stays as it was.
+  return ok && transaction.Commit(error);
 }
 
 }  // namespace kovra::pim

@@ -1,16 +1,14 @@
 #pragma once
 // The SQLite file behind the personal-information store: where it lives in a device, its
-// tables, and the handle and statement owners its reader and writer share. The schema is
+// tables, and the names its reader and writer use for the shared SQLite handles. The schema is
 // documented in docs/pim-store.md.
 
-#include <sqlite3.h>
-
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "platform/pim/pim_item_values.h"
 #include "platform/pim_store.h"
+#include "platform/sqlite/sqlite_handles.h"
 
 namespace kovra::pim {
 
@@ -24,21 +22,10 @@ std::filesystem::path PimDatabasePath(const std::filesystem::path& deviceFolder)
 // The table of a folder's items; null for an unknown kind.
 const char* PimTableName(PimFolderKind kind);
 
-struct ConnectionCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-// Null, with the reason in error, when the statement does not prepare.
-Statement Prepare(sqlite3* db, const std::string& sql, std::string* error = nullptr);
-
-// Prepares and runs a statement without parameters to its end; false on an error.
-bool Execute(sqlite3* db, const char* sql, std::string* error = nullptr);
+using Connection = sqlite::ConnectionHandle;
+using Statement = sqlite::StatementHandle;
+using sqlite::Execute;
+using sqlite::Prepare;
 
 // "SELECT <every column of the folder> FROM <table>", without a terminator.
 std::string SelectColumnsSql(PimFolderKind kind);

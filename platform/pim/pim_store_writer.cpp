@@ -1,6 +1,6 @@
 #include "platform/pim/pim_store_writer.h"
 
-#include <system_error>
+#include "platform/sqlite/store_file.h"
 
 namespace kovra::pim {
 
@@ -12,9 +12,6 @@ struct PimStoreWriter::FolderStatements {
 };
 
 namespace {
-
-// A search holds its read snapshot until it ends; a writer waits for it rather than fail.
-constexpr int kWriterWaitsForSearchesMs = 5000;
 
 std::string Parameters(std::size_t from, std::size_t count) {
   std::string text;
@@ -90,41 +87,28 @@ int SlotOf(PimFolderKind kind) {
 
 std::unique_ptr<PimStoreWriter> PimStoreWriter::Open(const std::filesystem::path& databaseFile,
                                                      std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(databaseFile.parent_path(), ec);
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(databaseFile.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK) {
-    error = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+  Connection db = sqlite::OpenStoreForWriting(databaseFile, error);
+  if (!db)
     return nullptr;
-  }
-  sqlite3_busy_timeout(db.get(), kWriterWaitsForSearchesMs);
   if (!PreparePimSchema(db.get(), error))
     return nullptr;
   return std::unique_ptr<PimStoreWriter>(new PimStoreWriter(std::move(db)));
 }
 
-PimStoreWriter::PimStoreWriter(Connection db) : db_(std::move(db)) {}
+PimStoreWriter::PimStoreWriter(Connection db) : db_(std::move(db)), transaction_(db_.get()) {}
 
-PimStoreWriter::~PimStoreWriter() {
-  for (auto& folder : folders_)
-    folder.reset();
-  if (sqlite3_get_autocommit(db_.get()) == 0)
-    Rollback();
-}
+PimStoreWriter::~PimStoreWriter() = default;
 
 bool PimStoreWriter::Begin(std::string& error) {
-  return Execute(db_.get(), "BEGIN IMMEDIATE", &error);
+  return transaction_.Begin(error);
 }
 
 bool PimStoreWriter::Commit(std::string& error) {
-  return Execute(db_.get(), "COMMIT", &error);
+  return transaction_.Commit(error);
 }
 
 void PimStoreWriter::Rollback() {
-  Execute(db_.get(), "ROLLBACK");
+  transaction_.Rollback();
 }
 
 PimStoreWriter::FolderStatements* PimStoreWriter::StatementsFor(PimFolderKind kind,

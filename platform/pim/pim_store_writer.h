@@ -9,6 +9,7 @@
 #include "platform/pim/pim_database.h"
 #include "platform/pim/pim_item_values.h"
 #include "platform/pim_store.h"
+#include "platform/sqlite/transaction.h"
 
 namespace kovra::pim {
 
@@ -55,6 +56,7 @@ class PimStoreWriter {
                      std::string& error);
 
   Connection db_;
+  sqlite::Transaction transaction_;  // rolled back, when still running, before the close
   std::unique_ptr<FolderStatements> folders_[3];
 };
 

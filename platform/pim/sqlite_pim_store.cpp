@@ -3,10 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/pim/pim_database.h"
 #include "platform/pim_viewer.h"
+#include "platform/sqlite/store_file.h"
 
 namespace kovra::pim {
 
@@ -18,10 +21,41 @@ namespace {
 
 using Session = SqlitePimStore::Session;
 
-// The current row of a collection's walk, read column by column as the caller asks.
+// A text longer than this many bytes is left out of the walk's row and read alone when it is
+// asked for: SQLite holds every column of a row it steps to, so a row of large texts would
+// otherwise be held whole, all its texts at once.
+constexpr int kWalkTextBytes = 64 * 1024;
+
+// The walk of a folder: the row id, then every property in store column order, texts
+// longer than kWalkTextBytes read as NULL.
+std::string WalkSql(PimFolderKind kind) {
+  std::string sql = "SELECT id";
+  for (const PimPropertyInfo& info : PimFolderProperties(kind)) {
+    const std::string column = info.column;
+    sql += ", ";
+    sql += info.isDate
+               ? column
+               : "CASE WHEN length(CAST(" + column +
+                     " AS BLOB)) <= " + std::to_string(kWalkTextBytes) + " THEN " + column + " END";
+  }
+  return sql + " FROM " + PimTableName(kind) + " ORDER BY id LIMIT -1 OFFSET ?1";
+}
+
+std::u16string_view TextAt(sqlite3_stmt* statement, int column) {
+  // SQLite terminates every text it hands out, so the view is a zero-terminated text.
+  const void* text = sqlite3_column_text16(statement, column);
+  if (text == nullptr)
+    return u"";
+  const auto units = static_cast<std::size_t>(sqlite3_column_bytes16(statement, column)) / 2;
+  return {static_cast<const char16_t*>(text), units};
+}
+
+// The current row of a collection's walk, read column by column as the caller asks. A text
+// the walk left out is read by a statement of its own and held until the next text is asked
+// for, so an item never holds more than one large text.
 class SqlitePimItem final : public PimItem {
  public:
-  explicit SqlitePimItem(PimFolderKind kind) : kind_(kind) {
+  SqlitePimItem(sqlite3* db, PimFolderKind kind) : db_(db), kind_(kind) {
     columnOf_.fill(-1);
     int column = 0;
     for (const PimPropertyInfo& info : PimFolderProperties(kind)) {
@@ -29,29 +63,46 @@ class SqlitePimItem final : public PimItem {
       isDate_[static_cast<std::size_t>(info.property)] = info.isDate;
       ++column;
     }
+    wholeTexts_.resize(static_cast<std::size_t>(column));
   }
 
-  void Attach(sqlite3_stmt* row) { row_ = row; }
+  void Attach(sqlite3_stmt* row) {
+    ReleaseWholeText();
+    row_ = row;
+  }
+
+  void ReleaseWholeText() {
+    if (heldText_ != nullptr)
+      sqlite3_reset(std::exchange(heldText_, nullptr));
+  }
 
   std::u16string_view Text(PimProperty property) override {
-    int column = columnOf_[static_cast<std::size_t>(property)];
+    const int column = columnOf_[static_cast<std::size_t>(property)];
     if (column < 0 || isDate_[static_cast<std::size_t>(property)])
       return u"";
-    // SQLite terminates every text it hands out, so the view is a zero-terminated text.
-    const void* text = sqlite3_column_text16(row_, column);
-    if (text == nullptr)
+    ReleaseWholeText();
+    if (sqlite3_column_type(row_, column + 1) != SQLITE_NULL)
+      return TextAt(row_, column + 1);
+    // Too long for the walk (or NULL): read it alone.
+    sqlite3_stmt* whole = WholeText(column);
+    if (whole == nullptr)
       return u"";
-    auto units = static_cast<std::size_t>(sqlite3_column_bytes16(row_, column)) / 2;
-    return {static_cast<const char16_t*>(text), units};
+    sqlite3_bind_int64(whole, 1, sqlite3_column_int64(row_, 0));
+    if (sqlite3_step(whole) != SQLITE_ROW) {
+      sqlite3_reset(whole);
+      return u"";
+    }
+    heldText_ = whole;
+    return TextAt(whole, 0);
   }
 
   double Date(PimProperty property) override {
-    int column = columnOf_[static_cast<std::size_t>(property)];
+    const int column = columnOf_[static_cast<std::size_t>(property)];
     if (column < 0 || !isDate_[static_cast<std::size_t>(property)])
       return kNoDateOle;
-    if (sqlite3_column_type(row_, column) == SQLITE_NULL)
+    if (sqlite3_column_type(row_, column + 1) == SQLITE_NULL)
       return kNoDateOle;
-    return sqlite3_column_double(row_, column);
+    return sqlite3_column_double(row_, column + 1);
   }
 
   bool Display() override {
@@ -60,10 +111,23 @@ class SqlitePimItem final : public PimItem {
   }
 
  private:
+  sqlite3_stmt* WholeText(int column) {
+    Statement& statement = wholeTexts_[static_cast<std::size_t>(column)];
+    if (!statement) {
+      const PimPropertyInfo& info = PimFolderProperties(kind_)[static_cast<std::size_t>(column)];
+      statement = Prepare(db_, std::string("SELECT ") + info.column + " FROM " +
+                                   PimTableName(kind_) + " WHERE id = ?1");
+    }
+    return statement.get();
+  }
+
+  sqlite3* db_;
   PimFolderKind kind_;
   sqlite3_stmt* row_ = nullptr;
   std::array<std::int8_t, kPimPropertyCount> columnOf_{};
   std::array<bool, kPimPropertyCount> isDate_{};
+  std::vector<Statement> wholeTexts_;  // by column, prepared when first needed
+  sqlite3_stmt* heldText_ = nullptr;   // the statement that holds the last text read alone
 };
 
 class SqlitePimItemCollection final : public PimItemCollection {
@@ -78,6 +142,7 @@ class SqlitePimItemCollection final : public PimItemCollection {
   }
 
   ~SqlitePimItemCollection() override {
+    item_.ReleaseWholeText();
     walk_.reset();
     if (ownsTransaction_)
       Execute(db(), "COMMIT");
@@ -110,7 +175,7 @@ class SqlitePimItemCollection final : public PimItemCollection {
 
  private:
   SqlitePimItemCollection(std::shared_ptr<Session> session, PimFolderKind kind)
-      : session_(std::move(session)), kind_(kind), item_(kind) {}
+      : session_(std::move(session)), kind_(kind), item_(session_->db.get(), kind) {}
 
   sqlite3* db() { return session_->db.get(); }
 
@@ -127,7 +192,7 @@ class SqlitePimItemCollection final : public PimItemCollection {
     sqlite3_int64 total = sqlite3_column_int64(count.get(), 0);
     count_ = static_cast<std::int32_t>(
         std::min<sqlite3_int64>(total, std::numeric_limits<std::int32_t>::max()));
-    walk_ = Prepare(db(), SelectColumnsSql(kind_) + " ORDER BY id LIMIT -1 OFFSET ?1");
+    walk_ = Prepare(db(), WalkSql(kind_));
     if (!walk_)
       return false;
     sqlite3_bind_int64(walk_.get(), 1, 0);
@@ -162,23 +227,16 @@ class SqlitePimFolder final : public PimFolder {
 
 }  // namespace
 
-SqlitePimStore::SqlitePimStore(std::filesystem::path databaseFile, int busyTimeoutMs)
-    : databaseFile_(std::move(databaseFile)), busyTimeoutMs_(busyTimeoutMs) {}
+SqlitePimStore::SqlitePimStore(std::filesystem::path databaseFile)
+    : databaseFile_(std::move(databaseFile)) {}
 
 SqlitePimStore::~SqlitePimStore() = default;
 
 bool SqlitePimStore::Logon() {
   if (session_)
     return true;
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(databaseFile_.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  Connection db(raw);
-  if (rc != SQLITE_OK)
-    return false;
-  sqlite3_busy_timeout(db.get(), busyTimeoutMs_);
-  // Opening is lazy: read the schema now, so that a file that is no database, or one a writer
-  // keeps locked, fails the logon rather than every later call.
-  if (!Execute(db.get(), "SELECT count(*) FROM sqlite_schema"))
+  Connection db = sqlite::OpenStoreForReading(databaseFile_);
+  if (!db)
     return false;
   session_ = std::make_shared<Session>(Session{std::move(db)});
   return true;

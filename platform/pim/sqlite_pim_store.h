@@ -1,7 +1,7 @@
 #pragma once
 // The personal-information store of a device, read from its SQLite file. Logon opens the file
-// read-only; each item collection reads its folder's table in id order inside one read
-// transaction, so its count and its positions agree with each other.
+// for reading (platform/sqlite/store_file.h); each item collection reads its folder's table in id
+// order inside one read transaction, so its count and its positions agree with each other.
 
 #include <filesystem>
 #include <memory>
@@ -12,8 +12,7 @@ namespace kovra::pim {
 
 class SqlitePimStore final : public PimStore {
  public:
-  // busyTimeoutMs: how long a read waits for a writer that holds the file.
-  explicit SqlitePimStore(std::filesystem::path databaseFile, int busyTimeoutMs = 1000);
+  explicit SqlitePimStore(std::filesystem::path databaseFile);
   ~SqlitePimStore() override;
 
   bool Logon() override;
@@ -24,7 +23,6 @@ class SqlitePimStore final : public PimStore {
 
  private:
   std::filesystem::path databaseFile_;
-  int busyTimeoutMs_;
   // Shared with the folders and collections handed out, which may outlive a Logoff.
   std::shared_ptr<Session> session_;
 };

@@ -1,5 +1,8 @@
 #pragma once
+// Temporary folders for tests, and reading back the files written in them.
+
 #include <filesystem>
+#include <string>
 
 namespace kovra::testing {
 
@@ -16,5 +19,8 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The bytes of a host file; empty when it cannot be read.
+std::string ReadHostBytes(const std::filesystem::path& file);
 
 }  // namespace kovra::testing

@@ -14,6 +14,7 @@
 #include "core/utf.h"
 #include "options/options_file.h"
 #include "platform/host/host_device.h"
+#include "platform/sqlite/store_file.h"
 #include "tools/kovra-search/row_text.h"
 
 namespace kovra::tool {
@@ -39,7 +40,8 @@ order.
   --help         show this text
 
 The options of each type come from the device's option.dat (the defaults when there is
-none); nothing is written to the device. Rows print as UTF-8: a byte of a file name that is
+none); nothing is written to the device. A store that another program holds for longer than
+about a second is left out, and named on stderr. Rows print as UTF-8: a byte of a file name that is
 not UTF-8 prints as that same byte, and tabs and line breaks inside a text print as blanks.
 
 Exit status: 0 when rows were found, 1 when there were none (also for an empty QUERY, which
@@ -170,6 +172,12 @@ int RunSearchCommand(std::span<char* const> arguments, std::ostream& out, std::o
       err << "kovra-search: " << Utf16ToUtf8(SearchTypeText(*type))
           << " needs a phone line, and this device has none\n";
       return kUsageOrDeviceError;
+  }
+  // The search itself stays quiet about a store it could not read; a script is told which one
+  // another program held.
+  for (const std::filesystem::path& store : sqlite::TakeBusyStores()) {
+    err << "kovra-search: " << store.string()
+        << " is busy (another program holds it); its items were not searched\n";
   }
   const std::int32_t rows = ComposeRows(*type, hasPhone);
   for (std::int32_t i = 0; i < rows; ++i) {

@@ -215,38 +215,40 @@ TEST_F(CallLogStoreTest, AWriterRefusesWhatTheLogCannotHold) {
 
 TEST_F(CallLogStoreTest, AWriterRefusesAFileItCannotUseAndLeavesItAlone) {
   struct Case {
-    const char* name;
-    std::string content;
+    const char* why;
+    std::string content;  // the file's bytes, when sql is null
+    const char* sql;      // run on a new database to make the file
     const char* reason;
   };
   const Case cases[] = {
-      {"not a database", std::string(4096, 'x'), "not a database"},
-      {"newer layout", "", "newer"},
+      {"not a database", std::string(4096, 'x'), nullptr, "not a database"},
+      {"newer layout", "", "PRAGMA user_version = 9", "newer"},
+      // Regression: another program's database got the call table and version before the
+      // import failed.
+      {"another program's tables", "", "CREATE TABLE notes (x); INSERT INTO notes VALUES (1)",
+       "not a call log"},
+      {"another program's version", "", "PRAGMA user_version = 1", "not a call log"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.why);
     testing::TempDir device;
     std::filesystem::path path = CallLogDatabasePath(device.path());
     std::filesystem::create_directories(path.parent_path());
-    if (c.content.empty()) {
+    if (c.sql != nullptr) {
       sqlite3* db = nullptr;
       ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-      sqlite3_stmt* statement = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA user_version = 9", -1, &statement, nullptr),
-                SQLITE_OK);
-      EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
-      sqlite3_finalize(statement);
+      EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
       sqlite3_close(db);
     } else {
       std::ofstream(path, std::ios::binary) << c.content;
     }
-    auto before = std::filesystem::file_size(path);
+    const std::string before = testing::ReadHostBytes(path);
 
     std::string error;
     EXPECT_EQ(CallLogWriter::Open(path, error), nullptr);
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_EQ(std::filesystem::file_size(path), before);
+    EXPECT_EQ(testing::ReadHostBytes(path), before);
   }
 }
 

@@ -234,12 +234,47 @@ TEST_F(PimStoreTest, AStoreAWriterHoldsFailsInsteadOfWaitingForever) {
   ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &writer), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  SqlitePimStore store(DatabaseFile(), /*busyTimeoutMs=*/0);
+  SqlitePimStore store(DatabaseFile());
   EXPECT_FALSE(store.Logon());
 
   sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
   EXPECT_TRUE(store.Logon());
+}
+
+// Regression: SQLite held every text of the row a walk stood on, so a contact whose texts
+// were each large cost all of them at once (1.2 GB for 10 MB texts).
+TEST_F(PimStoreTest, AnItemOfLargeTextsIsReadWholeHoldingAboutOneTextAtATime) {
+  constexpr std::size_t kUnits = 512 * 1024;  // 1 MiB a text
+  constexpr PimProperty kLarge[] = {
+      PimProperty::kFirstName,     PimProperty::kLastName,      PimProperty::kTitle,
+      PimProperty::kCompanyName,   PimProperty::kDepartment,    PimProperty::kJobTitle,
+      PimProperty::kEmail1Address, PimProperty::kEmail2Address, PimProperty::kWebPage,
+      PimProperty::kSpouse,        PimProperty::kChildren,      PimProperty::kBody};
+  PimItemValues large = Contact(u"", u"");
+  for (std::size_t i = 0; i < std::size(kLarge); ++i)
+    large.SetText(kLarge[i], std::u16string(kUnits, static_cast<char16_t>(u'a' + i)));
+  large.SetText(PimProperty::kCategories, u"Short");
+  Write({large, Contact(u"Ann", u"Lee")});
+
+  SqlitePimStore store(DatabaseFile());
+  ASSERT_TRUE(store.Logon());
+  auto contacts = store.GetDefaultFolder(kPimFolderContacts)->Items();
+  sqlite3_memory_highwater(1);
+  PimItem* item = contacts->Item(1);
+  ASSERT_NE(item, nullptr);
+  for (std::size_t i = 0; i < std::size(kLarge); ++i) {
+    SCOPED_TRACE(i);
+    const std::u16string_view text = item->Text(kLarge[i]);
+    EXPECT_EQ(text.size(), kUnits);
+    EXPECT_EQ(text.find_first_not_of(static_cast<char16_t>(u'a' + i)), text.npos);
+    EXPECT_EQ(text.data()[text.size()], u'\0');
+  }
+  EXPECT_EQ(item->Text(PimProperty::kCategories), u"Short");
+  EXPECT_EQ(item->Text(PimProperty::kPagerNumber), u"");
+  // A text, SQLite's own page cache (2 MB) and a buffer it reuses; never all twelve texts.
+  EXPECT_LT(sqlite3_memory_highwater(0), static_cast<sqlite3_int64>(5 * kUnits * 2));
+  EXPECT_EQ(contacts->Item(2)->Text(PimProperty::kFirstName), u"Ann");
 }
 
 TEST_F(PimStoreTest, ACollectionOutlivesTheLogoff) {

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include "core/file_time.h"
@@ -219,6 +220,23 @@ TEST_F(KovraSearchTest, FindsCallsOnlyOnADeviceWithAPhoneLine) {
     EXPECT_NE(refused.err.find("needs a phone line, and this device has none"), std::string::npos)
         << refused.err;
   }
+}
+
+// Regression: a search waited 10 s for a store another program held and then said nothing.
+TEST_F(KovraSearchTest, NamesAStoreAnotherProgramHolds) {
+  testing::AddCalls(device_.folder(), {testing::MakeCall(FileTimeFromUnixSeconds(kWritten),
+                                                         kCallIncoming, u"555-0123", u"Ann")});
+  const std::filesystem::path store = device_.storesFolder() / "calllog.db";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const Finished run = Run({"Phone Call", "Ann"});
+  sqlite3_close(other);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kovra-search: " + store.string() +
+                         " is busy (another program holds it); its items were not searched\n");
 }
 
 TEST_F(KovraSearchTest, PrintsNamesThatAreNotUtf8WithTheirOwnBytes) {

@@ -1,16 +1,16 @@
 #pragma once
-// Owning handles for SQLite connections and statements, and the binding helpers this store
-// uses. Every statement of the store is prepared once with bound parameters.
+// Owning handles for SQLite connections and statements, and the statement helpers every store
+// uses: preparing, running, binding and reading UTF-16 texts.
 
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace kovra::messaging {
+namespace kovra::sqlite {
 
 struct ConnectionCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -22,14 +22,17 @@ struct StatementFinalizer {
 };
 using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// Null when the statement does not compile (no such table, not a database, ...).
-StatementHandle Prepare(sqlite3* db, std::string_view sql);
+// Null, with the reason in error when given, when the statement does not compile (no such
+// table, not a database, ...).
+StatementHandle Prepare(sqlite3* db, std::string_view sql, std::string* error = nullptr);
 
-// Opens a database file with the given SQLITE_OPEN_* flags; null, with the reason in error,
-// when it cannot be opened. While another connection holds the file, a statement waits up to
-// busyMilliseconds before it fails.
-ConnectionHandle OpenDatabase(const std::filesystem::path& file, int flags, int busyMilliseconds,
-                              std::string& error);
+// Prepares and runs statements without parameters to their end (several may be separated by
+// semicolons); false, with the reason in error when given, on the first that fails.
+bool Execute(sqlite3* db, std::string_view sql, std::string* error = nullptr);
+
+// The first column of the first row of a statement without parameters; nothing when it
+// fails or gives no row.
+std::optional<std::int64_t> QueryInteger(sqlite3* db, std::string_view sql);
 
 // Resets a statement and its bindings when it goes out of scope, so a shared statement is
 // ready for the next use whatever path left it.
@@ -50,6 +53,9 @@ class StatementUse {
 // A column's UTF-16 text; for NULL, present is false.
 std::u16string ColumnText(sqlite3_stmt* statement, int column, bool& present);
 
+// Binds a copy of the text.
 int BindText(sqlite3_stmt* statement, int index, std::u16string_view text);
+// Binds the text, or NULL for none.
+int BindOptionalText(sqlite3_stmt* statement, int index, const std::optional<std::u16string>& text);
 
-}  // namespace kovra::messaging
+}  // namespace kovra::sqlite
