@@ -183,24 +183,41 @@ void DropSeparatorLine(std::string& raw) {
 }
 
 // Mbox writers quote body lines that begin with "From " (or an already quoted one) with ">";
-// taking one ">" off every such line gives the message back as it was sent.
-std::string UnquoteFromLines(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
+// taking one ">" off every such line gives the message back as it was sent. Done in place: the
+// message may be as large as the file.
+void UnquoteFromLines(std::string& raw) {
+  std::size_t kept = 0;
   std::size_t lineStart = 0;
   while (lineStart < raw.size()) {
     std::size_t lineEnd = raw.find('\n', lineStart);
-    lineEnd = lineEnd == std::string_view::npos ? raw.size() : lineEnd + 1;
-    std::string_view line = raw.substr(lineStart, lineEnd - lineStart);
+    lineEnd = lineEnd == std::string::npos ? raw.size() : lineEnd + 1;
+    const std::string_view line(raw.data() + lineStart, lineEnd - lineStart);
     const std::size_t quotes = line.find_first_not_of('>');
+    std::size_t from = lineStart;
     if (quotes != 0 && quotes != std::string_view::npos &&
         line.substr(quotes).starts_with("From ")) {
-      line.remove_prefix(1);
+      ++from;
     }
-    out += line;
+    if (kept != from)
+      std::memmove(raw.data() + kept, raw.data() + from, lineEnd - from);
+    kept += lineEnd - from;
     lineStart = lineEnd;
   }
-  return out;
+  raw.resize(kept);
+}
+
+// No mail program writes a header block this large (mail servers cut or refuse far smaller
+// ones); a larger one is hostile, and reading it into texts would cost many times its size.
+constexpr std::size_t kLargestHeaderBlock = 1 << 20;
+
+bool CheckHeaderBlockSize(std::string_view raw, std::string& error) {
+  const std::size_t bodyStart = BodyStart(raw);
+  const std::size_t headerBytes = bodyStart == std::string_view::npos ? raw.size() : bodyStart;
+  if (headerBytes <= kLargestHeaderBlock)
+    return true;
+  error = "its header block holds " + std::to_string(headerBytes) +
+          " bytes, more than the 1 MiB any mail program writes";
+  return false;
 }
 
 // The time on an mbox "From " line ("From sender Mon Jan  1 10:00:00 2024"), taken as
@@ -302,17 +319,26 @@ bool CheckMaildirSize(const std::filesystem::path& file, std::string& error) {
   return false;
 }
 
+// The folders or the regular files of a folder, by name. A symbolic link is never followed
+// out of the folder: a linked file is listed in `links`, a linked folder left out.
 std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& folder, bool folders,
+                                                 std::vector<std::filesystem::path>* links,
                                                  std::string& error) {
   std::vector<std::filesystem::path> entries;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
     std::error_code typeError;
-    const bool wanted = folders ? it->is_directory(typeError) && !it->is_symlink(typeError)
-                                : it->is_regular_file(typeError);
-    if (wanted)
+    const std::filesystem::file_status status = it->symlink_status(typeError);
+    if (std::filesystem::is_symlink(status)) {
+      if (!folders && links != nullptr)
+        links->push_back(it->path());
+      continue;
+    }
+    if (folders ? std::filesystem::is_directory(status)
+                : std::filesystem::is_regular_file(status)) {
       entries.push_back(it->path());
+    }
   }
   if (ec)
     error = ec.message();
@@ -320,21 +346,20 @@ std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& fo
   return entries;
 }
 
-void ReadMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolder,
-                       const MessageSink& sink, std::vector<FileProblem>& problems) {
+void ListMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolder,
+                       std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
   // "tmp" holds deliveries still being written; they show up in "new" when whole.
   for (const char* part : {"new", "cur"}) {
     const std::filesystem::path partFolder = folder / part;
     std::string error;
-    for (const auto& file : SortedEntries(partFolder, false, error)) {
-      std::string fileError;
+    std::vector<std::filesystem::path> links;
+    for (auto& file : SortedEntries(partFolder, false, &links, error)) {
       const std::uint32_t flags =
           MaildirFlags(file.filename().string(), part == std::string_view("new"), mailFolder);
-      if (!CheckMaildirSize(file, fileError) ||
-          !ReadMessageFile(file, mailFolder, flags, sink, fileError)) {
-        problems.push_back({file, fileError});
-      }
+      messages.push_back({std::move(file), mailFolder, flags});
     }
+    for (auto& link : links)
+      problems.push_back({std::move(link), "a symbolic link: passed over, as linked folders are"});
     if (!error.empty())
       problems.push_back({partFolder, "cannot be listed: " + error});
   }
@@ -356,6 +381,7 @@ MailFolder FolderForMailboxName(std::string_view name) {
       {"drafts", MailFolder::kDrafts},
       {"draft", MailFolder::kDrafts},
       {"outbox", MailFolder::kOutbox},
+      {"unsent messages", MailFolder::kOutbox},
       {"trash", MailFolder::kDeletedItems},
       {"deleted", MailFolder::kDeletedItems},
       {"deleted items", MailFolder::kDeletedItems},
@@ -369,6 +395,23 @@ MailFolder FolderForMailboxName(std::string_view name) {
   return MailFolder::kInbox;
 }
 
+std::string MailboxNameOf(const std::filesystem::path& mboxFile) {
+  const std::filesystem::path bundle = mboxFile.parent_path();
+  if (mboxFile.filename() == "mbox" && AsciiLower(bundle.extension().string()) == ".mbox")
+    return bundle.stem().string();
+  const std::string extension = AsciiLower(mboxFile.extension().string());
+  return extension == ".mbox" || extension == ".mbx" ? mboxFile.stem().string()
+                                                     : mboxFile.filename().string();
+}
+
+bool IsMboxBundle(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path named = folder.has_filename() ? folder : folder.parent_path();
+  return AsciiLower(named.extension().string()) == ".mbox" &&
+         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)) &&
+         std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "mbox", ec));
+}
+
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error) {
   std::string raw;
@@ -378,10 +421,18 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
     error = "empty file";
     return false;
   }
+  if (!CheckHeaderBlockSize(raw, error))
+    return false;
+  // The parser reads the file itself: a stream over `raw` would copy it whole.
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot be opened: ") + std::strerror(errno);
+    return false;
+  }
   InitMime();
   ParseNotes notes;
   const auto options = NewParserOptions(notes);
-  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.data(), raw.size()));
+  GObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));  // owns fd from here
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
   GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
@@ -427,7 +478,7 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
   g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
   ParseNotes notes;
   const auto options = NewParserOptions(notes);
-  const MailFolder folder = FolderForMailboxName(file.stem().string());
+  const MailFolder folder = FolderForMailboxName(MailboxNameOf(file));
   const FileTime fileTime = FileModifiedTime(file);
   for (int index = 1; !g_mime_parser_eos(parser.get()); ++index) {
     notes = ParseNotes();
@@ -444,6 +495,10 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
       return false;
     }
     DropSeparatorLine(raw);
+    if (!CheckHeaderBlockSize(raw, error)) {
+      error = where + error;
+      return false;
+    }
     FileTime markerTime = fileTime;
     std::unique_ptr<char, decltype(&g_free)> marker(g_mime_parser_get_mbox_marker(parser.get()),
                                                     &g_free);
@@ -454,7 +509,7 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
       error = where + error;
       return false;
     }
-    record.rawText = UnquoteFromLines(record.rawText);
+    UnquoteFromLines(record.rawText);
     sink(std::move(record));
   }
   return true;
@@ -466,23 +521,40 @@ bool IsMaildir(const std::filesystem::path& folder) {
          std::filesystem::is_directory(folder / "new", ec);
 }
 
-void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
-                 std::vector<FileProblem>& problems) {
+std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
+                                        std::vector<FileProblem>& problems) {
+  std::vector<MaildirMessage> messages;
   // A Maildir++ subfolder given on its own ("~/Maildir/.Sent/") still lands in the folder its
   // name stands for.
   const std::string name =
       (folder.has_filename() ? folder : folder.parent_path()).filename().string();
-  ReadMaildirFolder(folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox,
-                    sink, problems);
+  ListMaildirFolder(folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox,
+                    messages, problems);
   std::string error;
-  for (const auto& sub : SortedEntries(folder, true, error)) {
+  for (const auto& sub : SortedEntries(folder, true, nullptr, error)) {
     const std::string subName = sub.filename().string();
-    if (subName.starts_with('.') && IsMaildir(sub)) {
-      ReadMaildirFolder(sub, FolderForMailboxName(subName), sink, problems);
-    }
+    if (subName.starts_with('.') && IsMaildir(sub))
+      ListMaildirFolder(sub, FolderForMailboxName(subName), messages, problems);
   }
   if (!error.empty())
     problems.push_back({folder, "cannot be listed: " + error});
+  return messages;
+}
+
+void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const MessageSink& sink,
+                         std::vector<FileProblem>& problems) {
+  for (const MaildirMessage& message : messages) {
+    std::string error;
+    if (!CheckMaildirSize(message.file, error) ||
+        !ReadMessageFile(message.file, message.folder, message.flags, sink, error)) {
+      problems.push_back({message.file, error});
+    }
+  }
+}
+
+void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
+                 std::vector<FileProblem>& problems) {
+  ReadMaildirMessages(ListMaildir(folder, problems), sink, problems);
 }
 
 }  // namespace kovra::import

@@ -76,8 +76,8 @@ class ImportSearchTest : public ::testing::Test {
   void Import(std::string_view name, std::string_view content) {
     const fs::path source = device.folder() / "in" / name;
     WriteSample(source, content);
-    std::ostringstream out, err;
-    ASSERT_TRUE(ImportMessagingSource(device.folder(), source, {}, out, err)) << err.str();
+    const ImportResult result = ImportMessagingSource(device.folder(), source, {});
+    ASSERT_TRUE(result.ok) << result.reason;
   }
 
   testing::TempDevice device;
@@ -192,14 +192,14 @@ TEST_F(ImportSearchTest, ImportCommandImportsEverySourceItCanAndFailsForTheRest)
        {"import", folder, "--store", "Work", (in / "ok.mbox").string(),
         (in / "calls.xml").string()},
        0,
-       "ok.mbox: 1 message imported into \"Work\"",
+       "ok.mbox: 1 message imported",
        {}},
       {"a cut mbox and a file of no known kind",
        {"import", folder, (in / "cut.mbox").string(), (in / "notes.txt").string(),
         (in / "calls.xml").string()},
        1,
-       "calls.xml: 0 calls imported, 1 already in the log",
-       {"cut.mbox: message 2: cut", "notes.txt: not a kind kovra-device imports"}},
+       "calls.xml: 0 calls imported, 1 unchanged",
+       {"cut.mbox: not imported: message 2: cut", "notes.txt: not a kind kovra-device imports"}},
       {"no source", {"import", folder}, 2, "", {"usage: kovra-device import"}},
       {"no device",
        {"import", folder + "/none", (in / "ok.mbox").string()},

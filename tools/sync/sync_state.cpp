@@ -1,0 +1,142 @@
+#include "tools/sync/sync_state.h"
+
+#include <sys/stat.h>
+
+#include "platform/messaging/sqlite_handles.h"
+
+namespace kovra::sync {
+namespace {
+
+// A sync that finds another at work waits this long for it before it gives up.
+constexpr int kBusyWaitMilliseconds = 5000;
+
+constexpr int kLayoutVersion = 1;
+
+constexpr const char* kCreateLayout =
+    "CREATE TABLE IF NOT EXISTS synced_files ("
+    " path BLOB PRIMARY KEY,"  // the host path's bytes: any name a file system allows
+    " size INTEGER NOT NULL,"
+    " modified_ns INTEGER NOT NULL,"
+    " device INTEGER NOT NULL,"
+    " inode INTEGER NOT NULL"
+    ") WITHOUT ROWID";
+
+bool Execute(sqlite3* db, const char* sql, std::string& error) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+    return true;
+  error = sqlite3_errmsg(db);
+  return false;
+}
+
+}  // namespace
+
+struct SyncState::Impl {
+  messaging::ConnectionHandle db;
+  std::unordered_map<std::string, FileStamp> files;
+};
+
+bool StampOf(const std::filesystem::path& file, FileStamp& out) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0)
+    return false;
+  out.size = info.st_size;
+  out.modifiedNanoseconds =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  out.device = info.st_dev;
+  out.inode = info.st_ino;
+  return true;
+}
+
+std::filesystem::path SyncStatePath(const std::filesystem::path& device) {
+  return device / "stores" / "sync.db";
+}
+
+std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  auto impl = std::make_unique<Impl>();
+  impl->db = messaging::OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     kBusyWaitMilliseconds, error);
+  if (impl->db == nullptr)
+    return nullptr;
+  sqlite3* db = impl->db.get();
+  const auto version = messaging::Prepare(db, "PRAGMA user_version");
+  if (version == nullptr || sqlite3_step(version.get()) != SQLITE_ROW) {
+    error = file.string() + ": not a sync record: " + sqlite3_errmsg(db);
+    return nullptr;
+  }
+  const int found = sqlite3_column_int(version.get(), 0);
+  if (found > kLayoutVersion) {
+    error = file.string() + ": made by a newer program (layout " + std::to_string(found) + ")";
+    return nullptr;
+  }
+  if (found == 0 &&
+      (!Execute(db, kCreateLayout, error) || !Execute(db, "PRAGMA user_version = 1", error))) {
+    error = file.string() + ": " + error;
+    return nullptr;
+  }
+  const auto rows =
+      messaging::Prepare(db, "SELECT path, size, modified_ns, device, inode FROM synced_files");
+  if (rows == nullptr) {
+    error = file.string() + ": not a sync record: " + sqlite3_errmsg(db);
+    return nullptr;
+  }
+  int step;
+  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 0));
+    std::string path(bytes == nullptr ? "" : bytes,
+                     static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
+    impl->files[std::move(path)] =
+        FileStamp{sqlite3_column_int64(rows.get(), 1), sqlite3_column_int64(rows.get(), 2),
+                  static_cast<std::uint64_t>(sqlite3_column_int64(rows.get(), 3)),
+                  static_cast<std::uint64_t>(sqlite3_column_int64(rows.get(), 4))};
+  }
+  if (step != SQLITE_DONE) {
+    error = file.string() + ": cannot be read: " + sqlite3_errmsg(db);
+    return nullptr;
+  }
+  return std::unique_ptr<SyncState>(new SyncState(std::move(impl)));
+}
+
+SyncState::SyncState(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SyncState::~SyncState() = default;
+
+bool SyncState::Unchanged(const std::filesystem::path& file, const FileStamp& stamp) const {
+  const auto found = impl_->files.find(file.native());
+  return found != impl_->files.end() && found->second == stamp;
+}
+
+bool SyncState::Record(const std::vector<std::pair<std::filesystem::path, FileStamp>>& files,
+                       std::string& error) {
+  sqlite3* db = impl_->db.get();
+  if (!Execute(db, "BEGIN IMMEDIATE", error))
+    return false;
+  const auto insert = messaging::Prepare(
+      db,
+      "INSERT OR REPLACE INTO synced_files (path, size, modified_ns, device, inode) "
+      "VALUES (?1, ?2, ?3, ?4, ?5)");
+  bool ok = insert != nullptr;
+  for (auto it = files.begin(); ok && it != files.end(); ++it) {
+    const std::string& path = it->first.native();
+    const FileStamp& stamp = it->second;
+    sqlite3_bind_blob64(insert.get(), 1, path.data(), path.size(), SQLITE_STATIC);
+    sqlite3_bind_int64(insert.get(), 2, stamp.size);
+    sqlite3_bind_int64(insert.get(), 3, stamp.modifiedNanoseconds);
+    sqlite3_bind_int64(insert.get(), 4, static_cast<sqlite3_int64>(stamp.device));
+    sqlite3_bind_int64(insert.get(), 5, static_cast<sqlite3_int64>(stamp.inode));
+    ok = sqlite3_step(insert.get()) == SQLITE_DONE;
+    sqlite3_reset(insert.get());
+  }
+  if (!ok || !Execute(db, "COMMIT", error)) {
+    if (!ok)
+      error = sqlite3_errmsg(db);
+    std::string ignored;
+    Execute(db, "ROLLBACK", ignored);
+    return false;
+  }
+  for (const auto& [file, stamp] : files)
+    impl_->files[file.native()] = stamp;
+  return true;
+}
+
+}  // namespace kovra::sync
