@@ -85,8 +85,9 @@ class SourceSync {
   }
 
   // After the import committed, never before: a sync killed in between reads the files again.
-  void Done(const fs::path& unit, const import::ImportResult& result, StampedFiles taken) {
-    totals_.filesRead += taken.size();
+  void Done(const fs::path& unit, const import::ImportResult& result, std::size_t filesRead,
+            StampedFiles taken) {
+    totals_.filesRead += filesRead;
     observer_.UnitDone(unit, result);
     if (!result.ok) {
       ++totals_.unitsRefused;
@@ -107,7 +108,7 @@ class SourceSync {
     if (!Changed(FileOfUnit(unit), changed))
       return;
     observer_.UnitStarted(unit.path, Bytes(changed));
-    Done(unit.path, ImportWholeUnit(device_, unit, options_), std::move(changed));
+    Done(unit.path, ImportWholeUnit(device_, unit, options_), 1, std::move(changed));
   }
 
   void SyncMaildir(const fs::path& maildir) {
@@ -125,11 +126,12 @@ class SourceSync {
     std::vector<fs::path> skipped;
     import::ImportResult result =
         import::ImportMaildirMessages(device_, messages, options_, &skipped);
+    const std::size_t filesRead = changed.size();
     // A file left out is read again next time: it may be whole by then.
     std::erase_if(changed, [&](const auto& file) {
       return std::find(skipped.begin(), skipped.end(), file.first) != skipped.end();
     });
-    Done(maildir, result, std::move(changed));
+    Done(maildir, result, filesRead, std::move(changed));
   }
 
   const fs::path& device_;

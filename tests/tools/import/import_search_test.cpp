@@ -1,10 +1,6 @@
 // What a user imports is what the searches then find.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -19,6 +15,7 @@
 #include "search/messaging/sms_search.h"
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/sample_file.h"
+#include "tests/tools/kovra_device_run.h"
 #include "tools/import/messaging_import.h"
 
 namespace kovra::import {
@@ -26,43 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int exitStatus = -1;
-  std::string out, err;
-};
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs kovra-device with these arguments, its output caught in files of `scratch`.
-CommandRun RunKovraDevice(std::vector<std::string> arguments, const fs::path& scratch) {
-  arguments.insert(arguments.begin(), KOVRA_DEVICE_PROGRAM);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const std::string outFile = (scratch / "out.txt").string();
-  const std::string errFile = (scratch / "err.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  CommandRun run;
-  pid_t child = 0;
-  int status = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-      waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.exitStatus = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = Contents(outFile);
-  run.err = Contents(errFile);
-  return run;
-}
+using testing::CommandRun;
+using testing::RunKovraDevice;
 
 class ImportSearchTest : public ::testing::Test {
  protected:
