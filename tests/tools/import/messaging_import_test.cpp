@@ -386,5 +386,60 @@ TEST_F(MessagingImportTest, SourcesAreKnownByNameAndFirstBytes) {
   }
 }
 
+// Hostile and garbled files: each is refused with a reason and adds nothing, or is taken as
+// far as it is sound; no entity is expanded and nothing outside the file is read.
+TEST_F(MessagingImportTest, HostileFilesAreRefusedOrTakenSafely) {
+  std::string nested = "From: a@b\nSubject: nested\nContent-Type: multipart/mixed; boundary=b0\n\n";
+  constexpr int kDepth = 5000;
+  for (int i = 0; i < kDepth; ++i) {
+    nested += "--b" + std::to_string(i) + "\nContent-Type: multipart/mixed; boundary=b" +
+              std::to_string(i + 1) + "\n\n";
+  }
+  nested += "--b" + std::to_string(kDepth) + "\nContent-Type: text/plain\n\ndeep\n";
+  for (int i = kDepth; i >= 0; --i)
+    nested += "--b" + std::to_string(i) + "--\n";
+  struct Case {
+    const char* why;
+    const char* name;
+    std::string bytes;
+    bool taken;
+    std::u16string subject;  // of the message taken, or a part of the reason of a refusal
+  };
+  const Case cases[] = {
+      {"NUL bytes and invalid UTF-8", "nul.eml",
+       std::string("From: a@b\nSubject: bad \xFF\xFE bytes\n\nbody\0with a NUL\n", 46), true,
+       u"bad \u00FF\u00FE bytes"},
+      {"multiparts nested thousands deep", "nested.eml", nested, true, u"nested"},
+      {"binary garbage", "garbage.eml", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false,
+       u"not an e-mail message"},
+      {"entities declared to expand a thousandfold, and an external one", "bomb.xml",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE smses [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+       " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+       " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+       " <!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n"
+       "<smses><sms address=\"1\" date=\"1704099600000\" type=\"1\" body=\"&c; &x;\" /></smses>",
+       true, u"&c; &x;"},
+      {"a backup cut inside its declarations", "cut.xml",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE smses [\n <!ENTITY a \"aa", false, u"line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const fs::path file = device.folder() / "in" / c.name;
+    WriteSample(file, c.bytes);
+    const std::size_t before = StoredMessages().size();
+    const ImportResult result = Import(file);
+    EXPECT_EQ(result.ok, c.taken) << result.reason;
+    const auto stored = StoredMessages();
+    if (!c.taken) {
+      EXPECT_NE(result.reason.find(Utf16ToUtf8(c.subject)), std::string::npos) << result.reason;
+      EXPECT_EQ(stored.size(), before);
+    } else {
+      EXPECT_EQ(result.counts.imported, 1u);
+      ASSERT_EQ(stored.size(), before + 1);
+      EXPECT_EQ(stored.back().message.subject, c.subject);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kovra::import
