@@ -439,7 +439,11 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   if (notes.truncated && IsWholeHeaderOnlyMessage(raw))
     notes.truncated = false;
   if (message == nullptr || notes.truncated) {
-    error = WhyNotParsed(notes);
+    // With the header block whole, what ends early is a multipart body: a download cut at that
+    // point looks the same as a writer that left out the closing boundary.
+    error = notes.truncated && BodyStart(raw) != std::string_view::npos
+                ? "cut inside a MIME part: its multipart body ends before the closing boundary"
+                : WhyNotParsed(notes);
     return false;
   }
   ImportedMessage record;
