@@ -58,7 +58,8 @@ fi
 timing=$(mktemp)
 trap 'rm -f "$timing"' EXIT
 measure() {  # runs the command once; prints "wall-seconds peak-KiB"
-  /usr/bin/time -o "$timing" -f "%e %M" "$@" >/dev/null 2>&1 || true
+  # Output into a file: grep stops at its first match when it writes to /dev/null.
+  /usr/bin/time -o "$timing" -f "%e %M" "$@" >"$work/output" 2>&1 || true
   tail -1 "$timing"
 }
 row() {  # name, then the command
