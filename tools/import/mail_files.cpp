@@ -220,6 +220,29 @@ bool CheckHeaderBlockSize(std::string_view raw, std::string& error) {
   return false;
 }
 
+// The parser holds a message's header block whole, at many times its size, before a check of
+// the message could refuse it: an mbox is looked through for an oversized one first.
+bool CheckMboxHeaderBlocks(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  bool inHeader = false;
+  std::size_t headerBytes = 0;
+  for (int index = 0; std::getline(in, line);) {
+    if (!inHeader && line.starts_with("From ")) {
+      inHeader = true;
+      headerBytes = 0;
+      ++index;
+    } else if (inHeader && (line.empty() || line == "\r")) {
+      inHeader = false;
+    } else if (inHeader && (headerBytes += line.size() + 1) > kLargestHeaderBlock) {
+      error = "message " + std::to_string(index) +
+              ": its header block holds more than the 1 MiB any mail program writes";
+      return false;
+    }
+  }
+  return true;
+}
+
 // The time on an mbox "From " line ("From sender Mon Jan  1 10:00:00 2024"), taken as
 // universal time, which is what delivery agents write there.
 bool MboxMarkerTime(std::string_view marker, FileTime& out) {
@@ -471,6 +494,8 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
     error = "not an mbox file: it does not begin with a \"From \" line";
     return false;
   }
+  if (!CheckMboxHeaderBlocks(file, error))
+    return false;
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
@@ -499,10 +524,6 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
       return false;
     }
     DropSeparatorLine(raw);
-    if (!CheckHeaderBlockSize(raw, error)) {
-      error = where + error;
-      return false;
-    }
     FileTime markerTime = fileTime;
     std::unique_ptr<char, decltype(&g_free)> marker(g_mime_parser_get_mbox_marker(parser.get()),
                                                     &g_free);
