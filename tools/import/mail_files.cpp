@@ -351,21 +351,21 @@ std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& fo
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
+    // The entry's type as the listing gave it: no call per file where the file system tells.
     std::error_code typeError;
-    const std::filesystem::file_status status = it->symlink_status(typeError);
-    if (std::filesystem::is_symlink(status)) {
+    if (it->is_symlink(typeError)) {
       if (!folders && links != nullptr)
         links->push_back(it->path());
       continue;
     }
-    if (folders ? std::filesystem::is_directory(status)
-                : std::filesystem::is_regular_file(status)) {
+    if (folders ? it->is_directory(typeError) : it->is_regular_file(typeError))
       entries.push_back(it->path());
-    }
   }
   if (ec)
     error = ec.message();
-  std::sort(entries.begin(), entries.end());
+  // By the bytes of the names: the same order as by path, without splitting each path.
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.native() < b.native(); });
   return entries;
 }
 

@@ -1,10 +1,12 @@
 #include "tools/sync/device_sync.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -20,6 +22,41 @@ namespace {
 namespace fs = std::filesystem;
 
 using StampedFiles = std::vector<std::pair<fs::path, FileStamp>>;
+
+// The folder of the files last stamped, kept open while the next ones lie in it too: a Maildir
+// lists its files folder by folder, and a no-change sync of many files costs little more than
+// one call per file.
+class OpenFolder {
+ public:
+  OpenFolder() = default;
+  ~OpenFolder() { Close(); }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  bool Stamp(const fs::path& file, FileStamp& out) const {
+    const std::string& path = file.native();
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+      return StampOf(file, out);
+    const std::string_view folder(path.data(), slash);
+    if (fd_ < 0 || folder != name_) {
+      Close();
+      name_.assign(folder);
+      fd_ = open(name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    return fd_ >= 0 ? StampAt(fd_, path.c_str() + slash + 1, out) : StampOf(file, out);
+  }
+
+ private:
+  void Close() const {
+    if (fd_ >= 0)
+      close(fd_);
+    fd_ = -1;
+  }
+
+  mutable std::string name_;
+  mutable int fd_ = -1;
+};
 
 class SourceSync {
  public:
@@ -63,12 +100,13 @@ class SourceSync {
     observer_.SourceFailed(source_, why);
   }
 
-  // True when the file is new or changed; its stamp then goes to `changed`.
-  bool Changed(const fs::path& file, StampedFiles& changed) {
+  // True when the file is new or changed; its stamp then goes to `changed`. Stamped through
+  // `folder`, the open folder of the file, when one is given.
+  bool Changed(const fs::path& file, StampedFiles& changed, const OpenFolder* folder = nullptr) {
     observer_.FileChecked();
     FileStamp stamp;
     // A file that cannot be stamped is read: its import says why it fails.
-    const bool stamped = StampOf(file, stamp);
+    const bool stamped = folder != nullptr ? folder->Stamp(file, stamp) : StampOf(file, stamp);
     if (stamped && state_.Unchanged(file, stamp)) {
       ++totals_.filesUnchanged;
       return false;
@@ -117,8 +155,9 @@ class SourceSync {
     for (const import::FileProblem& problem : listing)
       observer_.SourceNote(source_, problem.file.string() + ": " + problem.reason);
     StampedFiles changed;
+    OpenFolder folder;
     std::erase_if(messages, [&](const import::MaildirMessage& message) {
-      return !Changed(message.file, changed);
+      return !Changed(message.file, changed, &folder);
     });
     if (messages.empty())
       return;

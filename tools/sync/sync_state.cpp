@@ -1,5 +1,6 @@
 #include "tools/sync/sync_state.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/messaging/sqlite_handles.h"
@@ -35,15 +36,30 @@ struct SyncState::Impl {
   std::unordered_map<std::string, FileStamp> files;
 };
 
+namespace {
+
+FileStamp StampOfInfo(const struct stat& info) {
+  return FileStamp{
+      info.st_size,
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+      info.st_dev, info.st_ino};
+}
+
+}  // namespace
+
 bool StampOf(const std::filesystem::path& file, FileStamp& out) {
   struct stat info {};
   if (stat(file.c_str(), &info) != 0)
     return false;
-  out.size = info.st_size;
-  out.modifiedNanoseconds =
-      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-  out.device = info.st_dev;
-  out.inode = info.st_ino;
+  out = StampOfInfo(info);
+  return true;
+}
+
+bool StampAt(int folder, const char* name, FileStamp& out) {
+  struct stat info {};
+  if (fstatat(folder, name, &info, 0) != 0)
+    return false;
+  out = StampOfInfo(info);
   return true;
 }
 
@@ -75,6 +91,10 @@ std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, st
     error = file.string() + ": " + error;
     return nullptr;
   }
+  // Sized once: a record of many files is read without growing the table step by step.
+  const auto count = messaging::Prepare(db, "SELECT count(*) FROM synced_files");
+  if (count != nullptr && sqlite3_step(count.get()) == SQLITE_ROW)
+    impl->files.reserve(static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0)));
   const auto rows =
       messaging::Prepare(db, "SELECT path, size, modified_ns, device, inode FROM synced_files");
   if (rows == nullptr) {

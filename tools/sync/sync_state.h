@@ -24,6 +24,9 @@ struct FileStamp {
 // The stamp of a file as it is now; false when it cannot be read.
 bool StampOf(const std::filesystem::path& file, FileStamp& out);
 
+// The same of a file named in an open folder: no walk of the whole path for each of many files.
+bool StampAt(int folder, const char* name, FileStamp& out);
+
 // <device>/stores/sync.db
 std::filesystem::path SyncStatePath(const std::filesystem::path& device);
 
