@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/support/temp_device.h"
@@ -15,10 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs kovra-device with a terminal for all its output; what the terminal showed.
-std::string RunOnTerminal(const std::vector<std::string>& arguments) {
+// Runs kovra-device with a terminal for all its output; what the terminal showed. Nothing when
+// the machine gives no terminal.
+std::optional<std::string> RunOnTerminal(const std::vector<std::string>& arguments) {
   int terminal = -1;
   const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0)
+    return std::nullopt;
   if (child == 0) {
     std::vector<char*> argv = {const_cast<char*>(KOVRA_DEVICE_PROGRAM)};
     for (const std::string& argument : arguments)
@@ -47,7 +51,10 @@ TEST(ProgressTest, ImportAndSyncShowOneUpdatingLineOnATerminalAndNothingElsewher
        {std::vector<std::string>{"import", folder, source},
         std::vector<std::string>{"sync", folder}}) {
     SCOPED_TRACE(arguments[0]);
-    const std::string shown = RunOnTerminal(arguments);
+    const std::optional<std::string> terminal = RunOnTerminal(arguments);
+    if (!terminal)
+      GTEST_SKIP() << "no pseudo-terminal on this machine";
+    const std::string& shown = *terminal;
     EXPECT_NE(shown.find("\r\033[K1 file, "), std::string::npos) << shown;
     EXPECT_NE(shown.find(" MB/s"), std::string::npos) << shown;
     // The line is taken away before the report and at the end.
