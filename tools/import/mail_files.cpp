@@ -33,6 +33,18 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+// A stream of the file for the parser, which then reads it in pieces; null, with the reason,
+// when it cannot be opened.
+GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot be opened: ") + std::strerror(errno);
+    return nullptr;
+  }
+  InitMime();
+  return GObjectPtr<GMimeStream>(g_mime_stream_fs_new(fd));  // owns fd from here
+}
+
 // What the parser reported while it read one message. GMime reads on through damage; a cut
 // shows only here.
 struct ParseNotes {
@@ -447,15 +459,11 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   if (!CheckHeaderBlockSize(raw, error))
     return false;
   // The parser reads the file itself: a stream over `raw` would copy it whole.
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  if (stream == nullptr)
     return false;
-  }
-  InitMime();
   ParseNotes notes;
   const auto options = NewParserOptions(notes);
-  GObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));  // owns fd from here
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
   GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
@@ -496,13 +504,9 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
   }
   if (!CheckMboxHeaderBlocks(file, error))
     return false;
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  if (stream == nullptr)
     return false;
-  }
-  InitMime();
-  GObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));  // owns fd from here
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
   ParseNotes notes;
