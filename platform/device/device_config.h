@@ -27,6 +27,13 @@ struct ProgramMapping {
   std::string hostProgram;  // a name looked up in PATH, or a path; never run through a shell
 };
 
+// A host file or folder that `kovra-device sync` imports from ([[source]] in device.toml).
+struct SyncSource {
+  std::string written;         // as device.toml gives it, for messages
+  std::filesystem::path path;  // "~" and a path relative to the device folder resolved
+  std::string mailStore;       // the message store e-mail goes into; empty for the default
+};
+
 struct DeviceConfig {
   std::filesystem::path folder;  // the device folder itself
   std::u16string modulePath = kDefaultModulePath;
@@ -36,6 +43,7 @@ struct DeviceConfig {
   std::vector<MountPoint> mounts;
   std::vector<LineDevice> lines;
   std::vector<ProgramMapping> programs;
+  std::vector<SyncSource> sources;
 
   std::filesystem::path StoresFolder() const { return folder / "stores"; }
 

@@ -236,6 +236,40 @@ bool ReadBounded(const std::filesystem::path& file, std::string& text) {
   return true;
 }
 
+// [[source]] path = "~/Mail", store = "Work": the sources a sync imports, in file order.
+void ReadSources(const toml::table& settings, const Reporter& report, DeviceConfig& config) {
+  const toml::node* node = settings.get("source");
+  if (node == nullptr)
+    return;
+  const toml::array* sources = node->as_array();
+  if (sources == nullptr) {
+    report.At(node->source(), "source must be an array of tables: [[source]]");
+    return;
+  }
+  for (const toml::node& entry : *sources) {
+    const toml::table* source = entry.as_table();
+    const toml::node* path = source != nullptr ? source->get("path") : nullptr;
+    const auto* text = path != nullptr ? path->as_string() : nullptr;
+    const auto host =
+        text != nullptr ? HostFolderSetting(config.folder, text->get()) : std::nullopt;
+    if (!host || text->get().find('\0') != std::string::npos) {
+      report.At(entry.source(),
+                "a source needs a host path, such as path = \"~/Mail\" ('~' needs HOME)");
+      continue;
+    }
+    std::string store;
+    if (const toml::node* storeNode = source->get("store")) {
+      const auto* name = storeNode->as_string();
+      if (name == nullptr || name->get().empty()) {
+        report.At(storeNode->source(), "store must name a message store, such as \"Work\"");
+        continue;
+      }
+      store = name->get();
+    }
+    config.sources.push_back(SyncSource{text->get(), *host, std::move(store)});
+  }
+}
+
 }  // namespace
 
 DeviceConfig LoadDeviceConfig(const std::filesystem::path& folder, std::ostream& errors) {
@@ -293,6 +327,7 @@ DeviceConfig ReadDeviceSettings(std::string_view text, const std::filesystem::pa
   ReadMounts(settings, report, config);
   ReadLines(settings, report, config);
   ReadPrograms(settings, report, config);
+  ReadSources(settings, report, config);
   return config;
 }
 

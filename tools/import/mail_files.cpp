@@ -33,6 +33,18 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+// A stream of the file for the parser, which then reads it in pieces; null, with the reason,
+// when it cannot be opened.
+GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot be opened: ") + std::strerror(errno);
+    return nullptr;
+  }
+  InitMime();
+  return GObjectPtr<GMimeStream>(g_mime_stream_fs_new(fd));  // owns fd from here
+}
+
 // What the parser reported while it read one message. GMime reads on through damage; a cut
 // shows only here.
 struct ParseNotes {
@@ -183,24 +195,64 @@ void DropSeparatorLine(std::string& raw) {
 }
 
 // Mbox writers quote body lines that begin with "From " (or an already quoted one) with ">";
-// taking one ">" off every such line gives the message back as it was sent.
-std::string UnquoteFromLines(std::string_view raw) {
-  std::string out;
-  out.reserve(raw.size());
+// taking one ">" off every such line gives the message back as it was sent. Done in place: the
+// message may be as large as the file.
+void UnquoteFromLines(std::string& raw) {
+  std::size_t kept = 0;
   std::size_t lineStart = 0;
   while (lineStart < raw.size()) {
     std::size_t lineEnd = raw.find('\n', lineStart);
-    lineEnd = lineEnd == std::string_view::npos ? raw.size() : lineEnd + 1;
-    std::string_view line = raw.substr(lineStart, lineEnd - lineStart);
+    lineEnd = lineEnd == std::string::npos ? raw.size() : lineEnd + 1;
+    const std::string_view line(raw.data() + lineStart, lineEnd - lineStart);
     const std::size_t quotes = line.find_first_not_of('>');
+    std::size_t from = lineStart;
     if (quotes != 0 && quotes != std::string_view::npos &&
         line.substr(quotes).starts_with("From ")) {
-      line.remove_prefix(1);
+      ++from;
     }
-    out += line;
+    if (kept != from)
+      std::memmove(raw.data() + kept, raw.data() + from, lineEnd - from);
+    kept += lineEnd - from;
     lineStart = lineEnd;
   }
-  return out;
+  raw.resize(kept);
+}
+
+// No mail program writes a header block this large (mail servers cut or refuse far smaller
+// ones); a larger one is hostile, and reading it into texts would cost many times its size.
+constexpr std::size_t kLargestHeaderBlock = 1 << 20;
+
+bool CheckHeaderBlockSize(std::string_view raw, std::string& error) {
+  const std::size_t bodyStart = BodyStart(raw);
+  const std::size_t headerBytes = bodyStart == std::string_view::npos ? raw.size() : bodyStart;
+  if (headerBytes <= kLargestHeaderBlock)
+    return true;
+  error = "its header block holds " + std::to_string(headerBytes) +
+          " bytes, more than the 1 MiB any mail program writes";
+  return false;
+}
+
+// The parser holds a message's header block whole, at many times its size, before a check of
+// the message could refuse it: an mbox is looked through for an oversized one first.
+bool CheckMboxHeaderBlocks(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  bool inHeader = false;
+  std::size_t headerBytes = 0;
+  for (int index = 0; std::getline(in, line);) {
+    if (!inHeader && line.starts_with("From ")) {
+      inHeader = true;
+      headerBytes = 0;
+      ++index;
+    } else if (inHeader && (line.empty() || line == "\r")) {
+      inHeader = false;
+    } else if (inHeader && (headerBytes += line.size() + 1) > kLargestHeaderBlock) {
+      error = "message " + std::to_string(index) +
+              ": its header block holds more than the 1 MiB any mail program writes";
+      return false;
+    }
+  }
+  return true;
 }
 
 // The time on an mbox "From " line ("From sender Mon Jan  1 10:00:00 2024"), taken as
@@ -302,39 +354,47 @@ bool CheckMaildirSize(const std::filesystem::path& file, std::string& error) {
   return false;
 }
 
+// The folders or the regular files of a folder, by name. A symbolic link is never followed
+// out of the folder: a linked file is listed in `links`, a linked folder left out.
 std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& folder, bool folders,
+                                                 std::vector<std::filesystem::path>* links,
                                                  std::string& error) {
   std::vector<std::filesystem::path> entries;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
+    // The entry's type as the listing gave it: no call per file where the file system tells.
     std::error_code typeError;
-    const bool wanted = folders ? it->is_directory(typeError) && !it->is_symlink(typeError)
-                                : it->is_regular_file(typeError);
-    if (wanted)
+    if (it->is_symlink(typeError)) {
+      if (!folders && links != nullptr)
+        links->push_back(it->path());
+      continue;
+    }
+    if (folders ? it->is_directory(typeError) : it->is_regular_file(typeError))
       entries.push_back(it->path());
   }
   if (ec)
     error = ec.message();
-  std::sort(entries.begin(), entries.end());
+  // By the bytes of the names: the same order as by path, without splitting each path.
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.native() < b.native(); });
   return entries;
 }
 
-void ReadMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolder,
-                       const MessageSink& sink, std::vector<FileProblem>& problems) {
+void ListMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolder,
+                       std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
   // "tmp" holds deliveries still being written; they show up in "new" when whole.
   for (const char* part : {"new", "cur"}) {
     const std::filesystem::path partFolder = folder / part;
     std::string error;
-    for (const auto& file : SortedEntries(partFolder, false, error)) {
-      std::string fileError;
+    std::vector<std::filesystem::path> links;
+    for (auto& file : SortedEntries(partFolder, false, &links, error)) {
       const std::uint32_t flags =
           MaildirFlags(file.filename().string(), part == std::string_view("new"), mailFolder);
-      if (!CheckMaildirSize(file, fileError) ||
-          !ReadMessageFile(file, mailFolder, flags, sink, fileError)) {
-        problems.push_back({file, fileError});
-      }
+      messages.push_back({std::move(file), mailFolder, flags});
     }
+    for (auto& link : links)
+      problems.push_back({std::move(link), "a symbolic link: passed over, as linked folders are"});
     if (!error.empty())
       problems.push_back({partFolder, "cannot be listed: " + error});
   }
@@ -356,6 +416,7 @@ MailFolder FolderForMailboxName(std::string_view name) {
       {"drafts", MailFolder::kDrafts},
       {"draft", MailFolder::kDrafts},
       {"outbox", MailFolder::kOutbox},
+      {"unsent messages", MailFolder::kOutbox},
       {"trash", MailFolder::kDeletedItems},
       {"deleted", MailFolder::kDeletedItems},
       {"deleted items", MailFolder::kDeletedItems},
@@ -369,6 +430,23 @@ MailFolder FolderForMailboxName(std::string_view name) {
   return MailFolder::kInbox;
 }
 
+std::string MailboxNameOf(const std::filesystem::path& mboxFile) {
+  const std::filesystem::path bundle = mboxFile.parent_path();
+  if (mboxFile.filename() == "mbox" && AsciiLower(bundle.extension().string()) == ".mbox")
+    return bundle.stem().string();
+  const std::string extension = AsciiLower(mboxFile.extension().string());
+  return extension == ".mbox" || extension == ".mbx" ? mboxFile.stem().string()
+                                                     : mboxFile.filename().string();
+}
+
+bool IsMboxBundle(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::path named = folder.has_filename() ? folder : folder.parent_path();
+  return AsciiLower(named.extension().string()) == ".mbox" &&
+         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)) &&
+         std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "mbox", ec));
+}
+
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error) {
   std::string raw;
@@ -378,17 +456,25 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
     error = "empty file";
     return false;
   }
-  InitMime();
+  if (!CheckHeaderBlockSize(raw, error))
+    return false;
+  // The parser reads the file itself: a stream over `raw` would copy it whole.
+  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  if (stream == nullptr)
+    return false;
   ParseNotes notes;
   const auto options = NewParserOptions(notes);
-  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.data(), raw.size()));
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
   GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
   if (notes.truncated && IsWholeHeaderOnlyMessage(raw))
     notes.truncated = false;
   if (message == nullptr || notes.truncated) {
-    error = WhyNotParsed(notes);
+    // With the header block whole, what ends early is a multipart body: a download cut at that
+    // point looks the same as a writer that left out the closing boundary.
+    error = notes.truncated && BodyStart(raw) != std::string_view::npos
+                ? "cut inside a MIME part: its multipart body ends before the closing boundary"
+                : WhyNotParsed(notes);
     return false;
   }
   ImportedMessage record;
@@ -416,18 +502,16 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
     error = "not an mbox file: it does not begin with a \"From \" line";
     return false;
   }
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
+  if (!CheckMboxHeaderBlocks(file, error))
     return false;
-  }
-  InitMime();
-  GObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));  // owns fd from here
+  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  if (stream == nullptr)
+    return false;
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
   g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
   ParseNotes notes;
   const auto options = NewParserOptions(notes);
-  const MailFolder folder = FolderForMailboxName(file.stem().string());
+  const MailFolder folder = FolderForMailboxName(MailboxNameOf(file));
   const FileTime fileTime = FileModifiedTime(file);
   for (int index = 1; !g_mime_parser_eos(parser.get()); ++index) {
     notes = ParseNotes();
@@ -454,7 +538,7 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
       error = where + error;
       return false;
     }
-    record.rawText = UnquoteFromLines(record.rawText);
+    UnquoteFromLines(record.rawText);
     sink(std::move(record));
   }
   return true;
@@ -466,23 +550,40 @@ bool IsMaildir(const std::filesystem::path& folder) {
          std::filesystem::is_directory(folder / "new", ec);
 }
 
-void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
-                 std::vector<FileProblem>& problems) {
+std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
+                                        std::vector<FileProblem>& problems) {
+  std::vector<MaildirMessage> messages;
   // A Maildir++ subfolder given on its own ("~/Maildir/.Sent/") still lands in the folder its
   // name stands for.
   const std::string name =
       (folder.has_filename() ? folder : folder.parent_path()).filename().string();
-  ReadMaildirFolder(folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox,
-                    sink, problems);
+  ListMaildirFolder(folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox,
+                    messages, problems);
   std::string error;
-  for (const auto& sub : SortedEntries(folder, true, error)) {
+  for (const auto& sub : SortedEntries(folder, true, nullptr, error)) {
     const std::string subName = sub.filename().string();
-    if (subName.starts_with('.') && IsMaildir(sub)) {
-      ReadMaildirFolder(sub, FolderForMailboxName(subName), sink, problems);
-    }
+    if (subName.starts_with('.') && IsMaildir(sub))
+      ListMaildirFolder(sub, FolderForMailboxName(subName), messages, problems);
   }
   if (!error.empty())
     problems.push_back({folder, "cannot be listed: " + error});
+  return messages;
+}
+
+void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const MessageSink& sink,
+                         std::vector<FileProblem>& problems) {
+  for (const MaildirMessage& message : messages) {
+    std::string error;
+    if (!CheckMaildirSize(message.file, error) ||
+        !ReadMessageFile(message.file, message.folder, message.flags, sink, error)) {
+      problems.push_back({message.file, error});
+    }
+  }
+}
+
+void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
+                 std::vector<FileProblem>& problems) {
+  ReadMaildirMessages(ListMaildir(folder, problems), sink, problems);
 }
 
 }  // namespace kovra::import

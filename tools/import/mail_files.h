@@ -24,8 +24,17 @@ struct FileProblem {
 // any other name, so that nothing is left out.
 MailFolder FolderForMailboxName(std::string_view name);
 
+// The name of the mail folder an mbox file holds: its own name without an ending ("Sent",
+// "Sent.mbox"), or for the file "mbox" of a mail program's bundle the bundle's name ("Sent
+// Messages.mbox/mbox").
+std::string MailboxNameOf(const std::filesystem::path& mboxFile);
+
+// A mail folder's bundle: a folder "NAME.mbox" holding its messages in the file "mbox".
+bool IsMboxBundle(const std::filesystem::path& folder);
+
 // One message in a file of its own, into `folder`. False, with the reason, when the file is
-// empty, cut or not a message.
+// empty, cut, not a message or its header block is larger than any mail program writes.
+// Memory stays within about twice the file's size.
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error);
 
@@ -36,8 +45,25 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
 // True when the folder holds the "cur" and "new" folders of a Maildir.
 bool IsMaildir(const std::filesystem::path& folder);
 
-// Every message of a Maildir and of its Maildir++ subfolders (".Sent", ".Drafts", ...). A
-// message file that does not parse is left out and listed in `problems`; the others are read.
+// One message file of a Maildir, with the folder and flags its place and name give it.
+struct MaildirMessage {
+  std::filesystem::path file;
+  MailFolder folder = MailFolder::kInbox;
+  std::uint32_t flags = 0;
+};
+
+// The message files of a Maildir and of its Maildir++ subfolders (".Sent", ".Drafts", ...), in
+// folder order and by name. A symbolic link is passed over, as a linked folder is, and listed
+// in `problems` with a folder that cannot be listed.
+std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
+                                        std::vector<FileProblem>& problems);
+
+// Reads the listed message files; one that does not parse is left out and listed in
+// `problems`, the others are read.
+void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const MessageSink& sink,
+                         std::vector<FileProblem>& problems);
+
+// ListMaildir, then ReadMaildirMessages.
 void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
                  std::vector<FileProblem>& problems);
 

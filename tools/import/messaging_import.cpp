@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "1 call", "2 calls".
-std::string Counted(std::size_t count, std::string_view thing) {
-  return std::to_string(count) + ' ' + std::string(thing) + (count == 1 ? "" : "s");
-}
-
 std::string LowerExtension(const fs::path& file) {
   std::string extension = file.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -32,8 +27,9 @@ std::string LowerExtension(const fs::path& file) {
 // already holds is kept once.
 class MessageBatch {
  public:
-  MessageBatch(const fs::path& device, std::u16string storeName)
-      : device_(device), storeName_(std::move(storeName)) {}
+  MessageBatch(const fs::path& device, std::u16string storeName,
+               const std::function<void(std::size_t)>& itemTaken)
+      : device_(device), storeName_(std::move(storeName)), itemTaken_(itemTaken) {}
 
   // Opens the store and begins the source's transaction; false, with the reason, on failure.
   bool Begin(std::string& error) {
@@ -66,15 +62,17 @@ class MessageBatch {
                               message.rawText.size());
     switch (writer_->AddMessageOnce(*store_, message.folder, added)) {
       case MessageAddResult::kAdded:
-        ++added_;
+        ++counts_.imported;
         break;
       case MessageAddResult::kAlreadyInFolder:
-        ++repeated_;
+        ++counts_.unchanged;
         break;
       case MessageAddResult::kFailed:
         failure_ = writer_->LastError();
-        break;
+        return;
     }
+    if (itemTaken_)
+      itemTaken_(message.rawText.size());
   }
 
   // Makes every message taken part of the store; false, with the reason, when one failed.
@@ -93,22 +91,16 @@ class MessageBatch {
   MessageSink Sink() {
     return [this](ImportedMessage&& message) { Add(message); };
   }
-  // "3 messages imported into ...", and how many were there already.
-  std::string Report(std::string_view thing, std::string_view where) const {
-    std::string report = Counted(added_, thing) + " imported" + std::string(where);
-    if (repeated_ > 0)
-      report += ", " + std::to_string(repeated_) + " already in the store";
-    return report;
-  }
+  const ImportCounts& Counts() const { return counts_; }
 
  private:
   fs::path device_;
   std::u16string storeName_;
+  const std::function<void(std::size_t)>& itemTaken_;
   std::unique_ptr<MessagingStoreWriter> writer_;
   std::optional<std::int64_t> store_;
   std::string failure_;
-  std::size_t added_ = 0;
-  std::size_t repeated_ = 0;
+  ImportCounts counts_;
 };
 
 // The display name that makes a store the text-message store.
@@ -118,108 +110,102 @@ bool IsTextMessageStoreName(std::string_view name) {
          std::toupper(static_cast<unsigned char>(name[2])) == 'S';
 }
 
-bool ImportMail(const fs::path& device, const fs::path& source, MessagingSource kind,
-                const std::string& storeName, std::ostream& out, std::ostream& err) {
-  // Mail put there would be searched as text messages, and text messages as mail no more.
-  if (IsTextMessageStoreName(storeName)) {
-    err << source.string() << ": e-mail cannot go into the text-message store \"" << storeName
-        << "\"\n";
-    return false;
-  }
-  MessageBatch batch(device, Utf8ToUtf16(storeName));
-  std::string error;
-  if (!batch.Begin(error)) {
-    err << source.string() << ": the message store cannot be written: " << error << '\n';
-    return false;
-  }
-  const MessageSink sink = batch.Sink();
-  std::vector<FileProblem> problems;
-  if (kind == MessagingSource::kMaildir) {
-    ReadMaildir(source, sink, problems);
-  } else if (!(kind == MessagingSource::kMbox
-                   ? ReadMboxFile(source, sink, error)
-                   : ReadMessageFile(source, MailFolder::kInbox, 0, sink, error))) {
-    err << source.string() << ": " << error << '\n';
-    return false;
-  }
-  for (const FileProblem& problem : problems) {
-    err << problem.file.string() << ": " << problem.reason << '\n';
-  }
-  if (!batch.Commit(error)) {
-    err << source.string() << ": the message store cannot be written: " << error << '\n';
-    return false;
-  }
-  out << source.string() << ": " << batch.Report("message", " into \"" + storeName + '"') << '\n';
-  return problems.empty();
+ImportResult StoreWriteRefusal(std::string_view what, const std::string& error) {
+  return ImportResult::Refused(std::string(what) + " cannot be written: " + error);
 }
 
-bool WriteTextMessages(const fs::path& device, const fs::path& source,
-                       const std::vector<ImportedMessage>& messages, std::ostream& out,
-                       std::ostream& err) {
-  MessageBatch batch(device, u"SMS");
-  std::string error;
-  if (batch.Begin(error)) {
-    for (const ImportedMessage& message : messages)
-      batch.Add(message);
-    if (batch.Commit(error)) {
-      out << source.string() << ": " << batch.Report("text message", "") << '\n';
-      return true;
-    }
+ImportResult Taken(std::string item, const ImportCounts& counts) {
+  ImportResult result;
+  result.ok = true;
+  result.item = std::move(item);
+  result.counts = counts;
+  return result;
+}
+
+// The mail a reader hands out, into the store named in the options, all or none.
+template <typename Read>
+ImportResult ImportMail(const fs::path& device, const MessagingImportOptions& options, Read read,
+                        std::vector<fs::path>* skippedFiles = nullptr) {
+  const std::string& storeName = options.mailStore;
+  // Mail put there would be searched as text messages, and text messages as mail no more.
+  if (IsTextMessageStoreName(storeName)) {
+    return ImportResult::Refused("e-mail cannot go into the text-message store \"" + storeName +
+                                 '"');
   }
-  err << source.string() << ": the message store cannot be written: " << error << '\n';
-  return false;
+  MessageBatch batch(device, Utf8ToUtf16(storeName), options.itemTaken);
+  std::string error;
+  if (!batch.Begin(error))
+    return StoreWriteRefusal("the message store", error);
+  std::vector<FileProblem> problems;
+  if (!read(batch.Sink(), problems, error))
+    return ImportResult::Refused(error);
+  if (!batch.Commit(error))
+    return StoreWriteRefusal("the message store", error);
+  ImportResult result = Taken("message", batch.Counts());
+  result.counts.skipped = problems.size();
+  for (const FileProblem& problem : problems) {
+    result.notes.push_back(problem.file.string() + ": " + problem.reason);
+    if (skippedFiles != nullptr)
+      skippedFiles->push_back(problem.file);
+  }
+  return result;
+}
+
+ImportResult WriteTextMessages(const fs::path& device, const std::vector<ImportedMessage>& messages,
+                               const std::function<void(std::size_t)>& itemTaken) {
+  MessageBatch batch(device, u"SMS", itemTaken);
+  std::string error;
+  if (!batch.Begin(error))
+    return StoreWriteRefusal("the message store", error);
+  for (const ImportedMessage& message : messages)
+    batch.Add(message);
+  if (!batch.Commit(error))
+    return StoreWriteRefusal("the message store", error);
+  return Taken("text message", batch.Counts());
 }
 
 // Calls of one backup, all or none; calls already in the log are kept once.
-bool WriteCalls(const fs::path& device, const fs::path& source,
-                const std::vector<CallRecord>& calls, std::ostream& out, std::ostream& err) {
+ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& calls,
+                        const std::function<void(std::size_t)>& itemTaken) {
   std::string error;
   const auto writer = CallLogWriter::Open(CallLogDatabasePath(device), error);
-  if (writer == nullptr) {
-    err << source.string() << ": the call log cannot be written: " << error << '\n';
-    return false;
-  }
-  std::size_t added = 0;
-  std::size_t repeated = 0;
+  if (writer == nullptr)
+    return StoreWriteRefusal("the call log", error);
+  ImportCounts counts;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     switch (writer->Add(calls[i], error)) {
       case CallAddResult::kAdded:
-        ++added;
+        ++counts.imported;
         break;
       case CallAddResult::kAlreadyInLog:
-        ++repeated;
+        ++counts.unchanged;
         break;
       case CallAddResult::kFailed:
-        err << source.string() << ": call " << i + 1 << ": " << error << '\n';
-        return false;
+        return ImportResult::Refused("call " + std::to_string(i + 1) + ": " + error);
     }
+    if (itemTaken)
+      itemTaken(0);
   }
-  if (!writer->Commit(error)) {
-    err << source.string() << ": the call log cannot be written: " << error << '\n';
-    return false;
-  }
-  out << source.string() << ": " << Counted(added, "call") << " imported";
-  if (repeated > 0)
-    out << ", " << repeated << " already in the log";
-  out << '\n';
-  return true;
+  if (!writer->Commit(error))
+    return StoreWriteRefusal("the call log", error);
+  return Taken("call", counts);
 }
 
-bool ImportPhoneBackup(const fs::path& device, const fs::path& source, std::ostream& out,
-                       std::ostream& err) {
+ImportResult ImportPhoneBackup(const fs::path& device, const fs::path& source,
+                               const std::function<void(std::size_t)>& itemTaken) {
   PhoneBackup backup;
   std::string error;
-  if (!ReadPhoneBackup(source, backup, error)) {
-    err << source.string() << ": " << error << '\n';
-    return false;
+  if (!ReadPhoneBackup(source, backup, error))
+    return ImportResult::Refused(error);
+  ImportResult result = backup.isCallLog ? WriteCalls(device, backup.calls, itemTaken)
+                                         : WriteTextMessages(device, backup.messages, itemTaken);
+  if (result.ok && backup.skippedEntries > 0) {
+    result.counts.skipped = backup.skippedEntries;
+    result.notes.push_back(Counted(backup.skippedEntries, "entry") +
+                           " left out: multimedia messages and others that are not " +
+                           (backup.isCallLog ? "calls" : "text messages"));
   }
-  if (backup.skippedEntries > 0) {
-    out << source.string() << ": " << backup.skippedEntries
-        << (backup.skippedEntries == 1 ? " entry" : " entries")
-        << " left out (multimedia messages and others that are no text messages)\n";
-  }
-  return backup.isCallLog ? WriteCalls(device, source, backup.calls, out, err)
-                          : WriteTextMessages(device, source, backup.messages, out, err);
+  return result;
 }
 
 }  // namespace
@@ -227,7 +213,9 @@ bool ImportPhoneBackup(const fs::path& device, const fs::path& source, std::ostr
 MessagingSource MessagingSourceOf(const fs::path& source) {
   std::error_code ec;
   if (fs::is_directory(source, ec)) {
-    return IsMaildir(source) ? MessagingSource::kMaildir : MessagingSource::kNone;
+    if (IsMaildir(source))
+      return MessagingSource::kMaildir;
+    return IsMboxBundle(source) ? MessagingSource::kMbox : MessagingSource::kNone;
   }
   const std::string extension = LowerExtension(source);
   if (extension == ".eml")
@@ -242,22 +230,49 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   return MessagingSource::kNone;
 }
 
-bool ImportMessagingSource(const fs::path& device, const fs::path& source,
-                           const MessagingImportOptions& options, std::ostream& out,
-                           std::ostream& err) {
-  const MessagingSource kind = MessagingSourceOf(source);
-  switch (kind) {
+ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
+                                   const MessagingImportOptions& options) {
+  switch (MessagingSourceOf(source)) {
     case MessagingSource::kPhoneBackup:
-      return ImportPhoneBackup(device, source, out, err);
+      return ImportPhoneBackup(device, source, options.itemTaken);
     case MessagingSource::kMessageFile:
-    case MessagingSource::kMbox:
-    case MessagingSource::kMaildir:
-      return ImportMail(device, source, kind, options.mailStore, out, err);
+      return ImportMail(
+          device, options,
+          [&](const MessageSink& sink, std::vector<FileProblem>&, std::string& error) {
+            return ReadMessageFile(source, MailFolder::kInbox, 0, sink, error);
+          });
+    case MessagingSource::kMbox: {
+      std::error_code ec;
+      const fs::path file = fs::is_directory(source, ec) ? source / "mbox" : source;
+      return ImportMail(device, options,
+                        [&](const MessageSink& sink, std::vector<FileProblem>&,
+                            std::string& error) { return ReadMboxFile(file, sink, error); });
+    }
+    case MessagingSource::kMaildir: {
+      std::vector<FileProblem> listing;
+      const std::vector<MaildirMessage> messages = ListMaildir(source, listing);
+      ImportResult result = ImportMaildirMessages(device, messages, options);
+      for (const FileProblem& problem : listing)
+        result.notes.push_back(problem.file.string() + ": " + problem.reason);
+      return result;
+    }
     case MessagingSource::kNone:
       break;
   }
-  err << source.string() << ": not an e-mail file, an mbox, a Maildir or a phone backup\n";
-  return false;
+  return ImportResult::Refused("not an e-mail file, an mbox, a Maildir or a phone backup");
+}
+
+ImportResult ImportMaildirMessages(const fs::path& device,
+                                   const std::vector<MaildirMessage>& messages,
+                                   const MessagingImportOptions& options,
+                                   std::vector<fs::path>* skippedFiles) {
+  return ImportMail(
+      device, options,
+      [&](const MessageSink& sink, std::vector<FileProblem>& problems, std::string&) {
+        ReadMaildirMessages(messages, sink, problems);
+        return true;
+      },
+      skippedFiles);
 }
 
 }  // namespace kovra::import

@@ -4,27 +4,45 @@
 // Android backup XML. Each source is written in one transaction: a source that does not read
 // whole adds nothing.
 
+#include <cstddef>
 #include <filesystem>
-#include <ostream>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "tools/import/import_result.h"
+#include "tools/import/mail_files.h"
 
 namespace kovra::import {
 
 enum class MessagingSource { kNone, kMessageFile, kMbox, kMaildir, kPhoneBackup };
 
 // What a file or folder holds, by its name and, for files without a known ending, by its
-// first bytes; kNone when it is none of these.
+// first bytes; kNone when it is none of these. A mail program's bundle "NAME.mbox/" is the mbox
+// it holds.
 MessagingSource MessagingSourceOf(const std::filesystem::path& source);
 
 struct MessagingImportOptions {
   // The message store that e-mail goes into, created when the device has none of that name.
   std::string mailStore = "Mail";
+  // Told of every message or call as it is taken, with its size in bytes: for a progress line.
+  std::function<void(std::size_t bytes)> itemTaken;
 };
 
-// Imports one source into the device's stores. Says on `out` what was imported and on `err`,
-// one line each, what was not and why. True when the whole source was imported.
-bool ImportMessagingSource(const std::filesystem::path& device, const std::filesystem::path& source,
-                           const MessagingImportOptions& options, std::ostream& out,
-                           std::ostream& err);
+// Imports one source into the device's stores, all of it in one transaction: e-mail counted
+// as "message", text messages as "text message", calls as "call"; those the store already
+// holds count as unchanged. A Maildir file that cannot be read is skipped and named in the
+// notes; any other failure refuses the source whole.
+ImportResult ImportMessagingSource(const std::filesystem::path& device,
+                                   const std::filesystem::path& source,
+                                   const MessagingImportOptions& options);
+
+// Imports the given message files of a Maildir (all or some of what ListMaildir gives) in one
+// transaction, as ImportMessagingSource imports a whole Maildir. The files skipped are added
+// to `skippedFiles` when given.
+ImportResult ImportMaildirMessages(const std::filesystem::path& device,
+                                   const std::vector<MaildirMessage>& messages,
+                                   const MessagingImportOptions& options,
+                                   std::vector<std::filesystem::path>* skippedFiles = nullptr);
 
 }  // namespace kovra::import

@@ -43,6 +43,17 @@ std::u16string KnownText(const pugi::xml_node& entry, const char* attribute) {
   return Utf8ToUtf16(JoinSurrogatePairs(value));
 }
 
+// Android writes a call whose number the network withheld as a negative code instead of a
+// number: "-1" unknown, "-2" private, "-3" pay phone, and others in newer versions. The call log
+// keeps such a call without a number, so that no search for digits finds it.
+std::u16string KnownNumber(const pugi::xml_node& entry, const char* attribute) {
+  std::u16string number = KnownText(entry, attribute);
+  const bool withheldCode = number.size() > 1 && number.front() == u'-' &&
+                            std::all_of(number.begin() + 1, number.end(),
+                                        [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  return withheldCode ? std::u16string() : number;
+}
+
 std::optional<std::int64_t> WholeNumber(const pugi::xml_node& entry, const char* attribute) {
   const pugi::xml_attribute found = entry.attribute(attribute);
   if (!found)
@@ -125,7 +136,7 @@ bool ReadCall(const pugi::xml_node& entry, CallRecord& out, std::string& error) 
     return false;
   }
   out.endTime = out.startTime + static_cast<FileTime>(*duration) * kFileTimeTicksPerSecond;
-  out.number = KnownText(entry, "number");
+  out.number = KnownNumber(entry, "number");
   if (std::u16string name = KnownText(entry, "contact_name"); !name.empty())
     out.name = name;
   return true;

@@ -1,79 +1,63 @@
 // kovra-device import: fills a device's stores from the files people already keep. Each source
-// goes to the importer of its kind; a source that fails adds nothing and the others still
-// import.
+// is a file or a folder walked for the files the importers know; each file (or Maildir) is
+// imported in one transaction: one that fails adds nothing and the others still import.
 
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "tools/import/messaging_import.h"
-#include "tools/import/pim/pim_import.h"
 #include "tools/kovra-device/subcommand.h"
+#include "tools/kovra-device/unit_report.h"
+#include "tools/sync/source_walk.h"
+#include "tools/sync/unit_import.h"
 
 namespace kovra::tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-// What the command line says about how to import, for every importer.
-struct ImportSettings {
-  import::MessagingImportOptions messaging;
-};
+constexpr const char* kKnownKinds = "(.vcf, .ics, .eml, mbox, Maildir, Android .xml backups)";
 
-// One importer per kind of source; the first that knows a source takes it.
-struct Importer {
-  bool (*knows)(const fs::path& source);
-  // True when the whole source was imported; says what it did on out, what failed on err.
-  bool (*run)(const fs::path& device, const fs::path& source, const ImportSettings& settings,
-              std::ostream& out, std::ostream& err);
-};
-
-bool KnowsMessaging(const fs::path& source) {
-  return import::MessagingSourceOf(source) != import::MessagingSource::kNone;
-}
-
-bool ImportMessaging(const fs::path& device, const fs::path& source, const ImportSettings& settings,
-                     std::ostream& out, std::ostream& err) {
-  return import::ImportMessagingSource(device, source, settings.messaging, out, err);
-}
-
-bool KnowsPim(const fs::path& source) {
-  return import::PimSourceOf(source) != import::PimSource::kNone;
-}
-
-bool ImportPim(const fs::path& device, const fs::path& source, const ImportSettings&,
-               std::ostream& out, std::ostream& err) {
-  const import::ImportResult result = import::ImportPimSource(device, source);
-  if (!result.ok) {
-    err << source.string() << ": not imported: " << result.reason << "\n";
-    return false;
+void ImportSource(const fs::path& device, const fs::path& source,
+                  import::MessagingImportOptions options, UnitReport& report) {
+  std::error_code ec;
+  if (!fs::exists(source, ec)) {
+    report.Error(source.string() + ": no such file or folder");
+    return;
   }
-  out << source.string() << ": " << import::Summary(result) << "\n";
-  for (const std::string& note : result.notes)
-    out << source.string() << ": " << note << "\n";
-  return true;
+  const sync::SourceWalk walk = sync::WalkSource(source);
+  for (const std::string& note : walk.notes)
+    report.Note(note);
+  if (walk.units.empty()) {
+    report.Error(source.string() +
+                 (fs::is_directory(source, ec) ? ": holds nothing kovra-device imports "
+                                               : ": not a kind kovra-device imports ") +
+                 kKnownKinds);
+    return;
+  }
+  options.itemTaken = [&report](std::size_t bytes) { report.progress().AddItem(bytes); };
+  for (const sync::ImportUnit& unit : walk.units) {
+    report.progress().AddFile();
+    const auto size = fs::file_size(sync::FileOfUnit(unit), ec);
+    report.progress().BeginUnit(ec ? 0 : size);
+    const import::ImportResult result = sync::ImportWholeUnit(device, unit, options);
+    report.progress().EndUnit(result.counts.Total());
+    report.Result(unit.path, result);
+  }
 }
-
-constexpr Importer kImporters[] = {
-    // Contacts (.vcf), appointments and tasks (.ics).
-    {KnowsPim, ImportPim},
-    // E-mail (.eml, mbox, Maildir), Android SMS and call backups (.xml).
-    {KnowsMessaging, ImportMessaging},
-};
 
 }  // namespace
 
 int RunImport(std::span<char* const> arguments) {
-  ImportSettings settings;
+  import::MessagingImportOptions options;
   std::vector<fs::path> paths;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (std::strcmp(arguments[i], "--store") == 0) {
       if (++i == arguments.size() || arguments[i][0] == '\0')
         return kWrongArguments;
-      settings.messaging.mailStore = arguments[i];
+      options.mailStore = arguments[i];
     } else {
       paths.emplace_back(arguments[i]);
     }
@@ -86,25 +70,10 @@ int RunImport(std::span<char* const> arguments) {
     std::cerr << device.string() << ": no device folder (kovra-device create makes one)\n";
     return 1;
   }
-  bool allImported = true;
-  for (auto source = paths.begin() + 1; source != paths.end(); ++source) {
-    const Importer* importer = nullptr;
-    for (const Importer& candidate : kImporters) {
-      if (candidate.knows(*source)) {
-        importer = &candidate;
-        break;
-      }
-    }
-    if (importer == nullptr) {
-      std::cerr << source->string()
-                << ": not a kind kovra-device imports (.vcf, .ics, .eml, mbox, Maildir, Android "
-                   ".xml backups)\n";
-      allImported = false;
-    } else if (!importer->run(device, *source, settings, std::cout, std::cerr)) {
-      allImported = false;
-    }
-  }
-  return allImported ? 0 : 1;
+  UnitReport report;
+  for (auto source = paths.begin() + 1; source != paths.end(); ++source)
+    ImportSource(device, *source, options, report);
+  return report.anythingLeftOut() ? 1 : 0;
 }
 
 }  // namespace kovra::tool

@@ -16,8 +16,13 @@ constexpr Subcommand kSubcommands[] = {
      "      step of N adds 1,000 files and 20 help pages in 112 folders (default 1)",
      RunDemo},
     {"import", "DIR [--store NAME] SOURCE...",
-     "import each SOURCE into the device's stores; e-mail goes into the store NAME (\"Mail\")",
+     "import each SOURCE (a file, or a folder of them) into the device's stores; e-mail goes\n"
+     "      into the store NAME (\"Mail\")",
      RunImport},
+    {"sync", "DIR",
+     "import the [[source]]s of DIR/device.toml, reading only the files changed since the last\n"
+     "      sync",
+     RunSync},
 };
 
 void PrintUsage(std::ostream& out) {

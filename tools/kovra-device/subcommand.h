@@ -20,5 +20,6 @@ inline constexpr int kWrongArguments = -1;
 int RunCreate(std::span<char* const> arguments);
 int RunDemo(std::span<char* const> arguments);
 int RunImport(std::span<char* const> arguments);
+int RunSync(std::span<char* const> arguments);
 
 }  // namespace kovra::tool

@@ -260,5 +260,27 @@ TEST_F(DeviceTomlTest, ALongProgramTableMapsEveryProgramAndLetsTheLastSpellingWi
   EXPECT_EQ(*config.HostProgramFor(u"\\P\\49999"), "h49999");
 }
 
+TEST_F(DeviceTomlTest, SourcesAreReadInOrderAndABadOneIsReportedAndLeftOut) {
+  setenv("HOME", "/home/ann", 1);
+  const DeviceConfig config = Load(
+      "[[source]]\npath = \"~/Mail\"\nstore = \"Work\"\n"
+      "[[source]]\npath = \"exports\"\n"
+      "[[source]]\nstore = \"Work\"\n"
+      "[[source]]\npath = \"/srv/backup.xml\"\nstore = \"\"\n"
+      "[[source]]\npath = \"/data/Calendars\"\n");
+  ASSERT_EQ(config.sources.size(), 3u) << errors();
+  EXPECT_EQ(config.sources[0].path, "/home/ann/Mail");
+  EXPECT_EQ(config.sources[0].written, "~/Mail");
+  EXPECT_EQ(config.sources[0].mailStore, "Work");
+  // A relative path is the device folder's, as for root.
+  EXPECT_EQ(config.sources[1].path, folder() / "exports");
+  EXPECT_EQ(config.sources[1].mailStore, "");
+  EXPECT_EQ(config.sources[2].path, "/data/Calendars");
+  EXPECT_NE(errors().find(file() + ":6:1: a source needs a host path"), std::string::npos)
+      << errors();
+  EXPECT_NE(errors().find(file() + ":10:9: store must name a message store"), std::string::npos)
+      << errors();
+}
+
 }  // namespace
 }  // namespace kovra

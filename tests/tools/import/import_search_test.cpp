@@ -1,10 +1,6 @@
 // What a user imports is what the searches then find.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -19,6 +15,7 @@
 #include "search/messaging/sms_search.h"
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/sample_file.h"
+#include "tests/tools/kovra_device_run.h"
 #include "tools/import/messaging_import.h"
 
 namespace kovra::import {
@@ -26,43 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandRun {
-  int exitStatus = -1;
-  std::string out, err;
-};
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs kovra-device with these arguments, its output caught in files of `scratch`.
-CommandRun RunKovraDevice(std::vector<std::string> arguments, const fs::path& scratch) {
-  arguments.insert(arguments.begin(), KOVRA_DEVICE_PROGRAM);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments)
-    argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const std::string outFile = (scratch / "out.txt").string();
-  const std::string errFile = (scratch / "err.txt").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  CommandRun run;
-  pid_t child = 0;
-  int status = 0;
-  if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-      waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.exitStatus = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = Contents(outFile);
-  run.err = Contents(errFile);
-  return run;
-}
+using testing::CommandRun;
+using testing::RunKovraDevice;
 
 class ImportSearchTest : public ::testing::Test {
  protected:
@@ -76,8 +38,8 @@ class ImportSearchTest : public ::testing::Test {
   void Import(std::string_view name, std::string_view content) {
     const fs::path source = device.folder() / "in" / name;
     WriteSample(source, content);
-    std::ostringstream out, err;
-    ASSERT_TRUE(ImportMessagingSource(device.folder(), source, {}, out, err)) << err.str();
+    const ImportResult result = ImportMessagingSource(device.folder(), source, {});
+    ASSERT_TRUE(result.ok) << result.reason;
   }
 
   testing::TempDevice device;
@@ -192,14 +154,14 @@ TEST_F(ImportSearchTest, ImportCommandImportsEverySourceItCanAndFailsForTheRest)
        {"import", folder, "--store", "Work", (in / "ok.mbox").string(),
         (in / "calls.xml").string()},
        0,
-       "ok.mbox: 1 message imported into \"Work\"",
+       "ok.mbox: 1 message imported",
        {}},
       {"a cut mbox and a file of no known kind",
        {"import", folder, (in / "cut.mbox").string(), (in / "notes.txt").string(),
         (in / "calls.xml").string()},
        1,
-       "calls.xml: 0 calls imported, 1 already in the log",
-       {"cut.mbox: message 2: cut", "notes.txt: not a kind kovra-device imports"}},
+       "calls.xml: 0 calls imported, 1 unchanged",
+       {"cut.mbox: not imported: message 2: cut", "notes.txt: not a kind kovra-device imports"}},
       {"no source", {"import", folder}, 2, "", {"usage: kovra-device import"}},
       {"no device",
        {"import", folder + "/none", (in / "ok.mbox").string()},

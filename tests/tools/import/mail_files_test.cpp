@@ -247,6 +247,77 @@ TEST_F(MailFilesTest, MaildirLeavesOutACutFileAndReadsTheRest) {
   EXPECT_NE(problems[0].reason.find("cut"), std::string::npos) << problems[0].reason;
 }
 
+// Regression: a Maildir entry that is a symbolic link was followed out of the Maildir, so that
+// new/1 -> /etc/passwd was imported and then searchable on the device.
+TEST_F(MailFilesTest, MaildirPassesOverLinkedMessageFilesAndSaysSo) {
+  const fs::path maildir = dir.path() / "Maildir";
+  WriteSample(maildir / "cur" / "1.a:2,S", kFirst);
+  WriteSample(dir.path() / "outside", kThird);
+  fs::create_directories(maildir / "new");
+  fs::create_symlink(dir.path() / "outside", maildir / "new" / "2.b");
+  fs::create_symlink("/etc/passwd", maildir / "cur" / "3.c:2,S");
+  std::vector<FileProblem> problems;
+  ReadMaildir(maildir, sink, problems);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].subject, u"Grüße");
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].file, maildir / "new" / "2.b");
+  EXPECT_EQ(problems[1].file, maildir / "cur" / "3.c:2,S");
+  EXPECT_NE(problems[0].reason.find("symbolic link"), std::string::npos) << problems[0].reason;
+}
+
+TEST_F(MailFilesTest, MailboxFilesAndBundlesAreNamedAfterTheirFolder) {
+  struct Case {
+    fs::path file;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Mail/Local Folders/Unsent Messages", "Unsent Messages"},
+      {"Mail/Inbox.sbd/Sent.mbox", "Sent"},
+      {"export/Sent Messages.mbox/mbox", "Sent Messages"},
+      {"export/Deleted.MBOX/mbox", "Deleted"},
+      {"home/mbox", "mbox"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    EXPECT_EQ(MailboxNameOf(c.file), c.name);
+  }
+  WriteSample(dir.path() / "Sent Messages.mbox" / "mbox",
+              "From a@b Mon Jan  1 09:00:00 2024\n" + std::string(kFirst));
+  EXPECT_TRUE(IsMboxBundle(dir.path() / "Sent Messages.mbox"));
+  EXPECT_FALSE(IsMboxBundle(dir.path()));
+  ASSERT_TRUE(ReadMboxFile(dir.path() / "Sent Messages.mbox" / "mbox", sink, error)) << error;
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].folder, MailFolder::kSentItems);
+}
+
+// Regression: a message with a 100 MB header line took eleven times its size to import. No
+// mail program writes a header block of more than 1 MiB; such a message is refused before its
+// headers are decoded.
+TEST_F(MailFilesTest, AHeaderBlockLargerThanAnyMailProgramWritesIsRefused) {
+  const std::string longSubject = "Subject: " + std::string((1 << 20) + 10, 'z') + "\n";
+  struct Case {
+    const char* why;
+    bool mbox;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"message file", false, "From: a@b\n" + longSubject + "\nbody\n"},
+      {"message file of header lines alone", false, "From: a@b\n" + longSubject},
+      {"mbox", true, "From a@b Mon Jan  1 09:00:00 2024\nFrom: a@b\n" + longSubject + "\nx\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const fs::path file = dir.path() / "large";
+    WriteSample(file, c.bytes);
+    std::string reason;
+    EXPECT_FALSE(c.mbox ? ReadMboxFile(file, sink, reason)
+                        : ReadMessageFile(file, MailFolder::kInbox, 0, sink, reason));
+    EXPECT_NE(reason.find("header block holds"), std::string::npos) << reason;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MailFilesTest, BadFilesAreRefusedWithAReason) {
   struct Case {
     const char* name;
@@ -295,6 +366,7 @@ TEST(FolderForMailboxNameTest, KnownNamesGiveTheirFolderAndOthersTheInbox) {
       {"TRASH", MailFolder::kDeletedItems},
       {".Deleted Messages", MailFolder::kDeletedItems},
       {"Outbox", MailFolder::kOutbox},
+      {"Unsent Messages", MailFolder::kOutbox},
       {".Archive", MailFolder::kInbox},
       {"Saved", MailFolder::kInbox},
       {"", MailFolder::kInbox},

@@ -56,6 +56,12 @@ void ExpectHeading(const StoredMessage& stored, const MessageHeading& expected) 
   EXPECT_EQ(stored.message.deliveryTime, FileTimeFromUnixSeconds(expected.unixSeconds));
 }
 
+MessagingImportOptions IntoStore(std::string name) {
+  MessagingImportOptions options;
+  options.mailStore = std::move(name);
+  return options;
+}
+
 struct LoggedCall {
   std::u16string number;
   std::u16string name;  // "(none)" when the entry has none
@@ -74,10 +80,8 @@ class MessagingImportTest : public ::testing::Test {
     tzset();
   }
 
-  bool Import(const fs::path& source) {
-    out.str("");
-    err.str("");
-    return ImportMessagingSource(device.folder(), source, {}, out, err);
+  ImportResult Import(const fs::path& source, const MessagingImportOptions& options = {}) {
+    return ImportMessagingSource(device.folder(), source, options);
   }
 
   // The call log as the search walks it: position 0 first, until a seek fails.
@@ -141,8 +145,6 @@ class MessagingImportTest : public ::testing::Test {
   }
 
   testing::TempDevice device;
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 constexpr std::string_view kCalls = R"xml(<?xml version='1.0' encoding='UTF-8'?>
@@ -156,8 +158,9 @@ constexpr std::string_view kCalls = R"xml(<?xml version='1.0' encoding='UTF-8'?>
 TEST_F(MessagingImportTest, CallsBackupFillsTheCallLogOnceInLogOrder) {
   const fs::path backup = device.folder() / "calls-2024.xml";
   WriteSample(backup, kCalls);
-  ASSERT_TRUE(Import(backup)) << err.str();
-  EXPECT_NE(out.str().find("3 calls imported"), std::string::npos) << out.str();
+  ImportResult result = Import(backup);
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(Summary(result), "3 calls imported");
   const std::vector<LoggedCall> expected = {
       {u"5550002", u"(none)", kCallMissed},
       {u"5550003", u"Bob", kCallOutgoing},
@@ -166,21 +169,22 @@ TEST_F(MessagingImportTest, CallsBackupFillsTheCallLogOnceInLogOrder) {
   EXPECT_EQ(CallsInLog(), expected);
 
   // A later backup repeats the earlier calls: each stays in the log once.
-  ASSERT_TRUE(Import(backup)) << err.str();
-  EXPECT_NE(out.str().find("0 calls imported, 3 already in the log"), std::string::npos)
-      << out.str();
+  result = Import(backup);
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(Summary(result), "0 calls imported, 3 unchanged");
   EXPECT_EQ(CallsInLog(), expected);
 }
 
 TEST_F(MessagingImportTest, CutBackupAddsNothingAndSaysWhere) {
   const fs::path good = device.folder() / "good.xml";
   WriteSample(good, kCalls);
-  ASSERT_TRUE(Import(good)) << err.str();
+  ASSERT_TRUE(Import(good).ok);
   const fs::path cut = device.folder() / "cut.xml";
   WriteSample(cut,
               "<calls>\n<call number=\"777\" date=\"1712135999000\" type=\"1\" />\n<call numb");
-  EXPECT_FALSE(Import(cut));
-  EXPECT_EQ(err.str().rfind(cut.string() + ": line 3: ", 0), 0u) << err.str();
+  const ImportResult result = Import(cut);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.reason.rfind("line 3: ", 0), 0u) << result.reason;
   EXPECT_EQ(CallsInLog().size(), 3u);
 }
 
@@ -202,8 +206,9 @@ constexpr std::string_view kMbox =
 TEST_F(MessagingImportTest, MboxLandsInTheMailStoreAsTheSearchesReadIt) {
   const fs::path mbox = device.folder() / "in" / "Inbox.mbox";
   WriteSample(mbox, kMbox);
-  ASSERT_TRUE(Import(mbox)) << err.str();
-  EXPECT_NE(out.str().find("2 messages imported into \"Mail\""), std::string::npos) << out.str();
+  const ImportResult result = Import(mbox);
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(Summary(result), "2 messages imported");
   const auto stored = StoredMessages();
   ASSERT_EQ(stored.size(), 2u);
   ExpectHeading(stored[0], {u"Mail", MailFolder::kInbox, u"Łódź", u"Ann Bäcker", u"ann@example.com",
@@ -227,9 +232,9 @@ TEST_F(MessagingImportTest, MaildirGoesIntoTheStoreAskedAndItsFolders) {
   fs::create_directories(maildir / ".Drafts" / "new");
   WriteSample(maildir / ".Trash" / "new" / "4.d", "From: d@example.com\nSubject: gone\n\nw\n");
   fs::create_directories(maildir / ".Trash" / "cur");
-  out.str("");
-  ASSERT_TRUE(ImportMessagingSource(device.folder(), maildir, {.mailStore = "Work"}, out, err))
-      << err.str();
+  const ImportResult result = Import(maildir, IntoStore("Work"));
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_TRUE(result.notes.empty());
   struct Expected {
     MailFolder folder;
     std::u16string subject;
@@ -257,8 +262,12 @@ TEST_F(MessagingImportTest, MaildirFileThatIsCutIsLeftOutAndNamed) {
   WriteSample(maildir / "cur" / "1.a:2,S", "From: a@example.com\nSubject: whole\n\nx\n");
   WriteSample(maildir / "cur" / "2.b:2,S", "From: a@example.com\nSubj");
   fs::create_directories(maildir / "new");
-  EXPECT_FALSE(Import(maildir));
-  EXPECT_EQ(err.str().rfind((maildir / "cur" / "2.b:2,S").string() + ": cut", 0), 0u) << err.str();
+  const ImportResult result = Import(maildir);
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(Summary(result), "1 message imported, 1 skipped");
+  ASSERT_EQ(result.notes.size(), 1u);
+  EXPECT_EQ(result.notes[0].rfind((maildir / "cur" / "2.b:2,S").string() + ": cut", 0), 0u)
+      << result.notes[0];
   const auto stored = StoredMessages();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].message.subject, u"whole");
@@ -269,8 +278,9 @@ TEST_F(MessagingImportTest, MaildirFileThatIsCutIsLeftOutAndNamed) {
 TEST_F(MessagingImportTest, MboxCutInsideAHeaderAddsNothing) {
   const fs::path mbox = device.folder() / "cut.mbox";
   WriteSample(mbox, std::string(kMbox) + "\nFrom c@d Wed Jan  3 09:00:00 2024\nFrom: c@d\nSubj");
-  EXPECT_FALSE(Import(mbox));
-  EXPECT_NE(err.str().find("cut.mbox: message 3: cut"), std::string::npos) << err.str();
+  const ImportResult result = Import(mbox);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.reason.rfind("message 3: cut", 0), 0u) << result.reason;
   EXPECT_TRUE(StoredMessages().empty());
   EXPECT_TRUE(StoreNames().empty());
 }
@@ -280,7 +290,7 @@ TEST_F(MessagingImportTest, MailIsNotPutIntoTheTextMessageStore) {
   WriteSample(eml, "From: a@b\nSubject: s\n\nx\n");
   for (const char* name : {"SMS", "sms"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(ImportMessagingSource(device.folder(), eml, {.mailStore = name}, out, err));
+    EXPECT_FALSE(Import(eml, IntoStore(name)).ok);
   }
   EXPECT_TRUE(StoreNames().empty());
 }
@@ -288,14 +298,15 @@ TEST_F(MessagingImportTest, MailIsNotPutIntoTheTextMessageStore) {
 TEST_F(MessagingImportTest, SmsBackupFillsTheSmsStoreBesideTheMail) {
   const fs::path eml = device.folder() / "a.eml";
   WriteSample(eml, "From: a@b\nSubject: mail\n\nx\n");
-  ASSERT_TRUE(Import(eml)) << err.str();
+  ASSERT_TRUE(Import(eml).ok);
   const fs::path backup = device.folder() / "sms.xml";
   WriteSample(backup, R"xml(<smses count="2">
   <sms address="+44 7700 900123" date="1704099600000" type="1" body="Hi &#55357;&#56832;" read="1" contact_name="Ann" />
   <sms address="+44 7700 900124" date="1704099700000" type="3" body="later" read="0" contact_name="(Unknown)" />
 </smses>)xml");
-  ASSERT_TRUE(Import(backup)) << err.str();
-  EXPECT_NE(out.str().find("2 text messages imported"), std::string::npos) << out.str();
+  const ImportResult result = Import(backup);
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(Summary(result), "2 text messages imported");
   EXPECT_EQ(StoreNames(), (std::vector<std::u16string>{u"Mail", u"SMS"}));
   const auto stored = StoredMessages();
   ASSERT_EQ(stored.size(), 3u);
@@ -323,24 +334,25 @@ TEST_F(MessagingImportTest, ImportingAgainAddsOnlyTheMessagesNotYetStored) {
   const Case cases[] = {
       {"Inbox.mbox", std::string(kMbox),
        std::string(kMbox) + "\nFrom c@d Wed Jan  3 09:00:00 2024\nFrom: c@d\nSubject: new\n\nz\n",
-       "1 message imported into \"Mail\", 2 already in the store"},
+       "1 message imported, 2 unchanged"},
       {"sms.xml", std::string(kSms) + "</smses>",
        std::string(kSms) +
            "<sms address=\"5550002\" date=\"1704099800000\" type=\"1\" body=\"third\" />\n"
            "</smses>",
-       "1 text message imported, 2 already in the store"},
+       "1 text message imported, 2 unchanged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path source = device.folder() / c.file;
     WriteSample(source, c.earlier);
-    ASSERT_TRUE(Import(source)) << err.str();
+    ASSERT_TRUE(Import(source).ok);
     const std::size_t stored = StoredMessages().size();
     WriteSample(source, c.later);
-    ASSERT_TRUE(Import(source)) << err.str();
-    EXPECT_NE(out.str().find(c.reportedLater), std::string::npos) << out.str();
+    const ImportResult result = Import(source);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_EQ(Summary(result), c.reportedLater);
     EXPECT_EQ(StoredMessages().size(), stored + 1);
-    ASSERT_TRUE(Import(source)) << err.str();
+    ASSERT_TRUE(Import(source).ok);
     EXPECT_EQ(StoredMessages().size(), stored + 1);
   }
 }
@@ -371,6 +383,61 @@ TEST_F(MessagingImportTest, SourcesAreKnownByNameAndFirstBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(MessagingSourceOf(base / c.name), c.kind);
+  }
+}
+
+// Hostile and garbled files: each is refused with a reason and adds nothing, or is taken as
+// far as it is sound; no entity is expanded and nothing outside the file is read.
+TEST_F(MessagingImportTest, HostileFilesAreRefusedOrTakenSafely) {
+  std::string nested = "From: a@b\nSubject: nested\nContent-Type: multipart/mixed; boundary=b0\n\n";
+  constexpr int kDepth = 5000;
+  for (int i = 0; i < kDepth; ++i) {
+    nested += "--b" + std::to_string(i) + "\nContent-Type: multipart/mixed; boundary=b" +
+              std::to_string(i + 1) + "\n\n";
+  }
+  nested += "--b" + std::to_string(kDepth) + "\nContent-Type: text/plain\n\ndeep\n";
+  for (int i = kDepth; i >= 0; --i)
+    nested += "--b" + std::to_string(i) + "--\n";
+  struct Case {
+    const char* why;
+    const char* name;
+    std::string bytes;
+    bool taken;
+    std::u16string subject;  // of the message taken, or a part of the reason of a refusal
+  };
+  const Case cases[] = {
+      {"NUL bytes and invalid UTF-8", "nul.eml",
+       std::string("From: a@b\nSubject: bad \xFF\xFE bytes\n\nbody\0with a NUL\n", 46), true,
+       u"bad \u00FF\u00FE bytes"},
+      {"multiparts nested thousands deep", "nested.eml", nested, true, u"nested"},
+      {"binary garbage", "garbage.eml", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false,
+       u"not an e-mail message"},
+      {"entities declared to expand a thousandfold, and an external one", "bomb.xml",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE smses [\n <!ENTITY a \"aaaaaaaaaa\">\n"
+       " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+       " <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+       " <!ENTITY x SYSTEM \"file:///etc/passwd\">\n]>\n"
+       "<smses><sms address=\"1\" date=\"1704099600000\" type=\"1\" body=\"&c; &x;\" /></smses>",
+       true, u"&c; &x;"},
+      {"a backup cut inside its declarations", "cut.xml",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE smses [\n <!ENTITY a \"aa", false, u"line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const fs::path file = device.folder() / "in" / c.name;
+    WriteSample(file, c.bytes);
+    const std::size_t before = StoredMessages().size();
+    const ImportResult result = Import(file);
+    EXPECT_EQ(result.ok, c.taken) << result.reason;
+    const auto stored = StoredMessages();
+    if (!c.taken) {
+      EXPECT_NE(result.reason.find(Utf16ToUtf8(c.subject)), std::string::npos) << result.reason;
+      EXPECT_EQ(stored.size(), before);
+    } else {
+      EXPECT_EQ(result.counts.imported, 1u);
+      ASSERT_EQ(stored.size(), before + 1);
+      EXPECT_EQ(stored.back().message.subject, c.subject);
+    }
   }
 }
 

@@ -124,6 +124,27 @@ TEST_F(PhoneBackupTest, CallsOfEveryTypeKeepTheirDirectionAndPeriod) {
   }
 }
 
+// Regression: withheld numbers were stored as Android's codes "-1", "-2", "-3", so that a search
+// for "2" found every private call.
+TEST_F(PhoneBackupTest, WithheldNumbersAreStoredAsNoNumber) {
+  const fs::path file = WriteBackup(dir, R"xml(<calls>
+  <call number="-1" duration="0" date="1712135107000" type="3" presentation="3" />
+  <call number="-2" duration="0" date="1712135108000" type="1" presentation="2" />
+  <call number="-3" duration="5" date="1712135109000" type="1" presentation="4" />
+  <call number="" duration="5" date="1712135110000" type="1" />
+  <call number="-12" duration="5" date="1712135111000" type="1" />
+  <call number="-" duration="5" date="1712135112000" type="1" />
+  <call number="-555-0100" duration="5" date="1712135113000" type="1" />
+</calls>)xml");
+  ASSERT_TRUE(ReadPhoneBackup(file, backup, error)) << error;
+  const std::u16string expected[] = {u"", u"", u"", u"", u"", u"-", u"-555-0100"};
+  ASSERT_EQ(backup.calls.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE("call " + std::to_string(i + 1));
+    EXPECT_EQ(backup.calls[i].number, expected[i]);
+  }
+}
+
 TEST_F(PhoneBackupTest, BadBackupsAreRefusedWithTheirLine) {
   struct Case {
     const char* name;

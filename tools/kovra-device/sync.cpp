@@ -1,0 +1,78 @@
+// kovra-device sync: imports every [[source]] the device's device.toml lists, taking only the
+// files that changed since the last sync, and says what changed.
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "platform/device/device_toml.h"
+#include "tools/kovra-device/subcommand.h"
+#include "tools/kovra-device/unit_report.h"
+#include "tools/sync/device_sync.h"
+
+namespace kovra::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportingObserver : public sync::SyncObserver {
+ public:
+  explicit ReportingObserver(UnitReport& report) : report_(report) {}
+
+  void SourceFailed(const SyncSource& source, const std::string& why) override {
+    report_.Error(source.written + ": not synced: " + why);
+  }
+  void SourceNote(const SyncSource&, const std::string& note) override { report_.Note(note); }
+  void FileChecked() override { report_.progress().AddFile(); }
+  void UnitStarted(const fs::path&, std::uint64_t bytes) override {
+    report_.progress().BeginUnit(bytes);
+  }
+  void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
+    report_.progress().EndUnit(result.counts.Total());
+    report_.Result(unit, result);
+  }
+
+ private:
+  UnitReport& report_;
+};
+
+}  // namespace
+
+int RunSync(std::span<char* const> arguments) {
+  if (arguments.size() != 1)
+    return kWrongArguments;
+  const fs::path device = arguments[0];
+  std::error_code ec;
+  if (!fs::is_directory(device, ec)) {
+    std::cerr << device.string() << ": no device folder (kovra-device create makes one)\n";
+    return 1;
+  }
+  std::ostringstream settingsErrors;
+  const DeviceConfig config = LoadDeviceConfig(device, settingsErrors);
+  std::cerr << settingsErrors.str();
+  if (config.sources.empty()) {
+    std::cout << (device / kDeviceSettingsFile).string()
+              << " lists no [[source]]: nothing to sync\n";
+    return settingsErrors.str().empty() ? 0 : 1;
+  }
+
+  UnitReport report;
+  ReportingObserver observer(report);
+  sync::SyncTotals totals;
+  std::string error;
+  if (!sync::SyncDevice(device, config.sources, observer, totals, error)) {
+    std::cerr << "kovra-device sync: " << error << '\n';
+    return 1;
+  }
+  report.progress().Clear();
+  std::cout << "Synced " << import::Counted(config.sources.size() - totals.sourcesFailed, "source")
+            << ": " << import::Counted(totals.filesRead, "file") << " read, "
+            << import::Counted(totals.filesUnchanged, "unchanged file") << " skipped";
+  if (totals.sourcesFailed > 0)
+    std::cout << "; " << import::Counted(totals.sourcesFailed, "source") << " not synced";
+  std::cout << '\n';
+  return report.anythingLeftOut() ? 1 : 0;
+}
+
+}  // namespace kovra::tool

@@ -1,0 +1,47 @@
+#pragma once
+// kovra-device sync: imports every source a device lists, taking only the files that changed
+// since the device last took them. What the device already holds stays, even when its source
+// file is gone: removal is not mirrored.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/device/device_config.h"
+#include "tools/import/import_result.h"
+
+namespace kovra::sync {
+
+// Hears of a sync as it goes: for its report and its progress line.
+class SyncObserver {
+ public:
+  virtual ~SyncObserver() = default;
+  // A source that is missing or cannot be read; the others still sync.
+  virtual void SourceFailed(const SyncSource& source, const std::string& why) = 0;
+  // Something of a source worth a line: a link passed over, a folder that cannot be listed.
+  virtual void SourceNote(const SyncSource& source, const std::string& note) = 0;
+  // A file was looked at, changed or not.
+  virtual void FileChecked() = 0;
+  // The files of a unit (a file, or the changed files of a Maildir) about to be read.
+  virtual void UnitStarted(const std::filesystem::path& unit, std::uint64_t bytes) = 0;
+  // What became of them; the result is committed to the stores, or refused whole.
+  virtual void UnitDone(const std::filesystem::path& unit, const import::ImportResult& result) = 0;
+};
+
+struct SyncTotals {
+  std::size_t sourcesFailed = 0;
+  std::size_t unitsImported = 0;
+  std::size_t unitsRefused = 0;
+  std::size_t filesRead = 0;
+  std::size_t filesUnchanged = 0;
+  import::ImportCounts items;
+};
+
+// Syncs the sources in order. False, with the reason, only when the device's record of synced
+// files cannot be opened; every other failure is told to the observer and counted.
+bool SyncDevice(const std::filesystem::path& device, const std::vector<SyncSource>& sources,
+                SyncObserver& observer, SyncTotals& totals, std::string& error);
+
+}  // namespace kovra::sync

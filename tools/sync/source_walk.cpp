@@ -1,0 +1,105 @@
+#include "tools/sync/source_walk.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "tools/import/mail_files.h"
+#include "tools/import/messaging_import.h"
+#include "tools/import/pim/pim_import.h"
+
+namespace kovra::sync {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Deeper than any mail program nests its folders; a loop of bind mounts ends here.
+constexpr int kDeepestFolder = 64;
+
+bool IsIndexFile(const fs::path& file) {
+  std::string extension = file.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".msf";
+}
+
+// The unit a folder is on its own, if it is one.
+bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
+  if (import::IsMaildir(folder)) {
+    unit = {UnitKind::kMaildir, folder};
+    return true;
+  }
+  if (import::IsMboxBundle(folder)) {
+    unit = {UnitKind::kMessaging, folder};
+    return true;
+  }
+  return false;
+}
+
+bool FileUnit(const fs::path& file, ImportUnit& unit) {
+  if (import::PimSourceOf(file) != import::PimSource::kNone) {
+    unit = {UnitKind::kPim, file};
+    return true;
+  }
+  if (import::MessagingSourceOf(file) != import::MessagingSource::kNone) {
+    unit = {UnitKind::kMessaging, file};
+    return true;
+  }
+  return false;
+}
+
+void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    entries.push_back(*it);
+  if (ec) {
+    walk.notes.push_back(folder.string() + ": cannot be listed: " + ec.message());
+    return;
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const fs::directory_entry& entry : entries) {
+    std::error_code typeError;
+    const fs::file_status status = entry.symlink_status(typeError);
+    const fs::path& path = entry.path();
+    ImportUnit unit;
+    if (fs::is_symlink(status)) {
+      walk.notes.push_back(path.string() + ": a symbolic link: passed over");
+    } else if (fs::is_directory(status)) {
+      if (FolderUnit(path, unit))
+        walk.units.push_back(std::move(unit));
+      else if (depth < kDeepestFolder)
+        WalkFolder(path, depth + 1, walk);
+      else
+        walk.notes.push_back(path.string() + ": nested too deep: passed over");
+    } else if (fs::is_regular_file(status)) {
+      if (FileUnit(path, unit))
+        walk.units.push_back(std::move(unit));
+      else if (!IsIndexFile(path))
+        ++walk.passedOver;
+    }
+    // Sockets, pipes and devices are nobody's export: passed over without a read.
+  }
+}
+
+}  // namespace
+
+SourceWalk WalkSource(const fs::path& source) {
+  SourceWalk walk;
+  std::error_code ec;
+  const fs::file_status status = fs::status(source, ec);
+  ImportUnit unit;
+  if (fs::is_directory(status)) {
+    if (FolderUnit(source, unit))
+      walk.units.push_back(std::move(unit));
+    else
+      WalkFolder(source, 0, walk);
+  } else if (fs::is_regular_file(status) && FileUnit(source, unit)) {
+    walk.units.push_back(std::move(unit));
+  } else {
+    ++walk.passedOver;
+  }
+  return walk;
+}
+
+}  // namespace kovra::sync

@@ -1,0 +1,37 @@
+#pragma once
+// What a source the user names holds for the importers: a file of a kind they read, a Maildir,
+// a mail program's mbox bundle, or a folder walked for those (a folder of calendar and card
+// exports, a Thunderbird profile with its .sbd subfolders).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kovra::sync {
+
+enum class UnitKind {
+  kPim,        // a .vcf or .ics file
+  kMessaging,  // an .eml, mbox or phone backup file, or an mbox bundle folder
+  kMaildir,    // a Maildir folder with its Maildir++ subfolders
+};
+
+// One thing an importer takes whole, in one transaction.
+struct ImportUnit {
+  UnitKind kind = UnitKind::kPim;
+  std::filesystem::path path;
+};
+
+struct SourceWalk {
+  std::vector<ImportUnit> units;  // in walk order: by name, depth first
+  // Files of no kind the importers read, inside a walked folder.
+  std::size_t passedOver = 0;
+  // One line each: a symbolic link passed over, a folder that cannot be listed.
+  std::vector<std::string> notes;
+};
+
+// A source that is itself a file of a known kind, a Maildir or a bundle gives one unit; any
+// other folder is walked, without following symbolic links out of it. The index files of mail
+// programs (.msf) are passed over without a word.
+SourceWalk WalkSource(const std::filesystem::path& source);
+
+}  // namespace kovra::sync

@@ -1,0 +1,56 @@
+#pragma once
+// What a device remembers of the source files it has taken: for each, the size, last-write
+// time and identity (device and inode) it had when its import committed. A file that still
+// shows the same is skipped by the next sync without being read.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kovra::sync {
+
+struct FileStamp {
+  std::int64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of a file as it is now; false when it cannot be read.
+bool StampOf(const std::filesystem::path& file, FileStamp& out);
+
+// The same of a file named in an open folder: no walk of the whole path for each of many files.
+bool StampAt(int folder, const char* name, FileStamp& out);
+
+// <device>/stores/sync.db
+std::filesystem::path SyncStatePath(const std::filesystem::path& device);
+
+class SyncState {
+ public:
+  // Opens the device's record, creating it when missing, and reads it whole. Null, with the
+  // reason, when it cannot be opened or is not such a record.
+  static std::unique_ptr<SyncState> Open(const std::filesystem::path& file, std::string& error);
+  ~SyncState();
+  SyncState(const SyncState&) = delete;
+  SyncState& operator=(const SyncState&) = delete;
+
+  // True when the file was taken with this very stamp.
+  bool Unchanged(const std::filesystem::path& file, const FileStamp& stamp) const;
+
+  // Remembers the files as taken, all at once. Called only after their import committed: a
+  // sync killed in between takes them again, and the stores keep one copy of each item.
+  bool Record(const std::vector<std::pair<std::filesystem::path, FileStamp>>& files,
+              std::string& error);
+
+ private:
+  struct Impl;
+  explicit SyncState(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kovra::sync

@@ -1,0 +1,18 @@
+#include "tools/sync/unit_import.h"
+
+#include "tools/import/pim/pim_import.h"
+
+namespace kovra::sync {
+
+std::filesystem::path FileOfUnit(const ImportUnit& unit) {
+  std::error_code ec;
+  return std::filesystem::is_directory(unit.path, ec) ? unit.path / "mbox" : unit.path;
+}
+
+import::ImportResult ImportWholeUnit(const std::filesystem::path& device, const ImportUnit& unit,
+                                     const import::MessagingImportOptions& options){
+    if (unit.kind == UnitKind::kPim) return import::ImportPimSource(device, unit.path);
+return import::ImportMessagingSource(device, unit.path, options);
+}  // namespace kovra::sync
+
+}  // namespace kovra::sync
