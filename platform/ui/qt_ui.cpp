@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,10 +31,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "layout/dialog_template.h"
+#include "platform/dialog_template/dialog_template.h"
 #include "platform/ui/local_window_server.h"
 #include "platform/ui/menu_resource.h"
 #include "platform/ui/program_start.h"
+#include "platform/ui/screen_fit.h"
+#include "platform/ui/wrapping_check_box.h"
 #include "resources/resource_ids.h"
 #include "resources/styles.h"
 
@@ -66,6 +71,9 @@ struct Control {
   std::uint32_t style = 0;
   Icon* icon = nullptr;
   Bitmap* bitmap = nullptr;
+  // A list view's selection mark: the row most recently selected, -1 before any. Qt's current
+  // row is not it: focus alone makes a row current.
+  int selectionMark = -1;
 };
 
 struct Menu {
@@ -106,9 +114,12 @@ struct Page {
   QToolButton* okButton = nullptr;
   QVBoxLayout* frame = nullptr;
   std::u16string title;
-  QFont font;
-  int baseX = 1;
-  int baseY = 1;
+  QFont templateFont;  // the template's font at 1x
+  QLabel* caption = nullptr;
+  QWidget* strip = nullptr;
+  // The template the controls stand on, in dialog units: it fills the client area, the
+  // screen less the title strip and the menu bar.
+  QSize templateUnits{1, 1};
   std::vector<std::unique_ptr<Control>> controls;
   std::unique_ptr<MenuBar> menuBar;
   bool running = false;
@@ -129,13 +140,14 @@ struct QtUi::ShellWindow {
   std::u16string className;
 };
 
-// A page's top-level window. The desktop's close button and Escape deliver the page's close
-// message; resizing the window turns the screen.
+// A page's top-level window. The desktop's close button delivers the page's close message;
+// Escape delivers the cancel command, which closes only a page that handles it; resizing the
+// window turns the screen.
 class PageWindow final : public QDialog {
  public:
   PageWindow(QWidget* parent, Page* page) : QDialog(parent), page_(page) {}
 
-  void reject() override { page_->ui->SendClose(*page_); }
+  void reject() override { page_->ui->DeliverCommand(*page_, kEscapeCommand); }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -143,23 +155,9 @@ class PageWindow final : public QDialog {
     page_->ui->SendClose(*page_);
   }
 
-  // Keys the controls leave unused come here; Ctrl+R is the device shell's rotate key.
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier) {
-      page_->ui->Rotate();
-      return;
-    }
-    // Ctrl+L is the shell's call log key.
-    if (event->key() == Qt::Key_L && event->modifiers() == Qt::ControlModifier) {
-      page_->ui->OpenCallLog();
-      return;
-    }
-    QDialog::keyPressEvent(event);
-  }
-
   void resizeEvent(QResizeEvent* event) override {
     QDialog::resizeEvent(event);
-    if (page_->running)
+    if (page_->running && !page_->ui->Resizing())
       page_->ui->PageResizedByUser(event->size().width(), event->size().height());
   }
 
@@ -168,6 +166,23 @@ class PageWindow final : public QDialog {
 };
 
 namespace {
+
+// The device shell's keys are keys of the whole page window: they act whatever control has the
+// focus, before the control sees them.
+class ShellKeyFilter final : public QObject {
+ public:
+  explicit ShellKeyFilter(QtUi* ui) : ui_(ui) {}
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress)
+      return false;
+    return ui_->OnShellKey(receiver, *static_cast<QKeyEvent*>(event));
+  }
+
+ private:
+  QtUi* ui_;
+};
 
 QString ToQString(const char16_t* text) {
   return text == nullptr ? QString() : QString::fromUtf16(text);
@@ -399,10 +414,13 @@ QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenH
     : resources_(resources),
       screenWidth_(screenWidth),
       screenHeight_(screenHeight),
+      baseFont_(QApplication::font()),
       queue_(std::make_unique<QObject>()) {
   // The pages end the program through their own close sequence, never by the last window
   // closing.
   QApplication::setQuitOnLastWindowClosed(false);
+  shellKeys_ = std::make_unique<ShellKeyFilter>(this);
+  QApplication::instance()->installEventFilter(shellKeys_.get());
 }
 
 QtUi::~QtUi() = default;
@@ -427,14 +445,16 @@ void QtUi::GetScreenSize(int& width, int& height) {
 }
 
 void QtUi::SetScreenSize(int width, int height) {
-  screenWidth_ = width;
-  screenHeight_ = height;
-  QSize screen(width, height);
+  screenWidth_ = std::max(1, width);
+  screenHeight_ = std::max(1, height);
+  QSize screen(screenWidth_, screenHeight_);
   std::vector<Page*> pages = openPages_;
+  resizing_ = true;
   for (Page* page : pages) {
-    if (page->window->size() != screen)
-      page->window->resize(screen);
+    if (page->window->size() != ScreenPixels())
+      page->window->resize(ScreenPixels());
   }
+  resizing_ = false;
   for (Page* page : pages) {
     if (page->deliveredSize == screen)
       continue;
@@ -448,8 +468,103 @@ void QtUi::Rotate() {
 }
 
 void QtUi::PageResizedByUser(int width, int height) {
-  if (width != screenWidth_ || height != screenHeight_)
-    SetScreenSize(width, height);
+  int deviceWidth = static_cast<int>(std::lround(width / zoom_));
+  int deviceHeight = static_cast<int>(std::lround(height / zoom_));
+  if (deviceWidth != screenWidth_ || deviceHeight != screenHeight_)
+    SetScreenSize(deviceWidth, deviceHeight);
+}
+
+void QtUi::SetZoom(double zoom) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom == zoom_)
+    return;
+  double change = zoom / zoom_;
+  zoom_ = zoom;
+  QApplication::setFont(Zoomed(baseFont_));
+  std::vector<Page*> pages = openPages_;
+  resizing_ = true;
+  for (Page* page : pages) {
+    ApplyZoom(*page);
+    for (auto& control : page->controls) {
+      if (auto* list = qobject_cast<QTreeWidget*>(control->widget)) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+          list->setColumnWidth(column,
+                               static_cast<int>(std::lround(list->columnWidth(column) * change)));
+        }
+      }
+    }
+    page->window->resize(ScreenPixels());
+  }
+  resizing_ = false;
+  // The device's screen keeps its size: each page lays itself out again as after a turn, at
+  // the new scale.
+  for (Page* page : pages)
+    page->handler->OnSize(*page);
+}
+
+QSize QtUi::ScreenPixels() const {
+  return {static_cast<int>(std::lround(screenWidth_ * zoom_)),
+          static_cast<int>(std::lround(screenHeight_ * zoom_))};
+}
+
+std::pair<int, int> QtUi::ChromeHeights(const Page& page) const {
+  QFontMetrics metrics(Zoomed(page.templateFont));
+  int padding = static_cast<int>(std::lround(4 * zoom_));
+  return {metrics.height() + 2 * padding, metrics.height() + 3 * padding};
+}
+
+QFont QtUi::Zoomed(const QFont& font) const {
+  QFont zoomed(font);
+  if (font.pointSizeF() > 0) {
+    zoomed.setPointSizeF(font.pointSizeF() * zoom_);
+  } else if (font.pixelSize() > 0) {
+    zoomed.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * zoom_)));
+  }
+  return zoomed;
+}
+
+void QtUi::ApplyZoom(Page& page) {
+  QFont font = Zoomed(page.templateFont);
+  page.window->setFont(font);
+  QFont bold = font;
+  bold.setBold(true);
+  page.caption->setFont(bold);
+  auto [strip, bar] = ChromeHeights(page);
+  page.strip->setFixedHeight(strip);
+  if (page.menuBar)
+    page.menuBar->widget->setFixedHeight(bar);
+}
+
+bool QtUi::OnShellKey(QObject* receiver, const QKeyEvent& key) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr || (key.modifiers() & Qt::ControlModifier) == 0 ||
+      (key.modifiers() & Qt::AltModifier) != 0) {
+    return false;
+  }
+  bool onPage = std::any_of(openPages_.begin(), openPages_.end(),
+                            [&](Page* page) { return page->window == widget->window(); });
+  if (!onPage)
+    return false;
+  switch (key.key()) {
+    case Qt::Key_R:
+      Rotate();
+      return true;
+    case Qt::Key_L:
+      OpenCallLog();
+      return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      SetZoom(zoom_ + kZoomStep);
+      return true;
+    case Qt::Key_Minus:
+      SetZoom(zoom_ - kZoomStep);
+      return true;
+    case Qt::Key_0:
+      SetZoom(kMinZoom);
+      return true;
+    default:
+      return false;
+  }
 }
 
 // ---- Pages ----
@@ -476,23 +591,18 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
   page.title = layout->title.text;
   page.window->setWindowTitle(QString::fromStdU16String(page.title));
   page.window->setObjectName(QStringLiteral("page%1").arg(templateId));
-  page.font = QApplication::font();
+  page.templateFont = baseFont_;
   if ((layout->style & kTemplateFontFlag) != 0) {
-    page.font = QFont(QString::fromStdU16String(layout->fontName), layout->pointSize);
+    page.templateFont = QFont(QString::fromStdU16String(layout->fontName), layout->pointSize);
   }
-  page.window->setFont(page.font);
-  // Base units of the page font: the average width of the Latin letters and the line height.
-  QFontMetrics metrics(page.font);
-  int letters = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  page.baseX = std::max(1, (letters / 26 + 1) / 2);
-  page.baseY = std::max(1, metrics.height());
+  page.templateUnits = QSize(std::max(1, layout->rect.width), std::max(1, layout->rect.height));
 
   page.frame = new QVBoxLayout(page.window);
   page.frame->setContentsMargins(0, 0, 0, 0);
   page.frame->setSpacing(0);
 
   auto* strip = new QWidget(page.window);
+  page.strip = strip;
   strip->setObjectName(QStringLiteral("titleStrip"));
   strip->setAutoFillBackground(true);
   QPalette stripColors = strip->palette();
@@ -502,11 +612,8 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
   strip->setPalette(stripColors);
   auto* stripRow = new QHBoxLayout(strip);
   stripRow->setContentsMargins(6, 2, 2, 2);
-  auto* caption = new QLabel(QString::fromStdU16String(page.title), strip);
-  QFont bold = page.font;
-  bold.setBold(true);
-  caption->setFont(bold);
-  stripRow->addWidget(caption, 1);
+  page.caption = new QLabel(QString::fromStdU16String(page.title), strip);
+  stripRow->addWidget(page.caption, 1);
   page.okButton = new QToolButton(strip);
   page.okButton->setObjectName(QStringLiteral("okButton"));
   page.okButton->setText(QStringLiteral("ok"));
@@ -520,6 +627,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
   page.client = new QWidget(page.window);
   page.client->setObjectName(QStringLiteral("client"));
   page.frame->addWidget(page.client, 1);
+  ApplyZoom(page);
 
   for (const TemplateItem& item : layout->items) {
     auto control = std::make_unique<Control>();
@@ -533,7 +641,11 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
         widget = new QPushButton(title, page.client);
         break;
       case ControlKind::kCheckBox:
-        widget = new QCheckBox(title, page.client);
+        if ((item.style & BUTTON_MULTILINE) != 0) {
+          widget = new WrappingCheckBox(title, page.client);
+        } else {
+          widget = new QCheckBox(title, page.client);
+        }
         break;
       case ControlKind::kEdit:
         widget = new QLineEdit(title, page.client);
@@ -544,9 +656,12 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
       case ControlKind::kListBox:
         widget = new QListWidget(page.client);
         break;
-      case ControlKind::kComboBox:
-        widget = new QComboBox(page.client);
+      case ControlKind::kComboBox: {
+        auto* combo = new QComboBox(page.client);
+        KeepOnDeviceScreen(combo->view()->window(), page.window);
+        widget = combo;
         break;
+      }
       case ControlKind::kListView: {
         auto* list = new QTreeWidget(page.client);
         list->setColumnCount(0);
@@ -562,6 +677,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
         auto* picker = new QDateTimeEdit(QDateTime::currentDateTime(), page.client);
         picker->setDisplayFormat(QStringLiteral("M/d/yyyy"));
         picker->setCalendarPopup(true);
+        KeepOnDeviceScreen(picker->calendarWidget()->window(), page.window);
         widget = picker;
         break;
       }
@@ -606,6 +722,12 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
         DeliverNotification(*target, {id, NotifyCode::kSelectionChange, 0});
       });
     } else if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
+      Control* marked = control.get();
+      QObject::connect(list, &QTreeWidget::itemSelectionChanged, widget, [list, marked] {
+        QList<QTreeWidgetItem*> selected = list->selectedItems();
+        if (!selected.isEmpty())
+          marked->selectionMark = list->indexOfTopLevelItem(selected.first());
+      });
       QObject::connect(list, &QTreeWidget::itemClicked, widget, [this, target, id] {
         DeliverNotification(*target, {id, NotifyCode::kListClick, 0});
       });
@@ -632,15 +754,15 @@ std::intptr_t QtUi::RunModalPage(std::uint16_t templateId, Page* owner, PageHand
       std::make_unique<PageWindow>(owner == nullptr ? nullptr : owner->window, page.get());
   page->window = window.get();
   page->window->setWindowFlag(Qt::Window, true);
+  page->window->resize(ScreenPixels());
   if (!BuildPage(*page, templateId))
     return -1;
   page->window->setMinimumSize(120, 120);
-  page->window->resize(screenWidth_, screenHeight_);
   page->deliveredSize = QSize(screenWidth_, screenHeight_);
   if (owner != nullptr)
     page->window->move(owner->window->pos());
   openPages_.push_back(page.get());
-  if (owner == nullptr)
+  if (owner == nullptr && !keepToItself_)
     ListenAsRunningInstance(page->title);
 
   handler.OnInit(*page);
@@ -727,11 +849,24 @@ Control* QtUi::GetControl(Page& page, std::int32_t id) {
 }
 
 bool QtUi::DialogUnitsToPixels(Page& page, PageRect& rect) {
-  rect.x = MulDiv(rect.x, page.baseX, 4);
-  rect.width = MulDiv(rect.width, page.baseX, 4);
-  rect.y = MulDiv(rect.y, page.baseY, 8);
-  rect.height = MulDiv(rect.height, page.baseY, 8);
+  QSize client = ClientPixels(page);
+  if (client.width() <= 0 || client.height() <= 0)
+    return false;
+  rect.x = MulDiv(rect.x, client.width(), page.templateUnits.width());
+  rect.width = MulDiv(rect.width, client.width(), page.templateUnits.width());
+  rect.y = MulDiv(rect.y, client.height(), page.templateUnits.height());
+  rect.height = MulDiv(rect.height, client.height(), page.templateUnits.height());
   return true;
+}
+
+void QtUi::UseTemplateSize(Page& page, int widthUnits, int heightUnits) {
+  if (widthUnits > 0 && heightUnits > 0)
+    page.templateUnits = QSize(widthUnits, heightUnits);
+}
+
+QSize QtUi::ClientPixels(Page& page) const {
+  QSize screen = ScreenPixels();
+  return {screen.width(), screen.height() - ChromeHeights(page).first - ChromeHeights(page).second};
 }
 
 std::size_t QtUi::GetText(Page& page, std::int32_t id, char16_t* out, std::size_t units) {
@@ -824,7 +959,7 @@ void QtUi::InsertColumn(Page& page, std::int32_t id, int column, const char16_t*
     list->setColumnCount(column + 1);
   list->headerItem()->setText(column, ToQString(title));
   list->headerItem()->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
-  list->setColumnWidth(column, widthPixels);
+  list->setColumnWidth(column, static_cast<int>(std::lround(widthPixels * zoom_)));
 }
 
 void QtUi::SetFullRowSelect(Page& page, std::int32_t id) {
@@ -835,8 +970,13 @@ void QtUi::SetFullRowSelect(Page& page, std::int32_t id) {
 }
 
 void QtUi::DeleteAllRows(Page& page, std::int32_t id) {
-  if (auto* list = qobject_cast<QTreeWidget*>(ControlWidget(page, id)))
+  Control* control = GetControl(page, id);
+  if (control == nullptr)
+    return;
+  if (auto* list = qobject_cast<QTreeWidget*>(control->widget)) {
     list->clear();
+    control->selectionMark = -1;
+  }
 }
 
 int QtUi::InsertRow(Page& page, std::int32_t id, int row, const char16_t* subject,
@@ -856,10 +996,13 @@ int QtUi::RowCount(Page& page, std::int32_t id) {
 }
 
 int QtUi::GetSelectionMark(Page& page, std::int32_t id) {
-  auto* list = qobject_cast<QTreeWidget*>(ControlWidget(page, id));
-  if (list == nullptr || list->currentItem() == nullptr)
+  Control* control = GetControl(page, id);
+  if (control == nullptr)
     return -1;
-  return list->indexOfTopLevelItem(list->currentItem());
+  auto* list = qobject_cast<QTreeWidget*>(control->widget);
+  if (list == nullptr || control->selectionMark >= list->topLevelItemCount())
+    return -1;
+  return control->selectionMark;
 }
 
 bool QtUi::GetDate(Page& page, std::int32_t id, SystemTime& out) {
@@ -894,9 +1037,10 @@ void QtUi::ShowMessage(Page* owner, const char16_t* text, const char16_t* captio
     case MessageIcon::kNone:
       break;
   }
-  QMessageBox box(shown, ToQString(caption), ToQString(text), QMessageBox::Ok,
-                  owner == nullptr ? nullptr : owner->window);
-  box.setTextFormat(Qt::PlainText);
+  QWidget* ownerWindow = owner == nullptr ? nullptr : owner->window;
+  if (ownerWindow == nullptr && !openPages_.empty())
+    ownerWindow = openPages_.back()->window;
+  DeviceMessageBox box(shown, ToQString(caption), ToQString(text), ownerWindow);
   box.setObjectName(QStringLiteral("messageBox"));
   box.exec();
 }
@@ -1006,7 +1150,7 @@ void QtUi::DestroyBitmap(Bitmap* bitmap) {
 // ---- Shell ----
 
 void QtUi::InitFullScreenPage(Page& page) {
-  page.window->resize(screenWidth_, screenHeight_);
+  page.window->resize(ScreenPixels());
   page.okButton->show();
   LowerInputPanel();
 }
@@ -1100,6 +1244,7 @@ MenuBar* QtUi::CreateMenuBar(const MenuBarInfo& info) {
       owned->page = &page;
       owned->menu = new QMenu(button);
       owned->menu->setObjectName(QStringLiteral("menu%1").arg(planned.command));
+      KeepOnDeviceScreen(owned->menu, page.window);
       FillMenu(this, &page, owned->menu, *planned.popup);
       button->setMenu(owned->menu);
       button->setPopupMode(QToolButton::InstantPopup);
@@ -1119,6 +1264,7 @@ MenuBar* QtUi::CreateMenuBar(const MenuBarInfo& info) {
 
   if (page.menuBar)
     delete page.menuBar->widget;
+  bar->widget->setFixedHeight(ChromeHeights(page).second);
   page.frame->addWidget(bar->widget);
   page.menuBar = std::move(bar);
   return page.menuBar.get();
@@ -1205,11 +1351,10 @@ TopWindow* QtUi::FindWindowByTitle(const char16_t* title) {
       found->local = shellWindow->window;
     }
   }
-  if (!found->local) {
+  if (!found->local && !keepToItself_)
     found->remote = LocalWindowServer::Connect(wanted);
-    if (!found->remote)
-      return nullptr;
-  }
+  if (!found->local && !found->remote)
+    return nullptr;
   foundWindows_.push_back(std::move(found));
   return foundWindows_.back().get();
 }
