@@ -38,7 +38,7 @@ TEST(QueryFromArgumentTest, ReadsBackWhatThePrintingWrote) {
       {"a byte that no UTF-8 spells", u"caf\xdce9"},
       {"a pair whose low half looks like an escape", u"\U0001F480"},
       {"a backslash of a message text", u"C:\\temp"},
-      {"the stand-in unit of a host backslash", u"a\xF05Cb"},
+      {"the stand-in unit of a host backslash", u"a\uF05Cb"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
