@@ -25,12 +25,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/local_window_server.h"
 #include "platform/ui/page_parts.h"
+#include "platform/ui/zoom_style.h"
 #include "resources/resource_ids.h"
 #include "resources/styles.h"
 
@@ -61,6 +64,7 @@ QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenH
       screenWidth_(screenWidth),
       screenHeight_(screenHeight),
       baseFont_(QApplication::font()),
+      baseStyle_(QApplication::style()->name()),
       queue_(std::make_unique<QObject>()) {
   // The pages end the program through their own close sequence, never by the last window
   // closing.
@@ -70,9 +74,11 @@ QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenH
 }
 
 QtUi::~QtUi() {
-  // The desktop's font was zoomed with the screen: give it back as it was.
-  if (zoom_ != 1.0)
+  // The desktop's font and style were zoomed with the screen: give them back as they were.
+  if (zoom_ != 1.0) {
     QApplication::setFont(baseFont_);
+    QApplication::setStyle(baseStyle_);
+  }
 }
 
 std::span<const std::uint8_t> QtUi::LoadResource(ResourceType type, std::uint16_t id) {
@@ -129,6 +135,12 @@ void QtUi::SetZoom(double zoom) {
   double change = zoom / zoom_;
   zoom_ = zoom;
   QApplication::setFont(Zoomed(baseFont_));
+  QStyle* base = QStyleFactory::create(baseStyle_);
+  if (zoom_ == 1.0 || base == nullptr) {
+    QApplication::setStyle(base != nullptr ? base : QStyleFactory::create(baseStyle_));
+  } else {
+    QApplication::setStyle(new ZoomStyle(base, zoom_));
+  }
   std::vector<Page*> pages = openPages_;
   resizing_ = true;
   for (Page* page : pages) {

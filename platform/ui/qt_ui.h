@@ -24,6 +24,7 @@
 
 #include <QFont>
 #include <QSize>
+#include <QString>
 
 class QKeyEvent;
 class QObject;
@@ -180,7 +181,8 @@ class QtUi final : public WindowServices, public Shell {
   double zoom_ = 1.0;
   bool resizing_ = false;
   bool keepToItself_ = false;
-  QFont baseFont_;  // the desktop's font at 1x
+  QFont baseFont_;     // the desktop's font at 1x
+  QString baseStyle_;  // the name of the desktop's widget style
   std::vector<Page*> openPages_;
   std::vector<std::unique_ptr<TopWindow>> foundWindows_;
   std::vector<std::unique_ptr<ShellWindow>> shellWindows_;

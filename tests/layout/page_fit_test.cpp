@@ -122,16 +122,20 @@ void ExpectPageFitsAndReadsWhole(QtUi& ui, Page& page) {
 // square template stood 247 pixels wide on a 240-pixel screen.
 TEST(PageFitTest, EveryTemplateFitsItsScreenAndShowsEveryTextWhole) {
   for (const Shape& shape : kShapes) {
-    UiFixture fixture(shape.width, shape.height);
-    for (const PageLayout& layout : kEveryPage) {
-      std::uint16_t templateId = layout.*shape.templateOf;
-      SCOPED_TRACE(std::string(shape.name) + " template " + std::to_string(templateId));
-      RecordingPage handler;
-      handler.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
-      RunPage(templateId, handler, [&](Page& page) {
-        QTest::qWait(1);
-        ExpectPageFitsAndReadsWhole(fixture.ui(), page);
-      });
+    for (double zoom : {1.0, 2.0}) {
+      UiFixture fixture(shape.width, shape.height);
+      fixture.ui().SetZoom(zoom);
+      for (const PageLayout& layout : kEveryPage) {
+        std::uint16_t templateId = layout.*shape.templateOf;
+        SCOPED_TRACE(std::string(shape.name) + " template " + std::to_string(templateId) + " at " +
+                     std::to_string(zoom) + "x");
+        RecordingPage handler;
+        handler.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
+        RunPage(templateId, handler, [&](Page& page) {
+          QTest::qWait(1);
+          ExpectPageFitsAndReadsWhole(fixture.ui(), page);
+        });
+      }
     }
   }
 }
