@@ -15,7 +15,8 @@ void AboutPage::OnInit(Page& page) {
 }
 
 bool AboutPage::OnCommand(Page& page, std::int32_t command) {
-  if (command != OK_COMMAND && command != DONE_COMMAND)
+  // Escape leaves the page as Done does: it only shows information.
+  if (command != OK_COMMAND && command != DONE_COMMAND && command != kEscapeCommand)
     return false;
   TheShell().LowerInputPanel();
   Ui().EndPage(page, command);

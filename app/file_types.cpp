@@ -19,12 +19,15 @@ namespace {
 constexpr const char16_t* kRootFolder = u"\\";
 
 // The time and, for a file hit, the size of the hit's file, read at display time. A file that
-// can no longer be opened leaves both texts empty; its row is still listed.
-void ReadFileTexts(const char16_t* path, char16_t* timeText, std::size_t timeUnits,
+// can no longer be opened, or whose path was cut to its field, leaves both texts empty; its
+// row is still listed.
+void ReadFileTexts(const char16_t* path, bool pathCut, char16_t* timeText, std::size_t timeUnits,
                    char16_t* sizeText = nullptr, std::size_t sizeUnits = 0) {
   timeText[0] = 0;
   if (sizeText != nullptr)
     sizeText[0] = 0;
+  if (pathCut)
+    return;
   std::unique_ptr<OpenFile> file = Core().Open(path, FileOpenMode::kReadExisting);
   if (!file)
     return;
@@ -39,7 +42,7 @@ void RunFiles(char16_t* queryText) {
 
 void ComposeFile(std::int32_t index) {
   FileResult& hit = fileResults[index];
-  ReadFileTexts(hit.path, hit.timeText, std::size(hit.timeText), hit.sizeText,
+  ReadFileTexts(hit.path, hit.pathCut, hit.timeText, std::size(hit.timeText), hit.sizeText,
                 std::size(hit.sizeText));
   CopyText(hit.detailText, hit.kindLabel);
   AppendText(hit.detailText, u"  ");
@@ -57,7 +60,7 @@ void RunHelp(char16_t* queryText) {
 
 void ComposeHelp(std::int32_t index) {
   HelpResult& hit = helpResults[index];
-  ReadFileTexts(hit.path, hit.timeText, std::size(hit.timeText));
+  ReadFileTexts(hit.path, hit.pathCut, hit.timeText, std::size(hit.timeText));
   CopyText(hit.detailText, hit.path);
   AppendText(hit.detailText, u"  ");
   AppendText(hit.detailText, hit.timeText);
@@ -69,7 +72,7 @@ void RunNotes(char16_t* queryText) {
 
 void ComposeNote(std::int32_t index) {
   NoteResult& hit = noteResults[index];
-  ReadFileTexts(hit.path, hit.timeText, std::size(hit.timeText));
+  ReadFileTexts(hit.path, hit.pathCut, hit.timeText, std::size(hit.timeText));
   CopyText(hit.detailText, u"Note  ");
   AppendText(hit.detailText, hit.timeText);
 }

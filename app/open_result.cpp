@@ -1,5 +1,7 @@
 #include "app/open_result.h"
 
+#include <cerrno>
+
 #include "app/all_items.h"
 #include "app/main_page.h"
 #include "app/result_rows.h"
@@ -34,13 +36,24 @@ void DisplayMessage(const EntryId& entryId) {
   MailDisplayMessage(entryId.bytes, entryId.byteCount);
 }
 
+// Opens a file hit in a device program. A path cut to its field may name another file: it is
+// never opened, and the box tells that the file cannot be.
+void OpenFileHit(Page& mainPage, const char16_t* program, const char16_t* path, bool pathCut) {
+  if (pathCut) {
+    ShowOpenError(mainPage, ENAMETOOLONG);
+    return;
+  }
+  StartDeviceProgram(mainPage, program, path);
+}
+
 void OpenCombinedRow(Page& mainPage, std::int32_t row) {
   CombinedHit hit{};
   if (!FindCombinedHit(row, CombinedBlocksOf(mainPageState.hasPhone), hit))
     return;
   switch (hit.block) {
     case CombinedBlock::kDocuments:
-      StartDeviceProgram(mainPage, kExplorerProgram, combinedResults[row].detailText);
+      OpenFileHit(mainPage, kExplorerProgram, combinedResults[row].detailText,
+                  documentResults[hit.recordIndex].pathCut);
       break;
     case CombinedBlock::kSms:
       DisplayMessage(smsResults[hit.recordIndex].entryId);
@@ -65,15 +78,19 @@ void OpenCombinedRow(Page& mainPage, std::int32_t row) {
 
 }  // namespace
 
+void ShowOpenError(Page& owner, std::uint32_t error) {
+  char16_t message[kErrorTextUnits];
+  CopyText(message, u"Can't open the file!\nError ");
+  AppendDecimal(message, error);
+  AppendText(message, u"!");
+  Ui().ShowMessage(&owner, message, u"Error", MessageIcon::kError);
+}
+
 void StartDeviceProgram(Page& owner, const char16_t* program, const char16_t* path) {
   Shell& shell = TheShell();
   if (shell.StartProgram(program, path))
     return;
-  char16_t message[kErrorTextUnits];
-  CopyText(message, u"Can't open the file!\nError ");
-  AppendDecimal(message, shell.LastError());
-  AppendText(message, u"!");
-  Ui().ShowMessage(&owner, message, u"Error", MessageIcon::kError);
+  ShowOpenError(owner, shell.LastError());
 }
 
 void OpenResult(Page& mainPage) {
@@ -84,15 +101,15 @@ void OpenResult(Page& mainPage) {
   switch (static_cast<SearchType>(mainPageState.shownType)) {
     case SearchType::kFileName:
       if (row < fileResultCount)
-        StartDeviceProgram(mainPage, kExplorerProgram, fileResults[row].path);
+        OpenFileHit(mainPage, kExplorerProgram, fileResults[row].path, fileResults[row].pathCut);
       break;
     case SearchType::kHelp:
       if (row < helpResultCount)
-        StartDeviceProgram(mainPage, kBrowserProgram, helpResults[row].path);
+        OpenFileHit(mainPage, kBrowserProgram, helpResults[row].path, helpResults[row].pathCut);
       break;
     case SearchType::kNote:
       if (row < noteResultCount)
-        StartDeviceProgram(mainPage, kExplorerProgram, noteResults[row].path);
+        OpenFileHit(mainPage, kExplorerProgram, noteResults[row].path, noteResults[row].pathCut);
       break;
     case SearchType::kEmail:
       if (row < emailResultCount)

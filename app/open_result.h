@@ -15,5 +15,7 @@ void OpenResult(Page& mainPage);
 // Starts a device program with a path as its whole command line; when no process can be
 // created, shows "Can't open the file!\nError %d!" with the platform's last error code.
 void StartDeviceProgram(Page& owner, const char16_t* program, const char16_t* path);
+// The "Error" box of a file that cannot be opened, with that error code.
+void ShowOpenError(Page& owner, std::uint32_t error);
 
 }  // namespace kovra

@@ -4,31 +4,41 @@ namespace kovra {
 
 std::size_t TextLength(const char16_t* text) {
   std::size_t n = 0;
-  while (text[n] != 0) ++n;
+  while (text[n] != 0)
+    ++n;
   return n;
 }
 
 std::size_t TextLengthWithin(const char16_t* text, std::size_t maxUnits) {
   std::size_t n = 0;
-  while (n < maxUnits && text[n] != 0) ++n;
+  while (n < maxUnits && text[n] != 0)
+    ++n;
   return n;
 }
 
 void CopyTextUnits(char16_t* dest, std::size_t destUnits, const char16_t* src,
                    std::size_t srcUnits) {
-  if (destUnits == 0) return;
+  if (destUnits == 0)
+    return;
   std::size_t n = srcUnits < destUnits - 1 ? srcUnits : destUnits - 1;
-  for (std::size_t i = 0; i < n; ++i) dest[i] = src[i];
+  // A cut never keeps the first half of a surrogate pair without its second.
+  if (n < srcUnits && n > 0 && src[n - 1] >= 0xD800 && src[n - 1] <= 0xDBFF)
+    --n;
+  for (std::size_t i = 0; i < n; ++i)
+    dest[i] = src[i];
   dest[n] = 0;
 }
 
 void CopyText(char16_t* dest, std::size_t destUnits, const char16_t* src) {
-  if (destUnits == 0) return;
-  CopyTextUnits(dest, destUnits, src, TextLengthWithin(src, destUnits - 1));
+  if (destUnits == 0)
+    return;
+  // One unit past the room, so that a cut is seen as one.
+  CopyTextUnits(dest, destUnits, src, TextLengthWithin(src, destUnits));
 }
 
 void AppendText(char16_t* dest, std::size_t destUnits, const char16_t* src) {
-  if (destUnits == 0) return;
+  if (destUnits == 0)
+    return;
   std::size_t used = TextLengthWithin(dest, destUnits - 1);
   CopyText(dest + used, destUnits - used, src);
 }

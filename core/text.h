@@ -1,7 +1,8 @@
 #pragma once
 // Texts of the system: zero-terminated UTF-16 strings kept in fixed-width fields.
 // A field of N units holds at most N - 1 characters; a longer text is cut to fit.
-// Every helper here bounds its writes by the field's width and always terminates.
+// Every helper here bounds its writes by the field's width and always terminates; a cut
+// drops the first half of a surrogate pair whose second half does not fit.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "layout/relayout_page.h"
 
-#include "layout/dialog_template.h"
+#include "platform/dialog_template/dialog_template.h"
 #include "resources/styles.h"
 
 namespace kovra {
@@ -61,13 +61,19 @@ bool RelayoutPage(Page& page, std::uint16_t templateId) {
   std::uint32_t pageStyle = 0;
   std::uint32_t pageExtendedStyle = 0;
   std::uint16_t count = 0;
+  std::int16_t pageX = 0;
+  std::int16_t pageY = 0;
+  std::int16_t pageWidth = 0;
+  std::int16_t pageHeight = 0;
   if (!cursor.ReadU32(pageStyle) || !cursor.ReadU32(pageExtendedStyle) || !cursor.ReadU16(count) ||
-      !cursor.Skip(4 * sizeof(std::int16_t))) {
+      !cursor.ReadI16(pageX) || !cursor.ReadI16(pageY) || !cursor.ReadI16(pageWidth) ||
+      !cursor.ReadI16(pageHeight)) {
     return false;
   }
   MoveBatch* batch = ui.BeginMoves(count);
   if (batch == nullptr)
     return false;
+  ui.UseTemplateSize(page, pageWidth, pageHeight);
 
   bool failed = !cursor.SkipField() || !cursor.SkipField() || !cursor.SkipField();
   if (!failed && (pageStyle & kTemplateFontFlag) != 0) {

@@ -21,7 +21,7 @@ void OptionPage::OnInit(Page& page) {
 }
 
 bool OptionPage::OnCommand(Page& page, std::int32_t command) {
-  if (command != OK_COMMAND && command != DONE_COMMAND)
+  if (command != OK_COMMAND && command != DONE_COMMAND && command != kEscapeCommand)
     return false;
   if (StoreOptions(page)) {
     TheShell().LowerInputPanel();

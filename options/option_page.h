@@ -21,13 +21,14 @@ class OptionPage : public PageHandler {
   std::intptr_t Run(Page* owner);
 
   void OnInit(Page& page) final;
-  // OK (1) and Done close the page when StoreOptions lets it.
+  // OK (1) and Done close the page when StoreOptions lets it. Escape acts as Done: the page
+  // has no cancel, and its rule still holds it.
   bool OnCommand(Page& page, std::int32_t command) override;
   bool OnNotify(Page& page, const Notification& notification) override;
   void OnSize(Page& page) final;
   // Unanswered: the window's close button acts as the title-bar OK button, so the rule still
   // holds the page.
-  bool OnClose(Page& page) final;
+  bool OnClose(Page& page) override;
 
  protected:
   OptionPage(const PageLayout& layout, std::uint16_t menuBar);

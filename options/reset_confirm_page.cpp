@@ -16,11 +16,16 @@ bool ResetConfirmPage::OnCommand(Page& page, std::int32_t command) {
     Ui().EndPage(page, command);
     return true;
   }
-  if (command == NO_COMMAND) {
-    Ui().EndPage(page, command);
+  if (command == NO_COMMAND || command == kEscapeCommand) {
+    Ui().EndPage(page, NO_COMMAND);
     return true;
   }
   return false;
+}
+
+bool ResetConfirmPage::OnClose(Page& page) {
+  Ui().EndPage(page, NO_COMMAND);
+  return true;
 }
 
 void ResetConfirmPage::ShowOptions(Page&) {

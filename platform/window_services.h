@@ -49,6 +49,9 @@ enum class NotifyCode : std::int32_t {
 };
 
 inline constexpr std::int32_t kKeyEnter = 13;
+// The Escape key reaches a page as this command, the platform's cancel. A page that leaves it
+// unhandled stays open: the default processing closes nothing.
+inline constexpr std::int32_t kEscapeCommand = 2;
 inline constexpr std::int32_t kKeyUp = 38;
 
 struct Notification {
@@ -106,9 +109,13 @@ class WindowServices {
 
   // Controls by id. Null when the page has no control of that id.
   virtual Control* GetControl(Page& page, std::int32_t id) = 0;
-  // Converts a rectangle from dialog units to the page's pixels with the page font's base
-  // units (the system font's for a template without a font). False when it cannot convert.
+  // Converts a rectangle from dialog units to the page's pixels, so that the template the
+  // page is laid out from fills the page's client area (the screen less the title strip and
+  // the menu bar): every template fits its screen. False when it cannot convert.
   virtual bool DialogUnitsToPixels(Page& page, PageRect& rect) = 0;
+  // The page is now laid out from a template of that size in dialog units (a relayout to
+  // another template); the conversion above follows it.
+  virtual void UseTemplateSize(Page& page, int widthUnits, int heightUnits) = 0;
 
   // Texts and states; calls on a missing control do nothing (and read as empty / unchecked).
   virtual std::size_t GetText(Page& page, std::int32_t id, char16_t* out, std::size_t units) = 0;

@@ -39,6 +39,7 @@ struct DeviceConfig {
   std::u16string modulePath = kDefaultModulePath;
   int screenWidth = kDefaultScreenWidth;
   int screenHeight = kDefaultScreenHeight;
+  double screenZoom = 1.0;     // how much larger the desktop draws the screen, 1 to 4
   std::filesystem::path root;  // the host folder of "\"
   std::vector<MountPoint> mounts;
   std::vector<LineDevice> lines;

@@ -102,6 +102,14 @@ void ReadScreen(const toml::table& settings, const Reporter& report, DeviceConfi
     }
     *side = static_cast<int>(number->get());
   }
+  if (const toml::node* zoom = screen->get("zoom")) {
+    std::optional<double> value = zoom->value<double>();
+    if (!value || !(*value >= 1.0 && *value <= 4.0)) {
+      report.At(zoom->source(), "screen.zoom must be a number from 1 to 4");
+    } else {
+      config.screenZoom = *value;
+    }
+  }
 }
 
 void ReadRoot(const toml::table& settings, const Reporter& report, DeviceConfig& config) {

@@ -1,6 +1,6 @@
 #include "platform/ui/menu_resource.h"
 
-#include "layout/dialog_template.h"
+#include "platform/dialog_template/dialog_template.h"
 #include "resources/styles.h"
 
 namespace kovra {

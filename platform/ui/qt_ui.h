@@ -4,7 +4,9 @@
 // template's controls placed in dialog units converted with the page font, and the soft-key
 // menu bar at the bottom. The screen is the page window: resizing a page, or the rotate
 // shortcut Ctrl+R (which swaps width and height), turns the device, and every open page
-// follows through its size message.
+// follows through its size message. A zoom draws the whole screen larger on the desktop
+// while the pages keep the device's own pixel geometry: a template fills the screen the same
+// way at every zoom.
 
 #include <cstdint>
 #include <functional>
@@ -13,12 +15,18 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/shell.h"
 #include "platform/ui/resource_file.h"
 #include "platform/window_services.h"
 
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QKeyEvent;
 class QObject;
 class QPixmap;
 class QWidget;
@@ -46,6 +54,10 @@ class QtUi final : public WindowServices, public Shell {
 
   void SetHostPrograms(HostPrograms programs) { hostPrograms_ = std::move(programs); }
 
+  // Neither announces its pages as the running instance nor looks for another instance: for a
+  // tool that drives the pages beside a Kovra Find the user runs, whose place it must not take.
+  void KeepToItself() { keepToItself_ = true; }
+
   // What the device shell's call log key (Ctrl+L on any page) opens.
   void SetCallLogOpener(std::function<void()> open) { openCallLog_ = std::move(open); }
   void OpenCallLog() {
@@ -56,6 +68,16 @@ class QtUi final : public WindowServices, public Shell {
   // Turns the device: the screen takes the new size and every open page follows.
   void SetScreenSize(int width, int height);
   void Rotate();
+
+  // Draws the device screen `zoom` times larger (kMinZoom to kMaxZoom); the screen keeps its
+  // size in device pixels, so no page changes its layout.
+  static constexpr double kMinZoom = 1.0;
+  static constexpr double kMaxZoom = 4.0;
+  static constexpr double kZoomStep = 0.5;
+  void SetZoom(double zoom);
+  double Zoom() const { return zoom_; }
+  // True while the shell itself resizes the page windows.
+  bool Resizing() const { return resizing_; }
 
   // The innermost open page, null when none (for tests and the shell's own windows).
   Page* TopPage();
@@ -80,6 +102,7 @@ class QtUi final : public WindowServices, public Shell {
   void BringToForeground(Page& page) override;
   Control* GetControl(Page& page, std::int32_t id) override;
   bool DialogUnitsToPixels(Page& page, PageRect& rect) override;
+  void UseTemplateSize(Page& page, int widthUnits, int heightUnits) override;
   std::size_t GetText(Page& page, std::int32_t id, char16_t* out, std::size_t units) override;
   void SetText(Page& page, std::int32_t id, const char16_t* text) override;
   void EnableControl(Page& page, std::int32_t id, bool enabled) override;
@@ -130,6 +153,10 @@ class QtUi final : public WindowServices, public Shell {
   bool StartProgram(const char16_t* program, const char16_t* commandLine) override;
   std::uint32_t LastError() override { return lastError_; }
 
+  // The keys of the device shell on a page (Ctrl+R, Ctrl+L, the zoom keys), whatever control
+  // has the focus: true when `key` was one of them.
+  bool OnShellKey(QObject* receiver, const QKeyEvent& key);
+
   // Called by the pages.
   void PageResizedByUser(int width, int height);
   void DeliverCommand(Page& page, std::int32_t command);
@@ -138,17 +165,31 @@ class QtUi final : public WindowServices, public Shell {
  private:
   struct ShellWindow;
   bool BuildPage(Page& page, std::uint16_t templateId);
+  // The screen in desktop pixels, and a page's client area there.
+  QSize ScreenPixels() const;
+  QSize ClientPixels(Page& page) const;
+  // Heights of a page's title strip and menu bar in desktop pixels.
+  std::pair<int, int> ChromeHeights(const Page& page) const;
+  QFont Zoomed(const QFont& font) const;
+  // Gives the page its fonts and the strip and bar their heights for the current zoom.
+  void ApplyZoom(Page& page);
   void ListenAsRunningInstance(const std::u16string& title);
 
   ResourceFile resources_;
   int screenWidth_;
   int screenHeight_;
+  double zoom_ = 1.0;
+  bool resizing_ = false;
+  bool keepToItself_ = false;
+  QFont baseFont_;     // the desktop's font at 1x
+  QString baseStyle_;  // the name of the desktop's widget style
   std::vector<Page*> openPages_;
   std::vector<std::unique_ptr<TopWindow>> foundWindows_;
   std::vector<std::unique_ptr<ShellWindow>> shellWindows_;
   std::unique_ptr<LocalWindowServer> instanceServer_;
   // The context of the calls this object posts to itself: they die with it.
   std::unique_ptr<QObject> queue_;
+  std::unique_ptr<QObject> shellKeys_;
   std::optional<int> quitCode_;
   std::uint64_t quitRequest_ = 0;  // the runs a quit request belongs to
   HostPrograms hostPrograms_;

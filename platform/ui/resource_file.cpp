@@ -1,6 +1,6 @@
 #include "platform/ui/resource_file.h"
 
-#include "layout/dialog_template.h"
+#include "platform/dialog_template/dialog_template.h"
 
 namespace kovra {
 namespace {

@@ -11,6 +11,7 @@ inline constexpr std::int32_t kDocumentResultCapacity = 200;
 struct DocumentResult {
   char16_t name[100];  // as listed, case kept
   char16_t path[260];
+  bool pathCut;  // the path was longer than its field: the cut path names no file of its own
 };
 
 extern DocumentResult documentResults[kDocumentResultCapacity];

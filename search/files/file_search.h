@@ -12,7 +12,8 @@ inline constexpr std::int32_t kFileResultCapacity = 200;
 struct FileResult {
   char16_t name[100];  // as listed, case kept
   char16_t kindLabel[20];
-  char16_t path[260];        // the file's device path, the hit that opening uses
+  char16_t path[260];  // the file's device path, the hit that opening uses
+  bool pathCut;        // the path was longer than its field: the cut path names no file of its own
   char16_t timeText[20];     // composed for display
   char16_t sizeText[20];     // composed for display
   char16_t detailText[320];  // composed for display: the Attribute column

@@ -11,6 +11,7 @@ inline constexpr std::int32_t kHelpResultCapacity = 200;
 struct HelpResult {
   char16_t name[100];  // as listed, case kept
   char16_t path[260];
+  bool pathCut;  // the path was longer than its field: the cut path names no file of its own
   char16_t timeText[20];     // composed for display
   char16_t detailText[300];  // composed for display: the path and the time
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "core/text.h"
 
@@ -16,12 +17,14 @@ class HitTable {
   bool Full() const { return count_ >= Capacity; }
 
   // Takes the next record for a hit, with its name and path; the texts composed for display
-  // start empty. The table must not be full.
+  // start empty. A path too long for its field is cut and marked: cut, it may name another
+  // file, so nothing is read or opened by it. The table must not be full.
   Record& Add(const char16_t* name, const char16_t* path) {
     Record& hit = records_[count_++];
     hit = {};
     CopyText(hit.name, name);
     CopyText(hit.path, path);
+    hit.pathCut = TextLengthWithin(path, std::size(hit.path)) >= std::size(hit.path);
     return hit;
   }
 

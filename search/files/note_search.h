@@ -10,6 +10,7 @@ inline constexpr std::int32_t kNoteResultCapacity = 200;
 struct NoteResult {
   char16_t name[100];  // as listed, case kept
   char16_t path[260];
+  bool pathCut;  // the path was longer than its field: the cut path names no file of its own
   char16_t timeText[20];    // composed for display
   char16_t detailText[30];  // composed for display: "Note  " and the time
 };

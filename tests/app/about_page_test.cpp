@@ -14,6 +14,7 @@
 
 #include "app/main_page.h"
 #include "app/program.h"
+#include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
 #include "tools/kovra-find/front_end.h"
@@ -34,7 +35,7 @@ class AboutPageTest : public ::testing::Test {
     QTimer::singleShot(0, [&] {
       Page& main = *ui_.ui().TopPage();
       QWidget* window = ui_.ui().PageWidget(main);
-      window->findChild<QLineEdit*>("control1041")->setText("kept");
+      testing::ControlOf<QLineEdit>(ui_.ui(), main, FIND_EDIT)->setText("kept");
       QTimer::singleShot(0, [&] {
         Page* about = ui_.ui().TopPage();
         ASSERT_NE(about, &main);
@@ -42,7 +43,7 @@ class AboutPageTest : public ::testing::Test {
       });
       QMenu* menu = window->findChild<QMenu*>("menu40006");
       menu->actions()[3]->trigger();  // "About"
-      EXPECT_EQ(window->findChild<QLineEdit*>("control1041")->text(), "kept");
+      EXPECT_EQ(testing::ControlOf<QLineEdit>(ui_.ui(), main, FIND_EDIT)->text(), "kept");
       EXPECT_EQ(ui_.ui().TopPage(), &main);
       Ui().SendClose(main);
     });
@@ -60,12 +61,12 @@ TEST_F(AboutPageTest, OpensFromItsTemplateFollowsATurnAndClosesWithDoneOrOk) {
     RunAbout([&](Page& about) {
       QWidget* window = ui_.ui().PageWidget(about);
       EXPECT_EQ(window->objectName(), "page119");
-      auto* name = window->findChild<QLabel*>("control1006");
+      auto* name = testing::ControlOf<QLabel>(ui_.ui(), about, ABOUT_NAME);
       ASSERT_NE(name, nullptr);
       EXPECT_EQ(name->text(), "Kovra Find For PPC");
-      int portraitX = window->findChild<QLabel*>("control1008")->x();
+      int portraitX = ui_.ui().ControlWidget(about, ABOUT_BUILD)->x();
       QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
-      EXPECT_NE(window->findChild<QLabel*>("control1008")->x(), portraitX);  // landscape 118
+      EXPECT_NE(ui_.ui().ControlWidget(about, ABOUT_BUILD)->x(), portraitX);  // landscape 118
       window->findChild<QToolButton*>(closer)->click();
     });
   }

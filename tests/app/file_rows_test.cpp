@@ -51,5 +51,36 @@ TEST_F(FileRowsTest, CutsALongPathToTheAttributeField) {
                          Utf16ToUtf8((folder + u"\\" + name).substr(0, 259)));
 }
 
+// A path cut to its field can name another file: a 260-unit path cut to 259 units, with a file
+// of that shorter name beside it, showed that file's time and size.
+TEST_F(FileRowsTest, AHitWhosePathWasCutShowsNothingOfTheFileTheCutPathNames) {
+  const std::u16string folder =
+      u"\\" + std::u16string(200, u'f') + u"\\" + std::u16string(50, u'g') + u"\\";
+  struct Case {
+    SearchType type;
+    std::u16string name;  // the hit: its path is 260 units long
+    std::string row;
+  };
+  const Case cases[] = {
+      {SearchType::kFileName, u"abc.doc", "abc.doc\tWord     byte  "},
+      {SearchType::kHelp, u"abc.htm", "abc.htm\t"},
+      {SearchType::kNote, u"abc.pwi", "abc.pwi\tNote  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(SearchTypeText(c.type)));
+    const std::u16string path = folder + c.name;
+    ASSERT_EQ(path.size(), 260u);
+    WriteFile(path, "abc");
+    WriteFile(path.substr(0, 259), "the file the cut path names");
+    ASSERT_EQ(RunSearch(c.type, u"abc", false), SearchOutcome::kDone);
+    std::string expected = c.row;
+    if (c.type == SearchType::kFileName)
+      expected += Utf16ToUtf8(path.substr(0, 259));
+    if (c.type == SearchType::kHelp)
+      expected += Utf16ToUtf8(path.substr(0, 259)) + "  ";
+    EXPECT_EQ(Rows(c.type), std::vector<std::string>{expected});
+  }
+}
+
 }  // namespace
 }  // namespace kovra

@@ -9,11 +9,13 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -88,9 +90,11 @@ class MainPageTest : public ::testing::Test {
   QWidget* Widget(const QString& name) {
     return ui_.ui().PageWidget(page())->findChild<QWidget*>(name);
   }
-  QLineEdit* FindEdit() { return qobject_cast<QLineEdit*>(Widget("control1041")); }
-  QComboBox* TypeList() { return qobject_cast<QComboBox*>(Widget("control1062")); }
-  QTreeWidget* ResultList() { return qobject_cast<QTreeWidget*>(Widget("control1051")); }
+  QLineEdit* FindEdit() { return testing::ControlOf<QLineEdit>(ui_.ui(), page(), FIND_EDIT); }
+  QComboBox* TypeList() { return testing::ControlOf<QComboBox>(ui_.ui(), page(), TYPE_LIST); }
+  QTreeWidget* ResultList() {
+    return testing::ControlOf<QTreeWidget>(ui_.ui(), page(), RESULT_LIST);
+  }
   QToolButton* GoButton() { return qobject_cast<QToolButton*>(Widget("button40013")); }
   QMenu* Popup() { return ui_.ui().PageWidget(page())->findChild<QMenu*>("menu40006"); }
 
@@ -283,6 +287,26 @@ TEST_F(OpeningTest, AHitOpensByTheTypeThatWasSearchedNotTheOneNowSelected) {
   });
 }
 
+// A path cut to its field can name another file: such a hit is never opened by its cut path.
+TEST_F(OpeningTest, AHitWhosePathWasCutIsNotOpened) {
+  const std::u16string path =
+      u"\\" + std::u16string(200, u'f') + u"\\" + std::u16string(50, u'g') + u"\\" + u"abc.doc";
+  ASSERT_EQ(path.size(), 260u);
+  device_.WriteFile(path, "x");
+  device_.WriteFile(path.substr(0, 259), "another file");
+  Run([&] {
+    for (int type : {1, 0}) {  // File Name, All Items
+      SCOPED_TRACE(type);
+      ChooseType(type);
+      FindEdit()->clear();
+      Type("abc.doc");
+      Go();
+      ASSERT_EQ(Rows().size(), 1u);
+      EXPECT_EQ(TapRowAndReadTheBox(0), "Can't open the file!\nError 36!");  // ENAMETOOLONG
+    }
+  });
+}
+
 TEST_F(MainPageTest, AllItemsRowsOpenTheirOwnDocuments) {
   HostPrograms programs = HostProgramsFor(device_.device());
   programs.programs[u"\\windows\\fexplore.exe"] = "touch";
@@ -348,6 +372,67 @@ TEST_F(MainPageTest, LeavingThroughTheCloseMessageWritesTheOptionsOnce) {
   EXPECT_EQ(core.attachmentListings, 1);
 }
 
+// Escape used to end the program from the main page and lose the result list: only the close
+// message and the title strip's "ok" end it.
+TEST_F(MainPageTest, EscapeKeepsThePageAndItsListAndTheCloseButtonStillEndsIt) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  bool openAfterEscape = false;
+  std::size_t rowsAfterEscape = 0;
+  int code = Run([&] {
+    ChooseType(1);
+    Type("alpha");
+    Go();
+    for (QWidget* focus : {static_cast<QWidget*>(ResultList()), static_cast<QWidget*>(FindEdit()),
+                           ui_.ui().PageWidget(page())}) {
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_Escape);
+    }
+    QTest::qWait(20);  // a quit request would be handled here
+    openAfterEscape = ui_.ui().TopPage() == &page();
+    rowsAfterEscape = Rows().size();
+    ui_.ui().PageWidget(page())->close();  // the window's close button
+  });
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_EQ(rowsAfterEscape, 1u);
+  EXPECT_EQ(code, 0);  // the close button ended the program through its close message
+}
+
+// Enter or Up used to open row 0 when no row was selected: Qt's current row is not the
+// list's selection mark.
+TEST_F(OpeningTest, EnterAndUpOpenOnlyTheSelectedRow) {
+  device_.WriteFile(u"\\My Documents\\guide.doc", "x");
+  device_.WriteFile(u"\\My Documents\\guide2.doc", "x");
+  Run([&] {
+    ChooseType(1);
+    Type("guide");
+    Go();
+    ASSERT_EQ(Rows().size(), 2u);
+    QTreeWidget* list = ResultList();
+    list->setFocus();  // focus makes a row current without selecting it
+    int boxes = 0;
+    auto* watch = new QTimer(list);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ++boxes;
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    watch->start(10);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Up, Qt::Key_Enter}) {
+      QTest::keyClick(list, key);
+      QTest::qWait(30);
+    }
+    EXPECT_EQ(boxes, 0);
+    ClickRow(1);  // selects row 1 and opens it: the explorer is missing
+    QTest::qWait(30);
+    EXPECT_EQ(boxes, 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::qWait(30);
+    EXPECT_EQ(boxes, 2);
+    watch->stop();
+  });
+}
+
 TEST_F(MainPageTest, ASecondStartBringsTheFirstForwardAndTouchesNothing) {
   std::filesystem::path options = device_.HostPath(u"\\Program Files\\Kovra Find\\option.dat");
   int exitCode = -1;
@@ -375,7 +460,10 @@ TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
   Run([&] {
     ChooseType(5);
     EXPECT_EQ(std::string(ui_.ui().PageWidget(page())->objectName().toStdString()), "page108");
-    QTest::keyClick(ui_.ui().PageWidget(page()), Qt::Key_R, Qt::ControlModifier);
+    // Ctrl+R is a key of the whole window: it used to do nothing while the type list had the
+    // focus.
+    TypeList()->setFocus();
+    QTest::keyClick(TypeList(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(GetScreenShape(), kScreenLandscape);
     EXPECT_EQ(TypeList()->currentIndex(), 5);
     // In the landscape template the type list stands beside the find edit.

@@ -20,6 +20,7 @@
 #include "platform/messaging/messaging_store_writer.h"
 #include "platform/pim/pim_store_writer.h"
 #include "platform/ui/viewers/device_viewers.h"
+#include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
 #include "tools/kovra-find/front_end.h"
@@ -80,12 +81,12 @@ class OpenStoreHitTest : public ::testing::Test {
     QTimer::singleShot(0, [&] {
       Page& page = *ui_.ui().TopPage();
       QWidget* window = ui_.ui().PageWidget(page);
-      auto* types = window->findChild<QComboBox*>("control1062");
+      auto* types = testing::ControlOf<QComboBox>(ui_.ui(), page, TYPE_LIST);
       types->setCurrentIndex(type);
       emit types->activated(type);
-      window->findChild<QLineEdit*>("control1041")->setText("kiwi");
+      testing::ControlOf<QLineEdit>(ui_.ui(), page, FIND_EDIT)->setText("kiwi");
       window->findChild<QToolButton*>("button40013")->click();
-      afterSearch(window, window->findChild<QTreeWidget*>("control1051"));
+      afterSearch(window, testing::ControlOf<QTreeWidget>(ui_.ui(), page, RESULT_LIST));
       Ui().SendClose(page);
     });
     RunProgram();

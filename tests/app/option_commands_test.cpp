@@ -23,6 +23,7 @@
 #include "options/search_options.h"
 #include "platform/pim/pim_database.h"
 #include "platform/pim/pim_store_writer.h"
+#include "resources/resource_ids.h"
 #include "search/pim/pim_session.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/fixed_clock.h"
@@ -58,12 +59,12 @@ class OptionCommandsTest : public ::testing::Test {
   }
   QToolButton* GoButton() { return qobject_cast<QToolButton*>(MainWidget("button40013")); }
   void ChooseType(int position) {
-    auto* list = qobject_cast<QComboBox*>(MainWidget("control1062"));
+    auto* list = testing::ControlOf<QComboBox>(screen_.ui(), *mainPageState.page, TYPE_LIST);
     list->setCurrentIndex(position);
     emit list->activated(position);
   }
   void SetFindText(const QString& text) {
-    auto* edit = qobject_cast<QLineEdit*>(MainWidget("control1041"));
+    auto* edit = testing::ControlOf<QLineEdit>(screen_.ui(), *mainPageState.page, FIND_EDIT);
     edit->clear();
     QTest::keyClicks(edit, text);
   }
@@ -167,7 +168,7 @@ TEST_F(OptionCommandsTest, AnOptionChangedOnItsPageChangesTheNextSearchAndTheFil
       Press(open, "button40020");
     });
     GoButton()->click();
-    auto* list = qobject_cast<QTreeWidget*>(MainWidget("control1051"));
+    auto* list = testing::ControlOf<QTreeWidget>(screen_.ui(), *mainPageState.page, RESULT_LIST);
     ASSERT_NE(list, nullptr);
     for (int row = 0; row < list->topLevelItemCount(); ++row)
       found << list->topLevelItem(row)->text(0);

@@ -4,7 +4,6 @@
 
 #include <string>
 
-
 namespace kovra {
 namespace {
 
@@ -14,6 +13,32 @@ TEST(TextTest, CopyCutsToTheFieldAndTerminates) {
   EXPECT_EQ(std::u16string(field), u"abcd");
   CopyText(field, u"ab");
   EXPECT_EQ(std::u16string(field), u"ab");
+}
+
+// A cut could end a field in the first half of a surrogate pair, which no reader can show.
+TEST(TextTest, ACutNeverKeepsHalfACharacter) {
+  struct Case {
+    const char* why;
+    std::u16string before;  // what the field of 5 units holds before the append
+    std::u16string appended;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"the pair would be cut after its first half", u"abc", u"\U0001F600", u"abc"},
+      {"the pair fits whole", u"ab", u"\U0001F600x", u"ab\U0001F600"},
+      {"the cut falls after the pair", u"a", u"\U0001F600xyz", u"a\U0001F600x"},
+      {"a second half alone is kept as it stands", u"ab", u"\xDE00yz", u"ab\xDE00y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    char16_t field[5];
+    CopyText(field, c.before.c_str());
+    AppendText(field, c.appended.c_str());
+    EXPECT_EQ(std::u16string(field), c.expected);
+  }
+  char16_t copied[4];
+  CopyText(copied, u"ab\U0001F600");
+  EXPECT_EQ(std::u16string(copied), u"ab");
 }
 
 TEST(TextTest, AppendNeverRunsPastTheField) {

@@ -6,32 +6,20 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "layout/dialog_template.h"
 #include "layout/screen_shape.h"
+#include "platform/dialog_template/dialog_template.h"
 #include "resources/resource_ids.h"
 #include "resources/styles.h"
+#include "tests/layout/every_page.h"
 #include "tests/layout/ui_fixture.h"
 
 namespace kovra {
 namespace {
 
+using testing::kEveryPage;
 using testing::RecordingPage;
 using testing::RunPage;
 using testing::UiFixture;
-
-const PageLayout kEveryPage[] = {
-    {MAIN_PAGE_SQUARE, MAIN_PAGE_PORTRAIT, MAIN_PAGE_LANDSCAPE},
-    {FILE_OPTION_PAGE_SQUARE, FILE_OPTION_PAGE_PORTRAIT, FILE_OPTION_PAGE_LANDSCAPE},
-    {SMS_OPTION_PAGE_SQUARE, SMS_OPTION_PAGE_PORTRAIT, SMS_OPTION_PAGE_LANDSCAPE},
-    {TASK_OPTION_PAGE_SQUARE, TASK_OPTION_PAGE_PORTRAIT, TASK_OPTION_PAGE_LANDSCAPE},
-    {APPOINTMENT_OPTION_PAGE_SQUARE, APPOINTMENT_OPTION_PAGE_PORTRAIT,
-     APPOINTMENT_OPTION_PAGE_LANDSCAPE},
-    {CONTACT_OPTION_PAGE_SQUARE, CONTACT_OPTION_PAGE_PORTRAIT, CONTACT_OPTION_PAGE_LANDSCAPE},
-    {EMAIL_OPTION_PAGE_SQUARE, EMAIL_OPTION_PAGE_PORTRAIT, EMAIL_OPTION_PAGE_LANDSCAPE},
-    {CALL_OPTION_PAGE_SQUARE, CALL_OPTION_PAGE_PORTRAIT, CALL_OPTION_PAGE_LANDSCAPE},
-    {RESET_CONFIRM_PAGE_SQUARE, RESET_CONFIRM_PAGE_PORTRAIT, RESET_CONFIRM_PAGE_LANDSCAPE},
-    {ABOUT_PAGE_SQUARE, ABOUT_PAGE_PORTRAIT, ABOUT_PAGE_LANDSCAPE},
-};
 
 // Where each control of a template should stand on the page, in pixels. Drop-down lists
 // keep their closed height and icons their own size, so only their origin and width count.

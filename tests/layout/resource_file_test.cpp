@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/utf.h"
-#include "layout/dialog_template.h"
+#include "platform/dialog_template/dialog_template.h"
 #include "platform/ui/menu_resource.h"
 #include "platform/window_services.h"
 #include "resources/embedded_resources.h"

@@ -51,6 +51,13 @@ class RecordingPage : public PageHandler {
   bool OnClose(Page& page) override;
 };
 
+// A control of an open page by its symbolic id (FIND_EDIT, CONTACT_PERSONAL_CHECK...), as the
+// widget class the page built for it; null when the page has none or it is of another class.
+template <class Widget>
+Widget* ControlOf(QtUi& ui, Page& page, std::int32_t id) {
+  return qobject_cast<Widget*>(ui.ControlWidget(page, id));
+}
+
 // Runs a page from a template; `body` runs once the page's modal run has started. The page
 // ends with `result` after the body unless the body ended it. Gives the modal run's result.
 std::intptr_t RunPage(std::uint16_t templateId, RecordingPage& handler,

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include <QMessageBox>
+#include <QTest>
+#include <QWidget>
 
 #include "resources/resource_ids.h"
 #include "tests/options/option_page_fixture.h"
@@ -127,9 +129,19 @@ TEST_F(CheckBoxPagesTest, TheTitleBarOkButtonActsAsDone) {
             EXPECT_TRUE(IsOpen(open));
             Ui().SendClose(open);
             EXPECT_TRUE(IsOpen(open));
+            // Escape leaves an option page as Done does: the rule holds it too.
+            QTest::keyClick(ui().PageWidget(open), Qt::Key_Escape);
+            EXPECT_TRUE(IsOpen(open));
           }),
       kLeftOpen);
-  EXPECT_EQ(messages_.shown.size(), 2u);
+  EXPECT_EQ(messages_.shown.size(), 3u);
+  EXPECT_EQ(RunOpen(calls,
+                    [&](Page& open) {
+                      Click(open, CALL_MISSED_CHECK);
+                      QTest::keyClick(ui().PageWidget(open), Qt::Key_Escape);
+                    }),
+            kEscapeCommand);
+  EXPECT_EQ(searchOptions.callMissed, 1);
 }
 
 TEST_F(CheckBoxPagesTest, TextsFollowTheTemplateOfTheScreenShape) {

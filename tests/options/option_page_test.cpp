@@ -7,11 +7,11 @@
 
 #include <QWidget>
 
-#include "layout/dialog_template.h"
 #include "options/check_box_pages.h"
 #include "options/date_limit_pages.h"
 #include "options/file_option_page.h"
 #include "options/reset_confirm_page.h"
+#include "platform/dialog_template/dialog_template.h"
 #include "resources/resource_ids.h"
 #include "tests/options/option_page_fixture.h"
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+
+#include <QTest>
+#include <QWidget>
 
 #include "core/program_folder.h"
 #include "core/text.h"
@@ -84,13 +88,29 @@ TEST_F(ResetConfirmPageTest, YesAndTheTitleBarOkResetKeepingTheEndingAndTheDaysA
   }
 }
 
-TEST_F(ResetConfirmPageTest, NoChangesNothing) {
-  ChangeOptions();
-  OptionsImage before = EncodeOptions(searchOptions);
-  ResetConfirmPage page;
-  EXPECT_EQ(RunOpen(page, [&](Page& open) { PressBarButton(open, NO_COMMAND); }), NO_COMMAND);
-  EXPECT_EQ(EncodeOptions(searchOptions), before);
-  EXPECT_FALSE(OptionsFileExists());
+// A close gesture used to reach the page as its title-bar OK, which is YES here: a person who
+// meant to cancel lost every option and option.dat was rewritten.
+TEST_F(ResetConfirmPageTest, NoAndEveryCloseGestureChangeNothing) {
+  struct Case {
+    const char* why;
+    std::function<void(Page&)> leave;
+  };
+  const Case cases[] = {
+      {"the NO button", [&](Page& open) { PressBarButton(open, NO_COMMAND); }},
+      {"Escape is a cancel",
+       [&](Page& open) { QTest::keyClick(ui().PageWidget(open), Qt::Key_Escape); }},
+      {"the window's close button is a cancel",
+       [&](Page& open) { ui().PageWidget(open)->close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ChangeOptions();
+    OptionsImage before = EncodeOptions(searchOptions);
+    ResetConfirmPage page;
+    EXPECT_EQ(RunOpen(page, c.leave), NO_COMMAND);
+    EXPECT_EQ(EncodeOptions(searchOptions), before);
+    EXPECT_FALSE(OptionsFileExists());
+  }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: kovra-find [--device DIR]\n"
     "Opens Kovra Find on a device folder (default: ./demo-device, which scripts/run.sh\n"
-    "prepares). Ctrl+R turns the device's screen; Ctrl+L opens the call log.\n"
+    "prepares). Ctrl+R turns the device's screen; Ctrl+L opens the call log; Ctrl+Plus,\n"
+    "Ctrl+Minus and Ctrl+0 zoom the screen.\n"
     "\n"
     "A device folder is as trusted as a program you run: the [programs] table of its\n"
     "device.toml names the host programs that open hits, and may name any program, even a\n"
@@ -81,6 +82,7 @@ int RunKovraFind(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kovra Find"));
   QtUi ui(EmbeddedResources(), device.config().screenWidth, device.config().screenHeight);
+  ui.SetZoom(device.config().screenZoom);
   if (Icon* icon = ui.LoadIcon(PROGRAM_ICON)) {
     QApplication::setWindowIcon(QIcon(ui.IconPixmap(icon)));
     ui.DestroyIcon(icon);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/utf.h"
+#include "platform/device/name_mapping.h"
 
 namespace kovra::tool {
 
@@ -28,6 +29,30 @@ std::string RowTextForOutput(const char16_t* text) {
     runStart = i + 1;
   }
   return out;
+}
+
+std::u16string QueryFromArgument(std::string_view bytes) {
+  // The name mapping spells a host "\\" and the UTF-8 of its stand-in unit in its own ways; a
+  // query holds neither as a name does, so both are taken between the mapped runs.
+  constexpr std::string_view kStandIn = "\xEF\x81\x9C";
+  std::u16string query;
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i <= bytes.size();) {
+    const bool end = i == bytes.size();
+    const bool backslash = !end && bytes[i] == '\\';
+    const bool standIn = !end && bytes.substr(i, kStandIn.size()) == kStandIn;
+    if (!end && !backslash && !standIn) {
+      ++i;
+      continue;
+    }
+    query += HostNameToDeviceName(bytes.substr(runStart, i - runStart));
+    if (end)
+      break;
+    query += backslash ? u'\\' : kHostBackslashUnit;
+    i += backslash ? 1 : kStandIn.size();
+    runStart = i;
+  }
+  return query;
 }
 
 }  // namespace kovra::tool

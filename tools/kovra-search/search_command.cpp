@@ -151,7 +151,7 @@ int RunSearchCommand(std::span<char* const> arguments, std::ostream& out, std::o
 
   HostDevice device(parsed.device);
   LoadProgramOptions();
-  const std::u16string query = Utf8ToUtf16(parsed.query);
+  const std::u16string query = QueryFromArgument(parsed.query);
   searchRequest = {};
   CopyTextUnits(searchRequest.queryText, kQueryUnits, query.data(), query.size());
   searchRequest.matchCase = parsed.matchCase ? 1 : 0;

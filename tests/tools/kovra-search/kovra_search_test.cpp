@@ -242,6 +242,8 @@ TEST_F(KovraSearchTest, NamesAStoreAnotherProgramHolds) {
 TEST_F(KovraSearchTest, PrintsNamesThatAreNotUtf8WithTheirOwnBytes) {
   device_.WriteHostFile("caf\xe9.doc", "");
   EXPECT_EQ(Run({"File Name", "caf"}).out.substr(0, 9), "caf\xe9.doc\t");
+  // The same bytes given back as the query find the name.
+  EXPECT_EQ(Run({"File Name", "caf\xe9"}).out.substr(0, 9), "caf\xe9.doc\t");
 }
 
 }  // namespace

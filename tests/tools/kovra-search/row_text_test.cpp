@@ -27,5 +27,24 @@ TEST(RowTextForOutputTest, WritesUtf8WithTheHostBytesOfEscapedNames) {
   }
 }
 
+// A host name printed with its own bytes, given back as the query, became U+FFFD and found
+// nothing: the query is read as the inverse of the printing.
+TEST(QueryFromArgumentTest, ReadsBackWhatThePrintingWrote) {
+  const struct {
+    const char* why;
+    std::u16string text;
+  } cases[] = {
+      {"plain and accented", u"caf\u00e9 \u6587"},
+      {"a byte that no UTF-8 spells", u"caf\xdce9"},
+      {"a pair whose low half looks like an escape", u"\U0001F480"},
+      {"a backslash of a message text", u"C:\\temp"},
+      {"the stand-in unit of a host backslash", u"a\uF05Cb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(QueryFromArgument(RowTextForOutput(c.text.c_str())), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace kovra::tool

@@ -1,4 +1,4 @@
-#include "layout/dialog_template.h"
+#include "platform/dialog_template/dialog_template.h"
 
 namespace kovra {
 

@@ -1,0 +1,80 @@
+// kovra-find-screenshots: every page in every shape at 1x and 2x, beside a running Kovra Find,
+// and a loud failure when it cannot write.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include "resources/resource_ids.h"
+#include "tests/layout/ui_fixture.h"
+#include "tests/support/temp_device.h"
+#include "tests/support/temp_dir.h"
+
+namespace kovra {
+namespace {
+
+struct Finished {
+  int status;
+  QString err;
+};
+
+// Runs the tool while this process's event loop keeps answering.
+Finished RunScreenshots(const std::filesystem::path& device, const std::filesystem::path& out) {
+  QProcess tool;
+  tool.start(KOVRA_SCREENSHOTS_PROGRAM,
+             {QString::fromStdString(device.string()), QString::fromStdString(out.string())});
+  EXPECT_TRUE(tool.waitForStarted());
+  while (tool.state() != QProcess::NotRunning)
+    QTest::qWait(20);
+  return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// The tool used to report success and write nothing while Kovra Find ran for the same user: it
+// found the running instance and stood aside.
+TEST(ScreenshotsTest, PicturesEveryPageInEveryShapeBesideARunningKovraFind) {
+  testing::TempDevice device;
+  testing::TempDir out;
+  testing::UiFixture screen;
+  testing::RecordingPage running;  // a page titled "Kovra Find": the running instance
+  Finished finished{};
+  testing::RunPage(MAIN_PAGE_PORTRAIT, running,
+                   [&](Page&) { finished = RunScreenshots(device.folder(), out.path()); });
+  EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+  const char* pages[] = {"main-page",     "file-options",        "sms-options",
+                         "tasks-options", "appointment-options", "contact-options",
+                         "email-options", "call-options",        "reset-confirmation",
+                         "about"};
+  struct Shape {
+    const char* name;
+    QSize size;
+  };
+  for (const char* page : pages) {
+    for (const Shape& shape : {Shape{"square", {240, 240}}, Shape{"portrait", {240, 320}},
+                               Shape{"landscape", {320, 240}}}) {
+      for (int zoom : {1, 2}) {
+        std::string name = std::string(page) + "-" + shape.name + (zoom == 2 ? "@2x" : "");
+        SCOPED_TRACE(name);
+        QImage picture(QString::fromStdString((out.path() / (name + ".png")).string()));
+        EXPECT_EQ(picture.size(), shape.size * zoom);
+      }
+    }
+  }
+}
+
+TEST(ScreenshotsTest, FailsLoudlyWhenItCannotWrite) {
+  testing::TempDevice device;
+  testing::TempDir out;
+  std::ofstream(out.path() / "file") << "not a folder";
+  Finished finished = RunScreenshots(device.folder(), out.path() / "file" / "pictures");
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_TRUE(finished.err.contains("kovra-find-screenshots: ")) << finished.err.toStdString();
+}
+
+}  // namespace
+}  // namespace kovra
