@@ -2,11 +2,13 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/host/create_device.h"
+#include "platform/host/default_device.h"
 #include "platform/host/host_device.h"
+#include "platform/host/user_manual.h"
 #include "platform/messaging/demo_messages.h"
 #include "platform/messaging/messaging_schema.h"
 #include "platform/pim/pim_database.h"
@@ -56,15 +58,24 @@ int RunDemo(std::span<char* const> arguments) {
       return kWrongArguments;
     }
   }
-  if (folder.empty())
-    return kWrongArguments;
+  // Without DIR: the device that the programs open when none is named.
+  if (folder.empty()) {
+    const std::optional<DefaultDevice> device = DefaultDeviceOf(ProcessEnvironment);
+    if (!device) {
+      std::cerr << "kovra-device demo: neither XDG_DATA_HOME nor HOME is set; name the DIR\n";
+      return 1;
+    }
+    folder = device->folder;
+  }
 
   if (IsEmptyOrMissing(folder)) {
-    if (!CreateEmptyDevice(folder, std::cerr))
+    if (!CreateDeviceWithManual(folder, std::cerr))
       return 1;
   } else if (!IsDevice(folder)) {
     std::cerr << "kovra-device demo: " << folder.string()
               << " is neither empty nor a device folder\n";
+    return 1;
+  } else if (!PutManualOfRunningProgram(folder, std::cerr)) {
     return 1;
   }
 

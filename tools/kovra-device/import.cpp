@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/host/default_device.h"
 #include "tools/import/messaging_import.h"
 #include "tools/import/pim/pim_import.h"
 #include "tools/kovra-device/subcommand.h"
@@ -56,6 +58,14 @@ constexpr Importer kImporters[] = {
     {KnowsMessaging, ImportMessaging},
 };
 
+const Importer* ImporterOf(const fs::path& source) {
+  for (const Importer& candidate : kImporters) {
+    if (candidate.knows(source))
+      return &candidate;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int RunImport(std::span<char* const> arguments) {
@@ -70,29 +80,36 @@ int RunImport(std::span<char* const> arguments) {
       paths.emplace_back(arguments[i]);
     }
   }
-  if (paths.size() < 2)
+  if (paths.empty())
     return kWrongArguments;
-  const fs::path device = paths.front();
+  // DIR may be left out when the first argument is a source itself: the device is then the one
+  // that the programs open when none is named (a device folder is never a source).
+  fs::path device;
+  if (ImporterOf(paths.front()) != nullptr) {
+    const std::optional<fs::path> chosen = ChooseDevice(std::nullopt, std::cerr);
+    if (!chosen)
+      return 1;
+    device = *chosen;
+  } else {
+    if (paths.size() < 2)
+      return kWrongArguments;
+    device = paths.front();
+    paths.erase(paths.begin());
+  }
   std::error_code ec;
   if (!fs::is_directory(device, ec)) {
     std::cerr << device.string() << ": no device folder (kovra-device create makes one)\n";
     return 1;
   }
   bool allImported = true;
-  for (auto source = paths.begin() + 1; source != paths.end(); ++source) {
-    const Importer* importer = nullptr;
-    for (const Importer& candidate : kImporters) {
-      if (candidate.knows(*source)) {
-        importer = &candidate;
-        break;
-      }
-    }
+  for (const fs::path& source : paths) {
+    const Importer* importer = ImporterOf(source);
     if (importer == nullptr) {
-      std::cerr << source->string()
+      std::cerr << source.string()
                 << ": not a kind kovra-device imports (.vcf, .ics, .eml, mbox, Maildir, Android "
                    ".xml backups)\n";
       allImported = false;
-    } else if (!importer->run(device, *source, settings, std::cout, std::cerr)) {
+    } else if (!importer->run(device, source, settings, std::cout, std::cerr)) {
       allImported = false;
     }
   }
