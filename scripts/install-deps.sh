@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and tests
-  cmake ninja-build g++ pkg-config git libgtest-dev
+  # toolchain and tests (mold links the many test programs much faster than ld)
+  cmake ninja-build g++ pkg-config git libgtest-dev mold
   # platform layer
   libsqlite3-dev sqlite3 libicu-dev libtomlplusplus-dev tzdata
   # importers
@@ -15,6 +15,8 @@ packages=(
   fontconfig fonts-dejavu-core binutils-mingw-w64-x86-64 xdg-utils
   # benchmarks
   findutils grep time
+  # the installation's checks and the Debian package
+  desktop-file-utils appstream groff-base man-db bash-completion dpkg-dev
 )
 
 missing=()
