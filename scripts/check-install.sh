@@ -68,6 +68,13 @@ rows=$("$root/bin/kovra-search" --device "$work/demo" "File Name" report)
 # Without --device, the user's own device is made on first use, with the manual.
 "$root/bin/kovra-search" Help manual >/dev/null 2>&1 ||
   fail "the user's own device has no user manual"
+[[ -d $XDG_DATA_HOME/kovra-find/device/stores ]] || fail "no own device in $XDG_DATA_HOME"
+# kovra-device imports into the same device when no DIR comes before the sources.
+printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ada Staged\r\nN:Staged;Ada;;;\r\nEND:VCARD\r\n' \
+  >"$work/staged.vcf"
+"$root/bin/kovra-device" import "$work/staged.vcf" >/dev/null
+[[ $("$root/bin/kovra-search" Contact staged) == "Ada Staged"* ]] ||
+  fail "a contact imported without DIR is not in the user's own device"
 
 echo "== Debian package"
 rm -rf "$build/package"
