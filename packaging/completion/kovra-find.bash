@@ -11,27 +11,23 @@ _kovra_offer_lines() {
   COMPREPLY=($(compgen -W "$1" -- "$cur"))
 }
 
+# Completes the folder after --device; false when the word is not that folder.
+_kovra_device_folder() {
+  [[ $prev == --device ]] || return 1
+  _filedir -d
+}
+
 _kovra_find() {
   local cur prev words cword
   _init_completion || return
-  case $prev in
-  --device)
-    _filedir -d
-    return
-    ;;
-  esac
+  _kovra_device_folder && return
   COMPREPLY=($(compgen -W '--device --help' -- "$cur"))
 }
 
 _kovra_search() {
   local cur prev words cword
   _init_completion || return
-  case $prev in
-  --device)
-    _filedir -d
-    return
-    ;;
-  esac
+  _kovra_device_folder && return
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--device --match-case --help' -- "$cur"))
     return

@@ -7,24 +7,24 @@
 
 namespace kovra::tool {
 
+std::optional<std::filesystem::path> DefaultDeviceFor(const char* subcommand) {
+  const std::optional<DefaultDevice> device = DefaultDeviceOf(ProcessEnvironment);
+  if (!device) {
+    std::cerr << "kovra-device " << subcommand
+              << ": neither XDG_DATA_HOME nor HOME is set; name the DIR\n";
+    return std::nullopt;
+  }
+  return device->folder;
+}
+
 int RunCreate(std::span<char* const> arguments) {
   if (arguments.size() > 1)
     return kWrongArguments;
-  std::filesystem::path folder;
-  if (arguments.empty()) {
-    // The device that the programs open when none is named.
-    const std::optional<DefaultDevice> device = DefaultDeviceOf(ProcessEnvironment);
-    if (!device) {
-      std::cerr << "kovra-device create: neither XDG_DATA_HOME nor HOME is set; name the DIR\n";
-      return 1;
-    }
-    folder = device->folder;
-  } else {
-    folder = arguments[0];
-  }
-  if (!CreateDeviceWithManual(folder, std::cerr))
+  const std::optional<std::filesystem::path> folder =
+      arguments.empty() ? DefaultDeviceFor("create") : std::filesystem::path(arguments[0]);
+  if (!folder || !CreateDeviceWithManual(*folder, std::cerr))
     return 1;
-  std::cout << "Created an empty device in " << folder.string() << '\n';
+  std::cout << "Created an empty device in " << folder->string() << '\n';
   return 0;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/default_device.h"
 #include "platform/host/host_device.h"
 #include "platform/host/user_manual.h"
 #include "platform/messaging/demo_messages.h"
@@ -58,14 +57,11 @@ int RunDemo(std::span<char* const> arguments) {
       return kWrongArguments;
     }
   }
-  // Without DIR: the device that the programs open when none is named.
   if (folder.empty()) {
-    const std::optional<DefaultDevice> device = DefaultDeviceOf(ProcessEnvironment);
-    if (!device) {
-      std::cerr << "kovra-device demo: neither XDG_DATA_HOME nor HOME is set; name the DIR\n";
+    const std::optional<std::filesystem::path> device = DefaultDeviceFor("demo");
+    if (!device)
       return 1;
-    }
-    folder = device->folder;
+    folder = *device;
   }
 
   if (IsEmptyOrMissing(folder)) {
