@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and tests (mold links the many test programs much faster than ld)
-  cmake ninja-build g++ pkg-config git libgtest-dev mold
+  # toolchain and tests
+  cmake ninja-build g++ pkg-config git libgtest-dev
   # platform layer
   libsqlite3-dev sqlite3 libicu-dev libtomlplusplus-dev tzdata
   # importers
