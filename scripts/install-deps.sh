@@ -16,6 +16,8 @@ packages=(
   fontconfig fonts-dejavu-core binutils-mingw-w64-x86-64 xdg-utils
   # benchmarks
   findutils grep time
+  # the installation's checks and the Debian package
+  desktop-file-utils appstream groff-base man-db bash-completion dpkg-dev
 )
 
 if [[ "${1:-}" == "--fuzz" ]]; then
@@ -23,10 +25,14 @@ if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-14 libclang-rt-14-dev llvm-14)
 fi
 
+# One dpkg-query for all of them; a package it does not know is missing too.
+declare -A installed=()
+while read -r name status; do
+  [[ $status == "install ok installed" ]] && installed[${name%%:*}]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+  [[ -n ${installed[$p]:-} ]] || missing+=("$p")
 done
 
 if ((${#missing[@]} == 0)); then

@@ -2,11 +2,12 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/host/create_device.h"
 #include "platform/host/host_device.h"
+#include "platform/host/user_manual.h"
 #include "platform/messaging/demo_messages.h"
 #include "platform/messaging/messaging_schema.h"
 #include "platform/pim/pim_database.h"
@@ -56,15 +57,21 @@ int RunDemo(std::span<char* const> arguments) {
       return kWrongArguments;
     }
   }
-  if (folder.empty())
-    return kWrongArguments;
+  if (folder.empty()) {
+    const std::optional<std::filesystem::path> device = DefaultDeviceFor("demo");
+    if (!device)
+      return 1;
+    folder = *device;
+  }
 
   if (IsEmptyOrMissing(folder)) {
-    if (!CreateEmptyDevice(folder, std::cerr))
+    if (!CreateDeviceWithManual(folder, std::cerr))
       return 1;
   } else if (!IsDevice(folder)) {
     std::cerr << "kovra-device demo: " << folder.string()
               << " is neither empty nor a device folder\n";
+    return 1;
+  } else if (!PutManualOfRunningProgram(folder, std::cerr)) {
     return 1;
   }
 

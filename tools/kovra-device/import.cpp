@@ -4,10 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/device/device_config.h"
+#include "platform/host/default_device.h"
 #include "tools/kovra-device/subcommand.h"
 #include "tools/kovra-device/unit_report.h"
 #include "tools/sync/source_walk.h"
@@ -48,6 +52,13 @@ void ImportSource(const fs::path& device, const fs::path& source,
   }
 }
 
+// A folder with a device's settings, file system or stores; never taken as a source.
+bool LooksLikeDevice(const fs::path& folder) {
+  std::error_code ec;
+  return fs::exists(folder / kDeviceSettingsFile, ec) || fs::is_directory(folder / "fs", ec) ||
+         fs::is_directory(folder / "stores", ec);
+}
+
 }  // namespace
 
 int RunImport(std::span<char* const> arguments) {
@@ -62,17 +73,28 @@ int RunImport(std::span<char* const> arguments) {
       paths.emplace_back(arguments[i]);
     }
   }
-  if (paths.size() < 2)
+  if (paths.empty())
     return kWrongArguments;
-  const fs::path device = paths.front();
+  // DIR may be left out: when the first argument is no device folder, every argument is a
+  // source and the device is the one the programs open when none is named.
   std::error_code ec;
+  fs::path device;
+  if (paths.size() >= 2 && (LooksLikeDevice(paths.front()) || !fs::exists(paths.front(), ec))) {
+    device = paths.front();
+    paths.erase(paths.begin());
+  } else {
+    const std::optional<fs::path> chosen = ChooseDevice(std::nullopt, std::cerr);
+    if (!chosen)
+      return 1;
+    device = *chosen;
+  }
   if (!fs::is_directory(device, ec)) {
     std::cerr << device.string() << ": no device folder (kovra-device create makes one)\n";
     return 1;
   }
   UnitReport report;
-  for (auto source = paths.begin() + 1; source != paths.end(); ++source)
-    ImportSource(device, *source, options, report);
+  for (const fs::path& source : paths)
+    ImportSource(device, source, options, report);
   return report.anythingLeftOut() ? 1 : 0;
 }
 

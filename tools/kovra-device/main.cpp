@@ -10,16 +10,16 @@ namespace kovra::tool {
 namespace {
 
 constexpr Subcommand kSubcommands[] = {
-    {"create", "DIR", "make an empty device in DIR", RunCreate},
-    {"demo", "DIR [--scale N]",
+    {"create", "[DIR]", "make an empty device, with the user manual, in DIR", RunCreate},
+    {"demo", "[DIR] [--scale N]",
      "fill the device in DIR (made when missing) with sample files, the same on every run; each\n"
      "      step of N adds 1,000 files and 20 help pages in 112 folders (default 1)",
      RunDemo},
-    {"import", "DIR [--store NAME] SOURCE...",
+    {"import", "[DIR] [--store NAME] SOURCE...",
      "import each SOURCE (a file, or a folder of them) into the device's stores; e-mail goes\n"
      "      into the store NAME (\"Mail\")",
      RunImport},
-    {"sync", "DIR",
+    {"sync", "[DIR]",
      "import the [[source]]s of DIR/device.toml, reading only the files changed since the last\n"
      "      sync",
      RunSync},
@@ -31,6 +31,9 @@ void PrintUsage(std::ostream& out) {
     out << "  kovra-device " << subcommand.name << ' ' << subcommand.arguments << "\n      "
         << subcommand.summary << '\n';
   }
+  out << "\nWithout DIR, the device is $KOVRA_DEVICE when set, else your own device in\n"
+         "$XDG_DATA_HOME/kovra-find/device (~/.local/share/kovra-find/device): the one that\n"
+         "kovra-find and kovra-search open when no --device is given.\n";
 }
 
 int UsageError(const Subcommand& subcommand) {

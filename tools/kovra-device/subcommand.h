@@ -2,6 +2,8 @@
 // The subcommands of kovra-device: one function each, in a file of its own, listed in the
 // table of main.cpp.
 
+#include <filesystem>
+#include <optional>
 #include <span>
 
 namespace kovra::tool {
@@ -16,6 +18,10 @@ struct Subcommand {
 };
 
 inline constexpr int kWrongArguments = -1;
+
+// The device of a subcommand whose DIR was left out: the one that the programs open when none
+// is named. Nullopt, with the reason on stderr, when there is none.
+std::optional<std::filesystem::path> DefaultDeviceFor(const char* subcommand);
 
 int RunCreate(std::span<char* const> arguments);
 int RunDemo(std::span<char* const> arguments);

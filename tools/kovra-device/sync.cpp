@@ -2,11 +2,14 @@
 // files that changed since the last sync, and says what changed.
 
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
 
 #include "platform/device/device_toml.h"
+#include "platform/host/default_device.h"
 #include "tools/kovra-device/subcommand.h"
 #include "tools/kovra-device/unit_report.h"
 #include "tools/sync/device_sync.h"
@@ -40,9 +43,15 @@ class ReportingObserver : public sync::SyncObserver {
 }  // namespace
 
 int RunSync(std::span<char* const> arguments) {
-  if (arguments.size() != 1)
+  if (arguments.size() > 1)
     return kWrongArguments;
-  const fs::path device = arguments[0];
+  std::optional<fs::path> named;
+  if (!arguments.empty())
+    named = fs::path(arguments[0]);
+  const std::optional<fs::path> chosen = ChooseDevice(named, std::cerr);
+  if (!chosen)
+    return 1;
+  const fs::path device = *chosen;
   std::error_code ec;
   if (!fs::is_directory(device, ec)) {
     std::cerr << device.string() << ": no device folder (kovra-device create makes one)\n";

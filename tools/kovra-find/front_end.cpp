@@ -3,12 +3,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <QApplication>
 #include <QIcon>
 
 #include "app/program.h"
+#include "platform/host/default_device.h"
 #include "platform/ui/viewers/device_viewers.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
@@ -18,9 +20,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: kovra-find [--device DIR]\n"
-    "Opens Kovra Find on a device folder (default: ./demo-device, which scripts/run.sh\n"
-    "prepares). Ctrl+R turns the device's screen; Ctrl+L opens the call log; Ctrl+Plus,\n"
-    "Ctrl+Minus and Ctrl+0 zoom the screen.\n"
+    "Opens Kovra Find on a device folder: DIR, else $KOVRA_DEVICE, else your own device in\n"
+    "$XDG_DATA_HOME/kovra-find/device (made empty on first use). Ctrl+R turns the device's\n"
+    "screen; Ctrl+L opens the call log; Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the screen.\n"
     "\n"
     "A device folder is as trusted as a program you run: the [programs] table of its\n"
     "device.toml names the host programs that open hits, and may name any program, even a\n"
@@ -50,7 +52,7 @@ HostPrograms HostProgramsFor(HostDevice& device) {
 }
 
 int RunKovraFind(int argc, char** argv) {
-  std::filesystem::path folder = "demo-device";
+  std::optional<std::filesystem::path> named;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
@@ -58,18 +60,22 @@ int RunKovraFind(int argc, char** argv) {
       return 0;
     }
     if (argument == "--device" && i + 1 < argc) {
-      folder = argv[++i];
+      named = argv[++i];
     } else if (argument.rfind("--device=", 0) == 0) {
-      folder = argument.substr(std::strlen("--device="));
+      named = argument.substr(std::strlen("--device="));
     } else {
       std::cerr << "kovra-find: unknown argument '" << argument << "'\n" << kUsage;
       return 2;
     }
   }
+  const std::optional<std::filesystem::path> chosen = ChooseDevice(named, std::cerr);
+  if (!chosen)
+    return 2;
+  const std::filesystem::path& folder = *chosen;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     std::cerr << "kovra-find: no device folder at " << folder.string()
-              << " (kovra-device create DIR makes one; scripts/run.sh prepares ./demo-device)\n";
+              << " (kovra-device create DIR makes one)\n";
     return 2;
   }
   if (!DisplayAvailable()) {

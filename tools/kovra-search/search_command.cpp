@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "core/utf.h"
 #include "options/options_file.h"
+#include "platform/host/default_device.h"
 #include "platform/host/host_device.h"
 #include "platform/sqlite/store_file.h"
 #include "tools/kovra-search/row_text.h"
@@ -35,7 +36,8 @@ order.
                  "SMS", "Tasks", "Appointment", "Contact", "Help", "Email", "Note",
                  "Phone Call" (SMS and Phone Call only on a device with a phone line)
   QUERY          the find text; as on the main page, its first 29 characters are searched
-  --device DIR   the device folder (default: ./demo-device)
+  --device DIR   the device folder (default: $KOVRA_DEVICE, else your own device in
+                 $XDG_DATA_HOME/kovra-find/device, made empty on first use)
   --match-case   compare letter case exactly, as with "Match Case" checked
   --help         show this text
 
@@ -50,7 +52,7 @@ be written (a full disk or a closed pipe), as grep answers.
 )";
 
 struct Arguments {
-  std::filesystem::path device = "demo-device";
+  std::optional<std::filesystem::path> device;
   bool matchCase = false;
   std::string type;
   std::string query;
@@ -143,13 +145,16 @@ int RunSearchCommand(std::span<char* const> arguments, std::ostream& out, std::o
                                "\"; the types are All Items, File Name, SMS, Tasks, Appointment, "
                                "Contact, Help, Email, Note, Phone Call");
   }
-  if (!IsDeviceFolder(parsed.device)) {
-    err << "kovra-search: " << parsed.device.string()
+  const std::optional<std::filesystem::path> folder = ChooseDevice(parsed.device, err);
+  if (!folder)
+    return kUsageOrDeviceError;
+  if (!IsDeviceFolder(*folder)) {
+    err << "kovra-search: " << folder->string()
         << " is no device folder (it holds neither fs/ nor device.toml)\n";
     return kUsageOrDeviceError;
   }
 
-  HostDevice device(parsed.device);
+  HostDevice device(*folder);
   LoadProgramOptions();
   const std::u16string query = QueryFromArgument(parsed.query);
   searchRequest = {};

@@ -1,0 +1,23 @@
+# The Debian package: cpack -G DEB in the build folder. Its dependencies on shared libraries
+# come from dpkg-shlibdeps over the programs it holds, so no list of them is kept by hand.
+set(CPACK_PACKAGE_NAME kovra-find)
+set(CPACK_PACKAGE_VENDOR "Kovra Find")
+set(CPACK_PACKAGE_CONTACT "Kovra Find maintainers <maintainers@kovra-find.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Find a text in everything a handheld device keeps")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Kovra Find searches a handheld device for a text: file names, notes, help pages, e-mail, "
+    "text messages, contacts, appointments, tasks and the phone's call history. On Linux the "
+    "device is a folder that plays the handheld; each user gets one of their own on first start.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# What the programs load or start at run time, which no linked library tells: Qt's platform
+# plugins draw the window; xdg-open opens a hit and the user manual in the host's programs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)
