@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/device/device_config.h"
+#include "platform/device/device_toml.h"
 #include "platform/host/default_device.h"
 #include "tools/kovra-device/subcommand.h"
 #include "tools/kovra-device/unit_report.h"
@@ -79,7 +79,10 @@ int RunImport(std::span<char* const> arguments) {
   // source and the device is the one the programs open when none is named.
   std::error_code ec;
   fs::path device;
-  if (paths.size() >= 2 && (LooksLikeDevice(paths.front()) || !fs::exists(paths.front(), ec))) {
+  const bool deviceNamed = LooksLikeDevice(paths.front());
+  if (deviceNamed && paths.size() < 2)
+    return kWrongArguments;  // a device and no source
+  if (deviceNamed || (paths.size() >= 2 && !fs::exists(paths.front(), ec))) {
     device = paths.front();
     paths.erase(paths.begin());
   } else {
