@@ -19,20 +19,6 @@ std::int32_t callResultCount = 0;
 
 namespace {
 
-bool IsHighSurrogate(char16_t unit) {
-  return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-// Copies text cut to `units` - 1 characters, and never keeps the first half of a character cut
-// in two.
-void CopyShownText(char16_t* dest, std::size_t units, const char16_t* text) {
-  CopyText(dest, units, text);
-  const std::size_t length = TextLength(dest);
-  if (length == units - 1 && length > 0 && IsHighSurrogate(dest[length - 1])) {
-    dest[length - 1] = 0;
-  }
-}
-
 bool DirectionSelected(std::uint32_t direction) {
   switch (direction) {
     case kCallMissed:
@@ -109,10 +95,10 @@ void SearchCallHistory(char16_t* queryText) {
       continue;
 
     CallResult& hit = callResults[callResultCount++];
-    CopyShownText(hit.name, kCallTextUnits, entry.name != nullptr ? entry.name : u"");
-    CopyShownText(hit.number, kCallTextUnits, entry.number);
-    CopyShownText(hit.nameType, std::size(hit.nameType),
-                  entry.nameType != nullptr ? entry.nameType : u"");
+    CopyText(hit.name, kCallTextUnits, entry.name != nullptr ? entry.name : u"");
+    CopyText(hit.number, kCallTextUnits, entry.number);
+    CopyText(hit.nameType, std::size(hit.nameType),
+             entry.nameType != nullptr ? entry.nameType : u"");
     FormatCallPeriod(LocalTimeOf(entry.startTime), LocalTimeOf(entry.endTime), hit.timeText);
     hit.detailText[0] = 0;
   }
