@@ -23,7 +23,7 @@ class RecordingObserver : public SyncObserver {
     failed.emplace_back(source.written, why);
   }
   void SourceNote(const SyncSource&, const std::string& note) override { notes.push_back(note); }
-  void FileChecked() override { ++checked; }
+  void FilesChecked(std::size_t count) override { checked += count; }
   void UnitStarted(const fs::path&, std::uint64_t) override {}
   void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
     done.emplace_back(unit, result);
