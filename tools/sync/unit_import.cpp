@@ -10,9 +10,10 @@ std::filesystem::path FileOfUnit(const ImportUnit& unit) {
 }
 
 import::ImportResult ImportWholeUnit(const std::filesystem::path& device, const ImportUnit& unit,
-                                     const import::MessagingImportOptions& options){
-    if (unit.kind == UnitKind::kPim) return import::ImportPimSource(device, unit.path);
-return import::ImportMessagingSource(device, unit.path, options);
-}  // namespace kovra::sync
+                                     const import::MessagingImportOptions& options) {
+  if (unit.kind == UnitKind::kPim)
+    return import::ImportPimSource(device, unit.path);
+  return import::ImportMessagingSource(device, unit.path, options);
+}
 
 }  // namespace kovra::sync
