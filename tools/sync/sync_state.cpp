@@ -1,7 +1,5 @@
 #include "tools/sync/sync_state.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <functional>
 #include <unordered_map>
@@ -12,7 +10,7 @@
 namespace kovra::sync {
 namespace {
 
-// 2 added the status-change time.
+// 2 added the status-change time of files and the folders wholly taken.
 constexpr int kLayoutVersion = 2;
 
 constexpr const char* kCreateLayout =
@@ -150,14 +148,6 @@ FileStamp StampOfInfo(const struct stat& info) {
 bool StampOf(const std::filesystem::path& file, FileStamp& out) {
   struct stat info {};
   if (stat(file.c_str(), &info) != 0)
-    return false;
-  out = StampOfInfo(info);
-  return true;
-}
-
-bool StampAt(int folder, const char* name, FileStamp& out) {
-  struct stat info {};
-  if (fstatat(folder, name, &info, 0) != 0)
     return false;
   out = StampOfInfo(info);
   return true;

@@ -31,9 +31,6 @@ using StampedPaths = std::vector<std::pair<std::filesystem::path, FileStamp>>;
 // The stamp of a file as it is now; false when it cannot be read.
 bool StampOf(const std::filesystem::path& file, FileStamp& out);
 
-// The same of a file named in an open folder: no walk of the whole path for each of many files.
-bool StampAt(int folder, const char* name, FileStamp& out);
-
 // The stamp of what a stat call gave.
 FileStamp StampOfInfo(const struct stat& info);
 
