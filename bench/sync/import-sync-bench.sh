@@ -3,7 +3,8 @@
 #   - importing an mbox (kovra-device import) against reading it once (grep -c '^From ');
 #   - importing a file of vCards against reading it once (grep -c BEGIN:VCARD);
 #   - a first sync of a Maildir against copying it (cp -r), and a sync where nothing changed
-#     against listing the changed files (find -newer), the least a script would do.
+#     against listing the changed files (find -newer), the least a script would do; these two
+#     run several times in turns, and their medians are compared.
 # Prints the wall time and peak memory of each, and the ratios.
 #
 # usage: bench/sync/import-sync-bench.sh [SCALE] [WORK_DIR]
@@ -69,7 +70,7 @@ row() {  # name, then the command
   printf '%-36s %9.2f s %9d KiB\n' "$name" "$seconds" "$peak"
   last_seconds=$seconds
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1fx\n", (b > 0 ? a / b : 0) }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1fx\n", a / b; else print "n/a" }'; }
 
 device=$work/device-$scale
 rm -rf "$device"
@@ -91,7 +92,31 @@ rm -rf "$work/maildir-copy"
 reference=$last_seconds
 row "kovra-device sync (first)" "$kd" sync "$device"
 echo "  first sync / cp -r: $(ratio "$last_seconds" "$reference")"
-row "find -newer (nothing changed)" find "$sources/Maildir" -newer "$device/stores/sync.db"
-reference=$last_seconds
-row "kovra-device sync (nothing changed)" "$kd" sync "$device"
-echo "  sync / find: $(ratio "$last_seconds" "$reference")"
+# Nothing changed: both sides several times, in turns, so that the load of the machine falls on
+# both alike; the medians of wall and CPU time (user + system), and the highest peak.
+runs=5
+declare -a find_wall find_cpu sync_wall sync_cpu
+find_peak=0
+sync_peak=0
+timed() {  # runs the command once; sets t_wall, t_cpu and t_peak
+  /usr/bin/time -o "$timing" -f "%e %U %S %M" "$@" >"$work/output" 2>&1 || true
+  read -r t_wall user sys t_peak < <(tail -1 "$timing")
+  t_cpu=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')
+}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+for ((i = 0; i < runs; i++)); do
+  timed find "$sources/Maildir" -newer "$device/stores/sync.db"
+  find_wall+=("$t_wall") find_cpu+=("$t_cpu")
+  ((t_peak > find_peak)) && find_peak=$t_peak
+  timed "$kd" sync "$device"
+  sync_wall+=("$t_wall") sync_cpu+=("$t_cpu")
+  ((t_peak > sync_peak)) && sync_peak=$t_peak
+done
+fw=$(median "${find_wall[@]}") fc=$(median "${find_cpu[@]}")
+sw=$(median "${sync_wall[@]}") sc=$(median "${sync_cpu[@]}")
+printf '%-36s %9.2f s %9d KiB  (%s s CPU, median of %d)\n' "find -newer (nothing changed)" "$fw" \
+  "$find_peak" "$fc" "$runs"
+printf '%-36s %9.2f s %9d KiB  (%s s CPU, median of %d)\n' "kovra-device sync (nothing changed)" \
+  "$sw" "$sync_peak" "$sc" "$runs"
+echo "  sync / find: $(ratio "$sw" "$fw") wall, $(ratio "$sc" "$fc") CPU"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

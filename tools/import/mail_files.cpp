@@ -317,22 +317,6 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
-// The flags a Maildir file name carries after ":2," (S seen, D draft), and its folder.
-std::uint32_t MaildirFlags(const std::string& name, bool inNew, MailFolder folder) {
-  std::uint32_t flags = 0;
-  const std::size_t info = name.rfind(":2,");
-  if (!inNew && info != std::string::npos) {
-    const std::string_view letters = std::string_view(name).substr(info + 3);
-    if (letters.find('S') != std::string_view::npos)
-      flags |= kMessageFlagRead;
-    if (letters.find('D') != std::string_view::npos)
-      flags |= kMessageFlagUnsent;
-  }
-  if (folder == MailFolder::kDrafts || folder == MailFolder::kOutbox)
-    flags |= kMessageFlagUnsent;
-  return flags;
-}
-
 // Delivery agents may write the size into the name (",S=1234"); a smaller file was cut.
 bool CheckMaildirSize(const std::filesystem::path& file, std::string& error) {
   const std::string name = file.filename().string();
@@ -390,7 +374,7 @@ void ListMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolde
     std::vector<std::filesystem::path> links;
     for (auto& file : SortedEntries(partFolder, false, &links, error)) {
       const std::uint32_t flags =
-          MaildirFlags(file.filename().string(), part == std::string_view("new"), mailFolder);
+          MaildirFlags(file.filename().native(), part == std::string_view("new"), mailFolder);
       messages.push_back({std::move(file), mailFolder, flags});
     }
     for (auto& link : links)
@@ -550,23 +534,47 @@ bool IsMaildir(const std::filesystem::path& folder) {
          std::filesystem::is_directory(folder / "new", ec);
 }
 
-std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
-                                        std::vector<FileProblem>& problems) {
-  std::vector<MaildirMessage> messages;
+std::uint32_t MaildirFlags(std::string_view name, bool inNew, MailFolder folder) {
+  std::uint32_t flags = 0;
+  const std::size_t info = name.rfind(":2,");
+  if (!inNew && info != std::string_view::npos) {
+    const std::string_view letters = name.substr(info + 3);
+    if (letters.find('S') != std::string_view::npos)
+      flags |= kMessageFlagRead;
+    if (letters.find('D') != std::string_view::npos)
+      flags |= kMessageFlagUnsent;
+  }
+  if (folder == MailFolder::kDrafts || folder == MailFolder::kOutbox)
+    flags |= kMessageFlagUnsent;
+  return flags;
+}
+
+std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
+                                          std::vector<FileProblem>& problems) {
   // A Maildir++ subfolder given on its own ("~/Maildir/.Sent/") still lands in the folder its
   // name stands for.
   const std::string name =
       (folder.has_filename() ? folder : folder.parent_path()).filename().string();
-  ListMaildirFolder(folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox,
-                    messages, problems);
+  std::vector<MaildirFolder> folders = {
+      {folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox}};
   std::string error;
-  for (const auto& sub : SortedEntries(folder, true, nullptr, error)) {
+  for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
     const std::string subName = sub.filename().string();
     if (subName.starts_with('.') && IsMaildir(sub))
-      ListMaildirFolder(sub, FolderForMailboxName(subName), messages, problems);
+      folders.push_back({std::move(sub), FolderForMailboxName(subName)});
   }
   if (!error.empty())
     problems.push_back({folder, "cannot be listed: " + error});
+  return folders;
+}
+
+std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
+                                        std::vector<FileProblem>& problems) {
+  std::vector<MaildirMessage> messages;
+  std::vector<FileProblem> folderProblems;
+  for (const MaildirFolder& maildir : MaildirFolders(folder, folderProblems))
+    ListMaildirFolder(maildir.folder, maildir.mailFolder, messages, problems);
+  problems.insert(problems.end(), folderProblems.begin(), folderProblems.end());
   return messages;
 }
 

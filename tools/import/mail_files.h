@@ -52,6 +52,20 @@ struct MaildirMessage {
   std::uint32_t flags = 0;
 };
 
+// A Maildir or one of its Maildir++ subfolders, with the device folder its messages go to.
+struct MaildirFolder {
+  std::filesystem::path folder;
+  MailFolder mailFolder = MailFolder::kInbox;
+};
+
+// The Maildir itself, then its Maildir++ subfolders (".Sent", ".Drafts", ...) by name. A
+// Maildir that cannot be listed for its subfolders is named in `problems`.
+std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
+                                          std::vector<FileProblem>& problems);
+
+// The flags a Maildir file name carries after ":2," (S seen, D draft), and its folder gives.
+std::uint32_t MaildirFlags(std::string_view name, bool inNew, MailFolder folder);
+
 // The message files of a Maildir and of its Maildir++ subfolders (".Sent", ".Drafts", ...), in
 // folder order and by name. A symbolic link is passed over, as a linked folder is, and listed
 // in `problems` with a folder that cannot be listed.

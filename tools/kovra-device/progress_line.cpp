@@ -31,8 +31,8 @@ ProgressLine::~ProgressLine() {
   Clear();
 }
 
-void ProgressLine::AddFile() {
-  ++files_;
+void ProgressLine::AddFiles(std::size_t count) {
+  files_ += count;
   Update();
 }
 

@@ -17,7 +17,8 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  void AddFile();
+  void AddFile() { AddFiles(1); }
+  void AddFiles(std::size_t count);
   // A unit of `bytes` (one source file, or the changed files of a Maildir) begins to be read;
   // its items are told one by one as they are taken, where the importer tells them.
   void BeginUnit(std::uint64_t bytes);

@@ -27,7 +27,7 @@ class ReportingObserver : public sync::SyncObserver {
     report_.Error(source.written + ": not synced: " + why);
   }
   void SourceNote(const SyncSource&, const std::string& note) override { report_.Note(note); }
-  void FileChecked() override { report_.progress().AddFile(); }
+  void FilesChecked(std::size_t count) override { report_.progress().AddFiles(count); }
   void UnitStarted(const fs::path&, std::uint64_t bytes) override {
     report_.progress().BeginUnit(bytes);
   }

@@ -1,17 +1,16 @@
 #include "tools/sync/device_sync.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
+#include "tools/sync/maildir_scan.h"
 #include "tools/sync/source_walk.h"
 #include "tools/sync/sync_state.h"
 #include "tools/sync/unit_import.h"
@@ -20,43 +19,6 @@ namespace kovra::sync {
 namespace {
 
 namespace fs = std::filesystem;
-
-using StampedFiles = std::vector<std::pair<fs::path, FileStamp>>;
-
-// The folder of the files last stamped, kept open while the next ones lie in it too: a Maildir
-// lists its files folder by folder, and a no-change sync of many files costs little more than
-// one call per file.
-class OpenFolder {
- public:
-  OpenFolder() = default;
-  ~OpenFolder() { Close(); }
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
-
-  bool Stamp(const fs::path& file, FileStamp& out) const {
-    const std::string& path = file.native();
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-      return StampOf(file, out);
-    const std::string_view folder(path.data(), slash);
-    if (fd_ < 0 || folder != name_) {
-      Close();
-      name_.assign(folder);
-      fd_ = open(name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
-    return fd_ >= 0 ? StampAt(fd_, path.c_str() + slash + 1, out) : StampOf(file, out);
-  }
-
- private:
-  void Close() const {
-    if (fd_ >= 0)
-      close(fd_);
-    fd_ = -1;
-  }
-
-  mutable std::string name_;
-  mutable int fd_ = -1;
-};
 
 class SourceSync {
  public:
@@ -100,22 +62,21 @@ class SourceSync {
     observer_.SourceFailed(source_, why);
   }
 
-  // True when the file is new or changed; its stamp then goes to `changed`. Stamped through
-  // `folder`, the open folder of the file, when one is given.
-  bool Changed(const fs::path& file, StampedFiles& changed, const OpenFolder* folder = nullptr) {
-    observer_.FileChecked();
+  // True when the file is new or changed; its stamp then goes to `changed`.
+  bool Changed(const fs::path& file, StampedPaths& changed) {
+    observer_.FilesChecked(1);
     FileStamp stamp;
     // A file that cannot be stamped is read: its import says why it fails.
-    const bool stamped = folder != nullptr ? folder->Stamp(file, stamp) : StampOf(file, stamp);
-    if (stamped && state_.Unchanged(file, stamp)) {
+    const bool stamped = StampOf(file, stamp);
+    if (stamped && state_.Unchanged(file.native(), stamp)) {
       ++totals_.filesUnchanged;
       return false;
     }
-    changed.emplace_back(file, stamped ? stamp : FileStamp{-1, 0, 0, 0});
+    changed.emplace_back(file, stamped ? stamp : FileStamp{-1, 0, 0, 0, 0});
     return true;
   }
 
-  static std::uint64_t Bytes(const StampedFiles& files) {
+  static std::uint64_t Bytes(const StampedPaths& files) {
     std::uint64_t bytes = 0;
     for (const auto& [file, stamp] : files)
       bytes += static_cast<std::uint64_t>(std::max<std::int64_t>(stamp.size, 0));
@@ -124,7 +85,7 @@ class SourceSync {
 
   // After the import committed, never before: a sync killed in between reads the files again.
   void Done(const fs::path& unit, const import::ImportResult& result, std::size_t filesRead,
-            StampedFiles taken) {
+            StampedPaths taken, const StampedPaths& wholeFolders = {}) {
     totals_.filesRead += filesRead;
     observer_.UnitDone(unit, result);
     if (!result.ok) {
@@ -135,14 +96,29 @@ class SourceSync {
     totals_.items += result.counts;
     std::erase_if(taken, [](const auto& file) { return file.second.size < 0; });
     std::string error;
-    if (!taken.empty() && !state_.Record(taken, error)) {
+    if ((!taken.empty() || !wholeFolders.empty()) && !state_.Record(taken, wholeFolders, error)) {
       observer_.SourceNote(source_, unit.string() + ": imported, but not remembered as synced (" +
                                         error + "); the next sync reads it again");
     }
   }
 
+  // The folders of the scan whose every file is now taken, with the stamps that vouch for them.
+  static StampedPaths WholeFolders(const MaildirScan& scan, const std::vector<fs::path>& skipped) {
+    StampedPaths whole;
+    for (const ScannedFolder& folder : scan.folders) {
+      bool allTaken = folder.vouches;
+      for (std::size_t i = folder.firstChanged; allTaken && i < folder.endChanged; ++i) {
+        allTaken = scan.stamps[i].size >= 0 &&
+                   !std::binary_search(skipped.begin(), skipped.end(), scan.changed[i].file);
+      }
+      if (allTaken)
+        whole.emplace_back(folder.path, folder.stamp);
+    }
+    return whole;
+  }
+
   void SyncFile(const ImportUnit& unit) {
-    StampedFiles changed;
+    StampedPaths changed;
     if (!Changed(FileOfUnit(unit), changed))
       return;
     observer_.UnitStarted(unit.path, Bytes(changed));
@@ -150,27 +126,37 @@ class SourceSync {
   }
 
   void SyncMaildir(const fs::path& maildir) {
-    std::vector<import::FileProblem> listing;
-    std::vector<import::MaildirMessage> messages = import::ListMaildir(maildir, listing);
-    for (const import::FileProblem& problem : listing)
+    MaildirScan scan = ScanMaildir(maildir, state_);
+    for (const import::FileProblem& problem : scan.problems)
       observer_.SourceNote(source_, problem.file.string() + ": " + problem.reason);
-    StampedFiles changed;
-    OpenFolder folder;
-    std::erase_if(messages, [&](const import::MaildirMessage& message) {
-      return !Changed(message.file, changed, &folder);
-    });
-    if (messages.empty())
+    observer_.FilesChecked(scan.unchanged + scan.changed.size());
+    totals_.filesUnchanged += scan.unchanged;
+    totals_.foldersNotListed += static_cast<std::size_t>(std::count_if(
+        scan.folders.begin(), scan.folders.end(), [](const auto& f) { return f.trusted; }));
+    if (scan.changed.empty()) {
+      // Nothing to import; folders that now vouch for their listing are remembered, once. Not
+      // worth a word when that fails: the next sync lists them again.
+      const StampedPaths whole = WholeFolders(scan, {});
+      std::string error;
+      if (!whole.empty())
+        state_.Record({}, whole, error);
       return;
+    }
+    StampedPaths changed;
+    changed.reserve(scan.changed.size());
+    for (std::size_t i = 0; i < scan.changed.size(); ++i)
+      changed.emplace_back(scan.changed[i].file, scan.stamps[i]);
     observer_.UnitStarted(maildir, Bytes(changed));
     std::vector<fs::path> skipped;
     import::ImportResult result =
-        import::ImportMaildirMessages(device_, messages, options_, &skipped);
+        import::ImportMaildirMessages(device_, scan.changed, options_, &skipped);
     const std::size_t filesRead = changed.size();
     // A file left out is read again next time: it may be whole by then.
+    std::sort(skipped.begin(), skipped.end());
     std::erase_if(changed, [&](const auto& file) {
-      return std::find(skipped.begin(), skipped.end(), file.first) != skipped.end();
+      return std::binary_search(skipped.begin(), skipped.end(), file.first);
     });
-    Done(maildir, result, filesRead, std::move(changed));
+    Done(maildir, result, filesRead, std::move(changed), WholeFolders(scan, skipped));
   }
 
   const fs::path& device_;

@@ -22,8 +22,8 @@ class SyncObserver {
   virtual void SourceFailed(const SyncSource& source, const std::string& why) = 0;
   // Something of a source worth a line: a link passed over, a folder that cannot be listed.
   virtual void SourceNote(const SyncSource& source, const std::string& note) = 0;
-  // A file was looked at, changed or not.
-  virtual void FileChecked() = 0;
+  // Files were looked at, changed or not.
+  virtual void FilesChecked(std::size_t count) = 0;
   // The files of a unit (a file, or the changed files of a Maildir) about to be read.
   virtual void UnitStarted(const std::filesystem::path& unit, std::uint64_t bytes) = 0;
   // What became of them; the result is committed to the stores, or refused whole.
@@ -36,6 +36,8 @@ struct SyncTotals {
   std::size_t unitsRefused = 0;
   std::size_t filesRead = 0;
   std::size_t filesUnchanged = 0;
+  // Maildir folders known unchanged from their own stamp, so not listed.
+  std::size_t foldersNotListed = 0;
   import::ImportCounts items;
 };
 

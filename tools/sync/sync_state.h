@@ -1,13 +1,16 @@
 #pragma once
-// What a device remembers of the source files it has taken: for each, the size, last-write
-// time and identity (device and inode) it had when its import committed. A file that still
-// shows the same is skipped by the next sync without being read.
+// What a device remembers of the source files it has taken: for each, the size, last-write and
+// status-change times and identity (device and inode) it had when its import committed. A file
+// that still shows the same is skipped by the next sync without being read.
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,16 +19,20 @@ namespace kovra::sync {
 struct FileStamp {
   std::int64_t size = 0;
   std::int64_t modifiedNanoseconds = 0;
+  // The inode's change time: a rewrite whose last-write time was set back still moves it.
+  std::int64_t changedNanoseconds = 0;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool operator==(const FileStamp&) const = default;
 };
 
+using StampedPaths = std::vector<std::pair<std::filesystem::path, FileStamp>>;
+
 // The stamp of a file as it is now; false when it cannot be read.
 bool StampOf(const std::filesystem::path& file, FileStamp& out);
 
-// The same of a file named in an open folder: no walk of the whole path for each of many files.
-bool StampAt(int folder, const char* name, FileStamp& out);
+// The stamp of what a stat call gave.
+FileStamp StampOfInfo(const struct stat& info);
 
 // <device>/stores/sync.db
 std::filesystem::path SyncStatePath(const std::filesystem::path& device);
@@ -39,13 +46,22 @@ class SyncState {
   SyncState(const SyncState&) = delete;
   SyncState& operator=(const SyncState&) = delete;
 
-  // True when the file was taken with this very stamp.
-  bool Unchanged(const std::filesystem::path& file, const FileStamp& stamp) const;
+  // True when the file, by the bytes of its path, was taken with this very stamp.
+  bool Unchanged(std::string_view file, const FileStamp& stamp) const;
 
-  // Remembers the files as taken, all at once. Called only after their import committed: a
-  // sync killed in between takes them again, and the stores keep one copy of each item.
-  bool Record(const std::vector<std::pair<std::filesystem::path, FileStamp>>& files,
-              std::string& error);
+  // True when every file of the folder was taken while the folder had this very stamp, which
+  // it keeps until an entry is added, removed or renamed: its listing is then known.
+  bool FolderUnchanged(std::string_view folder, const FileStamp& stamp) const;
+
+  // The files taken directly inside the folder (no subfolders), by name, with their stamps.
+  void ForEachFileIn(
+      std::string_view folder,
+      const std::function<void(std::string_view name, const FileStamp& stamp)>& visit) const;
+
+  // Remembers the files as taken and the folders as wholly taken, all at once. Called only
+  // after their import committed: a sync killed in between takes them again, and the stores
+  // keep one copy of each item.
+  bool Record(const StampedPaths& files, const StampedPaths& folders, std::string& error);
 
  private:
   struct Impl;

@@ -9,10 +9,12 @@ std::filesystem::path FileOfUnit(const ImportUnit& unit) {
   return std::filesystem::is_directory(unit.path, ec) ? unit.path / "mbox" : unit.path;
 }
 
-import::ImportResult ImportWholeUnit(const std::filesystem::path& device, const ImportUnit& unit,
-                                     const import::MessagingImportOptions& options){
-    if (unit.kind == UnitKind::kPim) return import::ImportPimSource(device, unit.path);
-return import::ImportMessagingSource(device, unit.path, options);
-}  // namespace kovra::sync
+kovra::import::ImportResult ImportWholeUnit(const std::filesystem::path& device,
+                                            const ImportUnit& unit,
+                                            const import::MessagingImportOptions& options) {
+  if (unit.kind == UnitKind::kPim)
+    return import::ImportPimSource(device, unit.path);
+  return import::ImportMessagingSource(device, unit.path, options);
+}
 
 }  // namespace kovra::sync

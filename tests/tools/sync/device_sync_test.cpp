@@ -1,15 +1,22 @@
 #include "tools/sync/device_sync.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/sample_file.h"
 #include "tests/tools/sync/stored_messages.h"
+#include "tools/sync/sync_state.h"
 
 namespace kovra::sync {
 namespace {
@@ -23,7 +30,7 @@ class RecordingObserver : public SyncObserver {
     failed.emplace_back(source.written, why);
   }
   void SourceNote(const SyncSource&, const std::string& note) override { notes.push_back(note); }
-  void FileChecked() override { ++checked; }
+  void FilesChecked(std::size_t count) override { checked += count; }
   void UnitStarted(const fs::path&, std::uint64_t) override {}
   void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
     done.emplace_back(unit, result);
@@ -142,6 +149,159 @@ TEST_F(DeviceSyncTest, AMaildirFileLeftOutIsReadAgainTheOthersAreNot) {
   totals = Sync({Source(maildir)});
   EXPECT_EQ(totals.filesRead, 1u);
   EXPECT_EQ(totals.filesUnchanged, 1u);
+}
+
+// The last-write time of a file, to the nanosecond.
+timespec ModifiedTime(const fs::path& file) {
+  struct stat info {};
+  EXPECT_EQ(stat(file.c_str(), &info), 0) << file;
+  return info.st_mtim;
+}
+
+void SetModifiedTime(const fs::path& file, timespec modified) {
+  const timespec times[2] = {{0, UTIME_OMIT}, modified};
+  EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << file;
+}
+
+// File times tick every few milliseconds: a change made in the tick of the last one could keep
+// its times, which is not what these tests are about.
+void LetTheFileClockTick() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+// Regression: a rewrite that keeps the size, and the last-write time to the second or wholly,
+// was taken for unchanged when only the size and last-write time were compared.
+TEST_F(DeviceSyncTest, ARewriteThatKeepsTheSizeIsReadAgainWhateverTimesItShows) {
+  struct Case {
+    const char* why;
+    std::function<void(const fs::path& file, std::string_view bytes)> rewrite;
+  };
+  const Case cases[] = {
+      {"rewritten in place, its last-write time set back as a restore from a backup does",
+       [](const fs::path& file, std::string_view bytes) {
+         const timespec before = ModifiedTime(file);
+         WriteSample(file, bytes);
+         SetModifiedTime(file, before);
+       }},
+      {"rewritten within the same second: the nanoseconds differ",
+       [](const fs::path& file, std::string_view bytes) {
+         timespec before = ModifiedTime(file);
+         WriteSample(file, bytes);
+         before.tv_nsec = (before.tv_nsec + 1) % 1'000'000'000;
+         SetModifiedTime(file, before);
+       }},
+      {"replaced by another file of the same size and last-write time: another inode",
+       [](const fs::path& file, std::string_view bytes) {
+         const fs::path next = file.string() + ".next";
+         WriteSample(next, bytes);
+         SetModifiedTime(next, ModifiedTime(file));
+         fs::rename(next, file);
+       }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.why);
+    fs::remove_all(src);
+    fs::remove_all(device.storesFolder());
+    const fs::path eml = src / "a.eml";
+    const fs::path maildirFile = src / "Maildir" / "cur" / "1.x:2,S";
+    WriteSample(eml, MessageFile("A1"));
+    WriteSample(maildirFile, MessageFile("A2"));
+    fs::create_directories(src / "Maildir" / "new");
+    Sync({Source(src)});
+    ASSERT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 2}}));
+
+    LetTheFileClockTick();
+    test.rewrite(eml, MessageFile("B1"));
+    test.rewrite(maildirFile, MessageFile("B2"));
+    const SyncTotals totals = Sync({Source(src)});
+    EXPECT_EQ(totals.filesRead, 2u);
+    EXPECT_EQ(totals.filesUnchanged, 0u);
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 2}, {'B', 2}}));
+  }
+}
+
+// A Maildir folder that stood still since all its files were taken is not listed again, but
+// every file in it is still stamped, and any entry added or removed shows in the folder.
+TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEveryChange) {
+  const fs::path maildir = src / "Maildir";
+  WriteSample(maildir / "cur" / "1.x:2,S", MessageFile("A1"));
+  WriteSample(maildir / "cur" / "2.x:2,S", MessageFile("A2"));
+  WriteSample(maildir / ".Sent" / "cur" / "3.x:2,S", MessageFile("A3"));
+  fs::create_directories(maildir / ".Sent" / "new");
+  // Cut (its name gives more bytes than it holds): left out, so its folder is listed each time.
+  WriteSample(maildir / "new" / "4.x,S=4000", MessageFile("C4"));
+  const std::vector<SyncSource> sources = {Source(maildir)};
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2100)); };
+
+  SyncTotals totals = Sync(sources);
+  EXPECT_EQ(totals.foldersNotListed, 0u);
+  // Long enough unchanged, the folders vouch for their listing from the next sync on.
+  settle();
+  totals = Sync(sources);
+  EXPECT_EQ(totals.foldersNotListed, 0u);
+  EXPECT_EQ(totals.filesRead, 1u);
+  totals = Sync(sources);
+  EXPECT_EQ(totals.foldersNotListed, 3u);
+  EXPECT_EQ(totals.filesRead, 1u);
+  EXPECT_EQ(totals.filesUnchanged, 3u);
+
+  // A rewrite in place leaves the folder as it was; the file's own stamp tells.
+  const fs::path first = maildir / "cur" / "1.x:2,S";
+  const timespec before = ModifiedTime(first);
+  WriteSample(first, MessageFile("B1"));
+  SetModifiedTime(first, before);
+  totals = Sync(sources);
+  EXPECT_EQ(totals.foldersNotListed, 3u);
+  EXPECT_EQ(totals.filesRead, 2u);
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}, {'B', 1}}));
+
+  // A file removed: its folder is listed, and the file the device took once is no failure.
+  fs::remove(maildir / "cur" / "2.x:2,S");
+  settle();
+  for (const std::size_t notListed : {2u, 3u}) {
+    SCOPED_TRACE("folders not listed " + std::to_string(notListed));
+    totals = Sync(sources);
+    EXPECT_EQ(totals.foldersNotListed, notListed);
+    EXPECT_EQ(totals.filesRead, 1u);
+    EXPECT_EQ(totals.filesUnchanged, 2u);
+    EXPECT_TRUE(observer.notes.empty());
+  }
+
+  // A delivery, and a flag change (a rename), both change the folder.
+  WriteSample(maildir / "cur" / "5.x:2,S", MessageFile("B5"));
+  fs::rename(maildir / ".Sent" / "cur" / "3.x:2,S", maildir / ".Sent" / "cur" / "3.x:2,RS");
+  totals = Sync(sources);
+  EXPECT_EQ(totals.foldersNotListed, 1u);
+  EXPECT_EQ(totals.filesRead, 3u);
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}, {'B', 2}}));
+}
+
+// A record made before the change time was kept: each file is read once more, then skipped.
+TEST_F(DeviceSyncTest, ARecordOfTheFirstLayoutIsKeptAndEachFileReadOnceMore) {
+  const fs::path eml = src / "a.eml";
+  WriteSample(eml, MessageFile("A1"));
+  FileStamp stamp;
+  ASSERT_TRUE(StampOf(eml, stamp));
+  fs::create_directories(device.storesFolder());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(SyncStatePath(device.folder()).c_str(), &db), SQLITE_OK);
+  const std::string layout1 =
+      "CREATE TABLE synced_files (path BLOB PRIMARY KEY, size INTEGER NOT NULL,"
+      " modified_ns INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL)"
+      " WITHOUT ROWID; PRAGMA user_version = 1; INSERT INTO synced_files VALUES (CAST('" +
+      eml.string() + "' AS BLOB), " + std::to_string(stamp.size) + ", " +
+      std::to_string(stamp.modifiedNanoseconds) + ", " + std::to_string(stamp.device) + ", " +
+      std::to_string(stamp.inode) + ")";
+  ASSERT_EQ(sqlite3_exec(db, layout1.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  for (const std::size_t read : {1u, 0u}) {
+    SCOPED_TRACE("files read " + std::to_string(read));
+    const SyncTotals totals = Sync({Source(src)});
+    EXPECT_EQ(totals.filesRead, read);
+    EXPECT_EQ(totals.filesUnchanged, 1 - read);
+  }
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
 }
 
 }  // namespace
