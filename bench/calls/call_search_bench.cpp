@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -110,16 +111,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  const bool keepDevice = !device.empty();
-  if (!keepDevice) {
-    std::string folderPattern =
-        (std::filesystem::temp_directory_path() / "kovra-bench-calls-XXXXXX").string();
-    if (mkdtemp(folderPattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      return 1;
-    }
-    device = folderPattern;
-  }
+  bool temporaryDevice = false;
+  device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-calls", temporaryDevice);
+  if (device.empty())
+    return 1;
   const std::filesystem::path database = kovra::CallLogDatabasePath(device);
   if (!std::filesystem::exists(database)) {
     std::string error;
@@ -160,7 +155,7 @@ int main(int argc, char** argv) {
                   searchMs / filterMs);
     }
   }
-  if (!keepDevice)
+  if (temporaryDevice)
     std::filesystem::remove_all(device);
   return 0;
 }

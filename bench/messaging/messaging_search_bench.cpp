@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -157,16 +158,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const bool keepDevice = !device.empty();
-  if (!keepDevice) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kovra-bench-messaging-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      return 1;
-    }
-    device = pattern;
-  }
+  bool temporaryDevice = false;
+  device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-messaging", temporaryDevice);
+  if (device.empty())
+    return 1;
   const std::filesystem::path database = kovra::messaging::MessagingDatabasePath(device);
   if (!std::filesystem::exists(database)) {
     std::fprintf(stderr, "generating %zu e-mails and %zu text messages in %s ...\n", counts.emails,
@@ -216,7 +211,7 @@ int main(int argc, char** argv) {
       Report("SMS search, no hit", Median(sms), Median(smsFloor), Median(smsFilter));
     }
   }
-  if (!keepDevice)
+  if (temporaryDevice)
     std::filesystem::remove_all(device);
   return 0;
 }

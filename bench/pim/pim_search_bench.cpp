@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -130,16 +131,10 @@ int main(int argc, char** argv) {
       device = text;
   }
 
-  const bool keepDevice = !device.empty();
-  if (!keepDevice) {
-    std::string folderPattern =
-        (std::filesystem::temp_directory_path() / "kovra-bench-pim-XXXXXX").string();
-    if (mkdtemp(folderPattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      return 1;
-    }
-    device = folderPattern;
-  }
+  bool temporaryDevice = false;
+  device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-pim", temporaryDevice);
+  if (device.empty())
+    return 1;
   const std::filesystem::path database = kovra::pim::PimDatabasePath(device);
   if (!std::filesystem::exists(database)) {
     std::string error;
@@ -225,7 +220,7 @@ int main(int argc, char** argv) {
           bench.name, searchMs, scanMs, searchMs / scanMs, sink);
     }
   }
-  if (!keepDevice)
+  if (temporaryDevice)
     std::filesystem::remove_all(device);
   return 0;
 }
