@@ -2,7 +2,11 @@
 // same rows in the same order with the same columns read, and the same filter written in SQL
 // as a user of the sqlite3 shell would. Prints the medians and the ratios.
 //
-//   call_search_bench [--calls N] [--runs R]
+//   call_search_bench [--calls N] [--runs R] [--device DIR] [--tsv]
+//
+// With --device the call log of the device in DIR is searched, generated there when missing
+// and kept; without it, it is made in a temporary folder and removed at the end. --tsv prints
+// one line instead: name, search ms, floor ms, SQL filter ms, tab-separated.
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -16,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -88,27 +93,36 @@ std::size_t SqlFilter(const std::filesystem::path& database) {
 int main(int argc, char** argv) {
   std::size_t calls = 50000;
   int runs = 9;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--calls") == 0) {
-      calls = std::strtoul(argv[i + 1], nullptr, 10);
+  std::filesystem::path device;
+  bool tsv = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tsv") == 0) {
+      tsv = true;
+    } else if (i + 1 == argc) {
+      break;
+    } else if (std::strcmp(argv[i], "--calls") == 0) {
+      calls = std::strtoul(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--runs") == 0) {
-      runs = std::max(1, std::atoi(argv[i + 1]));
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--device") == 0) {
+      device = argv[++i];
+    } else {
+      ++i;
     }
   }
 
-  std::string folderPattern =
-      (std::filesystem::temp_directory_path() / "kovra-bench-calls-XXXXXX").string();
-  if (mkdtemp(folderPattern.data()) == nullptr) {
-    std::perror("mkdtemp");
+  bool temporaryDevice = false;
+  device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-calls", temporaryDevice);
+  if (device.empty())
     return 1;
-  }
-  const std::filesystem::path device = folderPattern;
-  std::string error;
-  if (!kovra::WriteDemoCallLog(device, calls, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
   const std::filesystem::path database = kovra::CallLogDatabasePath(device);
+  if (!std::filesystem::exists(database)) {
+    std::string error;
+    if (!kovra::WriteDemoCallLog(device, calls, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
 
   {
     kovra::HostDevice host(device);
@@ -130,13 +144,18 @@ int main(int argc, char** argv) {
     const double searchMs = MedianMilliseconds(search);
     const double scanMs = MedianMilliseconds(scan);
     const double filterMs = MedianMilliseconds(filter);
-    std::printf("calls %zu, runs %d, medians (checksum %zu)\n", calls, runs, sink);
-    std::printf("  Phone Call search, no hit   %8.2f ms\n", searchMs);
-    std::printf("  bare SQLite scan (floor)    %8.2f ms   search/floor %.2fx\n", scanMs,
-                searchMs / scanMs);
-    std::printf("  SQL filter in SQLite        %8.2f ms   search/filter %.2fx\n", filterMs,
-                searchMs / filterMs);
+    if (tsv) {
+      std::printf("Phone Call\t%.3f\t%.3f\t%.3f\n", searchMs, scanMs, filterMs);
+    } else {
+      std::printf("calls %zu, runs %d, medians (checksum %zu)\n", calls, runs, sink);
+      std::printf("  Phone Call search, no hit   %8.2f ms\n", searchMs);
+      std::printf("  bare SQLite scan (floor)    %8.2f ms   search/floor %.2fx\n", scanMs,
+                  searchMs / scanMs);
+      std::printf("  SQL filter in SQLite        %8.2f ms   search/filter %.2fx\n", filterMs,
+                  searchMs / filterMs);
+    }
   }
-  std::filesystem::remove_all(device);
+  if (temporaryDevice)
+    std::filesystem::remove_all(device);
   return 0;
 }

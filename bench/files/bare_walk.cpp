@@ -1,8 +1,11 @@
-// bare-walk ROOT: lists every folder below ROOT depth first and counts the entries, doing
-// nothing else: the floor for any walk of a file system. Links are not followed.
+// bare-walk [--read SUFFIX] ROOT: lists every folder below ROOT depth first and counts the
+// entries, doing nothing else: the floor for any walk of a file system. With --read it also
+// reads every regular file whose name ends with SUFFIX (bytes compared exactly) to its end in
+// 64 KiB chunks: the floor for a search that must read those files. Links are not followed.
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,9 +17,39 @@ namespace {
 struct Counts {
   std::uint64_t folders = 0;
   std::uint64_t others = 0;
+  std::uint64_t filesRead = 0;
+  std::uint64_t bytesRead = 0;
 };
 
-void Walk(int folderFd, Counts& counts) {
+struct ReadRule {
+  const char* suffix = nullptr;  // null: read nothing
+  std::size_t suffixLength = 0;
+};
+
+bool EndsWith(const char* name, const ReadRule& rule) {
+  const std::size_t length = std::strlen(name);
+  return length >= rule.suffixLength &&
+         std::memcmp(name + length - rule.suffixLength, rule.suffix, rule.suffixLength) == 0;
+}
+
+void ReadToEnd(int folderFd, const char* name, Counts& counts) {
+  // O_NONBLOCK so that a FIFO named like a page cannot hang the walk; fstat keeps it to
+  // regular files.
+  const int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    static char chunk[64 * 1024];
+    ++counts.filesRead;
+    ssize_t got = 0;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0)
+      counts.bytesRead += got;
+  }
+  close(fd);
+}
+
+void Walk(int folderFd, const ReadRule& rule, Counts& counts) {
   DIR* dir = fdopendir(folderFd);
   if (dir == nullptr) {
     close(folderFd);
@@ -25,39 +58,58 @@ void Walk(int folderFd, Counts& counts) {
   ++counts.folders;
   while (const dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+      continue;
     bool isFolder = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat info {};
-      isFolder = fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 S_ISDIR(info.st_mode);
+      isFolder =
+          fstatat(dirfd(dir), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
     }
     if (!isFolder) {
       ++counts.others;
+      if (rule.suffix != nullptr && EndsWith(name, rule))
+        ReadToEnd(dirfd(dir), name, counts);
       continue;
     }
     const int child = openat(dirfd(dir), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (child >= 0) Walk(child, counts);
+    if (child >= 0)
+      Walk(child, rule, counts);
   }
   closedir(dir);
+}
+
+int Usage() {
+  std::fputs("usage: bare-walk [--read SUFFIX] ROOT\n", stderr);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: bare-walk ROOT\n", stderr);
-    return 2;
+  ReadRule rule;
+  const char* rootPath = nullptr;
+  if (argc == 2 && argv[1][0] != '-') {
+    rootPath = argv[1];
+  } else if (argc == 4 && std::strcmp(argv[1], "--read") == 0 && argv[2][0] != 0) {
+    rule = {argv[2], std::strlen(argv[2])};
+    rootPath = argv[3];
+  } else {
+    return Usage();
   }
-  const int root = open(argv[1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int root = open(rootPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root < 0) {
-    std::perror(argv[1]);
+    std::perror(rootPath);
     return 2;
   }
   Counts counts;
-  Walk(root, counts);
-  std::printf("%llu folders, %llu other entries\n",
-              static_cast<unsigned long long>(counts.folders),
+  Walk(root, rule, counts);
+  std::printf("%llu folders, %llu other entries", static_cast<unsigned long long>(counts.folders),
               static_cast<unsigned long long>(counts.others));
+  if (rule.suffix != nullptr) {
+    std::printf(", %llu files read, %llu bytes", static_cast<unsigned long long>(counts.filesRead),
+                static_cast<unsigned long long>(counts.bytesRead));
+  }
+  std::printf("\n");
   return 0;
 }

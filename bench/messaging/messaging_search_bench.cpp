@@ -3,10 +3,11 @@
 // 10240 bytes of every raw text, read and touched but not searched. Also against the filter a
 // user of the sqlite3 shell would write. Prints the medians and the ratios.
 //
-//   messaging_search_bench [--emails N] [--sms N] [--runs R] [--device DIR]
+//   messaging_search_bench [--emails N] [--sms N] [--runs R] [--device DIR] [--tsv]
 //
 // With --device the generated device is kept in DIR and reused by later runs with the same
-// counts; without it, it is made in a temporary folder and removed at the end.
+// counts; without it, it is made in a temporary folder and removed at the end. --tsv prints
+// one line per search instead: name, search ms, floor ms, SQL filter ms, tab-separated.
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -135,8 +137,15 @@ int main(int argc, char** argv) {
   kovra::DemoMessageCounts counts{100000, 50000, 2 * 1024, 50 * 1024};
   int runs = 5;
   std::filesystem::path device;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--emails") == 0) {
+  bool tsv = false;
+  for (int i = 1; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--tsv") == 0) {
+      tsv = true;
+      --i;
+    } else if (i + 1 == argc) {
+      std::fprintf(stderr, "%s needs a value\n", argv[i]);
+      return 2;
+    } else if (std::strcmp(argv[i], "--emails") == 0) {
       counts.emails = std::strtoul(argv[i + 1], nullptr, 10);
     } else if (std::strcmp(argv[i], "--sms") == 0) {
       counts.textMessages = std::strtoul(argv[i + 1], nullptr, 10);
@@ -149,16 +158,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const bool keepDevice = !device.empty();
-  if (!keepDevice) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kovra-bench-messaging-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      std::perror("mkdtemp");
-      return 1;
-    }
-    device = pattern;
-  }
+  bool temporaryDevice = false;
+  device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-messaging", temporaryDevice);
+  if (device.empty())
+    return 1;
   const std::filesystem::path database = kovra::messaging::MessagingDatabasePath(device);
   if (!std::filesystem::exists(database)) {
     std::fprintf(stderr, "generating %zu e-mails and %zu text messages in %s ...\n", counts.emails,
@@ -194,15 +197,21 @@ int main(int argc, char** argv) {
       smsFloor.push_back(TimeMilliseconds([&] { sink += BareScan(database, true, 0); }));
       smsFilter.push_back(TimeMilliseconds([&] { sink += SqlFilter(database, true); }));
     }
-    std::printf(
-        "e-mails %zu (%zu-%zu bytes raw), text messages %zu, runs %d, medians "
-        "(checksum %zu)\n",
-        counts.emails, counts.minRawBytes, counts.maxRawBytes, counts.textMessages, runs, sink);
-    Report("Email search, content on, no hit", Median(email), Median(emailFloor),
-           Median(emailFilter));
-    Report("SMS search, no hit", Median(sms), Median(smsFloor), Median(smsFilter));
+    if (tsv) {
+      std::printf("Email\t%.3f\t%.3f\t%.3f\nSMS\t%.3f\t%.3f\t%.3f\n", Median(email),
+                  Median(emailFloor), Median(emailFilter), Median(sms), Median(smsFloor),
+                  Median(smsFilter));
+    } else {
+      std::printf(
+          "e-mails %zu (%zu-%zu bytes raw), text messages %zu, runs %d, medians "
+          "(checksum %zu)\n",
+          counts.emails, counts.minRawBytes, counts.maxRawBytes, counts.textMessages, runs, sink);
+      Report("Email search, content on, no hit", Median(email), Median(emailFloor),
+             Median(emailFilter));
+      Report("SMS search, no hit", Median(sms), Median(smsFloor), Median(smsFilter));
+    }
   }
-  if (!keepDevice)
+  if (temporaryDevice)
     std::filesystem::remove_all(device);
   return 0;
 }

@@ -2,7 +2,12 @@
 // the floor a bare SQLite scan sets: the same rows in the same order with the same columns
 // read. Prints the medians and the ratios.
 //
-//   pim_search_bench [--contacts N] [--appointments N] [--tasks N] [--runs R]
+//   pim_search_bench [--contacts N] [--appointments N] [--tasks N] [--runs R] [--device DIR]
+//                    [--tsv]
+//
+// With --device the store of the device in DIR is searched, generated there when missing and
+// kept; without it, it is made in a temporary folder and removed at the end. --tsv prints one
+// line per search instead: name, search ms, floor ms, tab-separated.
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -16,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_device.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -101,31 +107,42 @@ struct Bench {
 int main(int argc, char** argv) {
   kovra::demo::DemoPimCounts counts{100000, 50000, 50000};
   int runs = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::size_t value = std::strtoul(argv[i + 1], nullptr, 10);
-    if (std::strcmp(argv[i], "--contacts") == 0)
+  std::filesystem::path device;
+  bool tsv = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--tsv") == 0) {
+      tsv = true;
+      continue;
+    }
+    if (i + 1 == argc)
+      break;
+    const char* argument = argv[i];
+    const char* text = argv[++i];
+    std::size_t value = std::strtoul(text, nullptr, 10);
+    if (std::strcmp(argument, "--contacts") == 0)
       counts.contacts = value;
-    if (std::strcmp(argv[i], "--appointments") == 0)
+    if (std::strcmp(argument, "--appointments") == 0)
       counts.appointments = value;
-    if (std::strcmp(argv[i], "--tasks") == 0)
+    if (std::strcmp(argument, "--tasks") == 0)
       counts.tasks = value;
-    if (std::strcmp(argv[i], "--runs") == 0)
+    if (std::strcmp(argument, "--runs") == 0)
       runs = std::max(1, static_cast<int>(value));
+    if (std::strcmp(argument, "--device") == 0)
+      device = text;
   }
 
-  std::string folderPattern =
-      (std::filesystem::temp_directory_path() / "kovra-bench-pim-XXXXXX").string();
-  if (mkdtemp(folderPattern.data()) == nullptr) {
-    std::perror("mkdtemp");
+  bool temporaryDevice = false;
+  device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-pim", temporaryDevice);
+  if (device.empty())
     return 1;
-  }
-  const std::filesystem::path device = folderPattern;
-  std::string error;
-  if (!kovra::demo::WriteDemoPim(device, counts, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
   const std::filesystem::path database = kovra::pim::PimDatabasePath(device);
+  if (!std::filesystem::exists(database)) {
+    std::string error;
+    if (!kovra::demo::WriteDemoPim(device, counts, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
 
   using P = PimProperty;
   const Bench benches[] = {
@@ -172,10 +189,12 @@ int main(int argc, char** argv) {
     kovra::searchOptions.contactCategories = 1;
     kovra::searchOptions.appointmentText = kovra::searchOptions.taskText = 1;
     kovra::searchRequest.matchCase = 0;
-    std::printf(
-        "contacts %zu, appointments %zu, tasks %zu, runs %d, medians; every group and "
-        "text option on, match case off\n",
-        counts.contacts, counts.appointments, counts.tasks, runs);
+    if (!tsv) {
+      std::printf(
+          "contacts %zu, appointments %zu, tasks %zu, runs %d, medians; every group and "
+          "text option on, match case off\n",
+          counts.contacts, counts.appointments, counts.tasks, runs);
+    }
     for (const Bench& bench : benches) {
       std::vector<double> search, scan;
       std::size_t sink = 0;
@@ -191,12 +210,17 @@ int main(int argc, char** argv) {
       }
       const double searchMs = MedianMilliseconds(search);
       const double scanMs = MedianMilliseconds(scan);
+      if (tsv) {
+        std::printf("%s\t%.3f\t%.3f\n", bench.name, searchMs, scanMs);
+        continue;
+      }
       std::printf(
           "  %-12s search %8.2f ms   bare scan (floor) %8.2f ms   search/floor %.2fx"
           "   (checksum %zu)\n",
           bench.name, searchMs, scanMs, searchMs / scanMs, sink);
     }
   }
-  std::filesystem::remove_all(device);
+  if (temporaryDevice)
+    std::filesystem::remove_all(device);
   return 0;
 }
