@@ -62,7 +62,7 @@ std::string ColumnsOf(PimFolderKind kind, std::initializer_list<PimProperty> pro
 }
 
 // Every row in store order, every column the search reads, touched so nothing is skipped.
-std::size_t BareScan(const std::filesystem::path& database, PimFolderKind kind,
+[[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database, PimFolderKind kind,
                      const std::string& columns, int dateColumns) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
