@@ -43,7 +43,7 @@ double TimeMilliseconds(const std::function<void()>& run) {
 }
 
 // Every row in log order, every column the search reads, touched so nothing is skipped.
-std::size_t BareScan(const std::filesystem::path& database) {
+[[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;

@@ -61,7 +61,8 @@ std::size_t TouchText(sqlite3_stmt* rows, int column) {
 
 // Every message of the chosen stores in search order, its texts read as UTF-16 and, with
 // rawBytes, the first rawBytes of its raw text read through one reused blob handle.
-std::size_t BareScan(const std::filesystem::path& database, bool sms, std::size_t rawBytes) {
+[[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database, bool sms,
+                                       std::size_t rawBytes) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
