@@ -8,17 +8,12 @@
 #include "core/search_request.h"
 #include "match/case_policy.h"
 #include "match/text_match.h"
-#include "tests/support/temp_device.h"
+#include "tests/match/case_policy_fixture.h"
 
 namespace kovra {
 namespace {
 
-class FoldingMatcherTest : public ::testing::Test {
- protected:
-  void TearDown() override { searchRequest.matchCase = 0; }
-
-  testing::TempDevice device_;  // the platform's upper-casing
-};
+using FoldingMatcherTest = testing::CasePolicyFixture;
 
 // Folding a unit as it is compared must answer exactly as folding the whole text in place and
 // matching the copy: ASCII and other units, units the fold leaves alone, surrogates whole and
