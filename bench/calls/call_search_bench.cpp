@@ -2,13 +2,12 @@
 // same rows in the same order with the same columns read, and the same filter written in SQL
 // as a user of the sqlite3 shell would. Prints the medians and the ratios.
 //
-//   call_search_bench [--calls N] [--runs R]
+//   call_search_bench [--calls N] [--runs R] [--clock wall|cpu]
 
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kovra::bench::TimeMilliseconds;
 
 // A query that no name and no number of the generated log holds.
 constexpr char16_t kQuery[] = u"zqxj";
@@ -34,12 +34,6 @@ constexpr char16_t kQuery[] = u"zqxj";
 double MedianMilliseconds(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
-}
-
-double TimeMilliseconds(const std::function<void()>& run) {
-  auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // Every row in log order, every column the search reads, touched so nothing is skipped.
@@ -91,6 +85,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--calls") == 0) {
       calls = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--clock") == 0) {
+      if (!kovra::bench::ChooseClock(argv[i + 1])) {
+        std::fprintf(stderr, "--clock takes cpu or wall\n");
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--runs") == 0) {
       runs = std::max(1, std::atoi(argv[i + 1]));
     }

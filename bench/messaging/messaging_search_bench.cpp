@@ -3,7 +3,7 @@
 // 10240 bytes of every raw text, read and touched but not searched. Also against the filter a
 // user of the sqlite3 shell would write. Prints the medians and the ratios.
 //
-//   messaging_search_bench [--emails N] [--sms N] [--runs R] [--device DIR]
+//   messaging_search_bench [--emails N] [--sms N] [--runs R] [--device DIR] [--clock wall|cpu]
 //
 // With --device the generated device is kept in DIR and reused by later runs with the same
 // counts; without it, it is made in a temporary folder and removed at the end.
@@ -12,7 +12,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kovra::bench::TimeMilliseconds;
 
 // A query that no field of the generated messages holds.
 constexpr char16_t kQuery[] = u"zqxj";
@@ -45,12 +45,6 @@ constexpr char kMessagesInSearchOrder[] =
 double Median(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
-}
-
-double TimeMilliseconds(const std::function<void()>& run) {
-  const auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 std::size_t TouchText(sqlite3_stmt* rows, int column) {
@@ -141,6 +135,11 @@ int main(int argc, char** argv) {
       counts.emails = std::strtoul(argv[i + 1], nullptr, 10);
     } else if (std::strcmp(argv[i], "--sms") == 0) {
       counts.textMessages = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--clock") == 0) {
+      if (!kovra::bench::ChooseClock(argv[i + 1])) {
+        std::fprintf(stderr, "--clock takes cpu or wall\n");
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--runs") == 0) {
       runs = std::max(1, std::atoi(argv[i + 1]));
     } else if (std::strcmp(argv[i], "--device") == 0) {

@@ -2,13 +2,12 @@
 // the floor a bare SQLite scan sets: the same rows in the same order with the same columns
 // read. Prints the medians and the ratios.
 //
-//   pim_search_bench [--contacts N] [--appointments N] [--tasks N] [--runs R]
+//   pim_search_bench [--contacts N] [--appointments N] [--tasks N] [--runs R] [--clock wall|cpu]
 
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -28,9 +28,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using kovra::PimFolderKind;
 using kovra::PimProperty;
+using kovra::bench::TimeMilliseconds;
 
 // A query that no text of the generated store holds.
 constexpr char16_t kQuery[] = u"zqxj";
@@ -38,12 +38,6 @@ constexpr char16_t kQuery[] = u"zqxj";
 double MedianMilliseconds(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
-}
-
-double TimeMilliseconds(const std::function<void()>& run) {
-  auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // The columns a search reads, by property.
@@ -63,7 +57,7 @@ std::string ColumnsOf(PimFolderKind kind, std::initializer_list<PimProperty> pro
 
 // Every row in store order, every column the search reads, touched so nothing is skipped.
 [[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database, PimFolderKind kind,
-                     const std::string& columns, int dateColumns) {
+                                       const std::string& columns, int dateColumns) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
@@ -109,6 +103,10 @@ int main(int argc, char** argv) {
       counts.appointments = value;
     if (std::strcmp(argv[i], "--tasks") == 0)
       counts.tasks = value;
+    if (std::strcmp(argv[i], "--clock") == 0 && !kovra::bench::ChooseClock(argv[i + 1])) {
+      std::fprintf(stderr, "--clock takes cpu or wall\n");
+      return 2;
+    }
     if (std::strcmp(argv[i], "--runs") == 0)
       runs = std::max(1, static_cast<int>(value));
   }
