@@ -160,7 +160,7 @@ class SqlitePimItem final : public PimItem {
     sqlite3_stmt* row = row_;
     int column = walkColumnOf_[index];
     if (column < 0) {
-      ReleaseWholeText();
+      // A statement of the date's own column: a text read alone stays valid.
       row = ReadAlone(storeColumnOf_[index]);
       column = 0;
       if (row == nullptr)
