@@ -37,8 +37,16 @@ struct TableShape {
 
 // The shape of the table from the b-tree's own statistics, in one pass over its pages without
 // decoding a row: its leaf cells are its rows, and no text of a row is larger than the largest
-// leaf cell. Empty when the statistics are not available.
+// leaf cell. Empty when the statistics are not available or the table is not keyed by row id.
 std::optional<TableShape> ReadTableShape(sqlite3* db, const char* table) {
+  // Only a table keyed by row id keeps its rows in its leaves alone.
+  Statement kind =
+      Prepare(db, "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?1");
+  if (!kind)
+    return std::nullopt;
+  sqlite3_bind_text(kind.get(), 1, table, -1, SQLITE_STATIC);
+  if (sqlite3_step(kind.get()) != SQLITE_ROW || sqlite3_column_int(kind.get(), 0) != 0)
+    return std::nullopt;
   Statement leaves =
       Prepare(db,
               "SELECT count(*), total(ncell), max(mx_payload) FROM dbstat('main') WHERE name = ?1 "
