@@ -27,6 +27,8 @@ bool OccursIn(const char16_t* text, const char16_t* pattern) {
   return false;
 }
 
+}  // namespace
+
 bool IsPhonePunctuation(char16_t unit) {
   switch (unit) {
     case u'(':
@@ -41,8 +43,6 @@ bool IsPhonePunctuation(char16_t unit) {
       return false;
   }
 }
-
-}  // namespace
 
 int MatchSuffix(const char16_t* text, const char16_t* ending) {
   const std::size_t n = TextLength(text);

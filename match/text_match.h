@@ -30,4 +30,7 @@ int FindTextInBytes(const char* bytes, const char16_t* pattern);
 // on the stack.
 int FindInPhoneNumber(const char16_t* text, const char16_t* pattern);
 
+// True for the units FindInPhoneNumber removes from a number.
+bool IsPhonePunctuation(char16_t unit);
+
 }  // namespace kovra

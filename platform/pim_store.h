@@ -121,8 +121,12 @@ class PimFolder {
  public:
   virtual ~PimFolder() = default;
   virtual PimFolderKind Kind() const = 0;
-  // Null when the store cannot list the folder.
-  virtual std::unique_ptr<PimItemCollection> Items() = 0;
+  // Null when the store cannot list the folder. Every property of every item can be read.
+  std::unique_ptr<PimItemCollection> Items() { return Items({}); }
+  // The same, for a caller that reads `walked` of every item it is handed: the store may read
+  // just those in its pass over the folder and any other property alone when it is asked for.
+  // Empty: every property of the folder is walked.
+  virtual std::unique_ptr<PimItemCollection> Items(std::span<const PimProperty> walked) = 0;
 };
 
 // The store's application object.

@@ -2,7 +2,7 @@
 // same rows in the same order with the same columns read, and the same filter written in SQL
 // as a user of the sqlite3 shell would. Prints the medians and the ratios.
 //
-//   call_search_bench [--calls N] [--runs R] [--device DIR] [--tsv]
+//   call_search_bench [--calls N] [--runs R] [--device DIR] [--tsv] [--clock wall|cpu]
 //
 // With --device the call log of the device in DIR is searched, generated there when missing
 // and kept; without it, it is made in a temporary folder and removed at the end. --tsv prints
@@ -12,7 +12,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_device.h"
+#include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kovra::bench::TimeMilliseconds;
 
 // A query that no name and no number of the generated log holds.
 constexpr char16_t kQuery[] = u"zqxj";
@@ -41,14 +41,8 @@ double MedianMilliseconds(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-double TimeMilliseconds(const std::function<void()>& run) {
-  auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // Every row in log order, every column the search reads, touched so nothing is skipped.
-std::size_t BareScan(const std::filesystem::path& database) {
+[[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
@@ -102,6 +96,11 @@ int main(int argc, char** argv) {
       break;
     } else if (std::strcmp(argv[i], "--calls") == 0) {
       calls = std::strtoul(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--clock") == 0) {
+      if (!kovra::bench::ChooseClock(argv[++i])) {
+        std::fprintf(stderr, "--clock takes cpu or wall\n");
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--runs") == 0) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--device") == 0) {

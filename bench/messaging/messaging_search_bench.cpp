@@ -4,6 +4,7 @@
 // user of the sqlite3 shell would write. Prints the medians and the ratios.
 //
 //   messaging_search_bench [--emails N] [--sms N] [--runs R] [--device DIR] [--tsv]
+//                          [--clock wall|cpu]
 //
 // With --device the generated device is kept in DIR and reused by later runs with the same
 // counts; without it, it is made in a temporary folder and removed at the end. --tsv prints
@@ -13,7 +14,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/bench_device.h"
+#include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using kovra::bench::TimeMilliseconds;
 
 // A query that no field of the generated messages holds.
 constexpr char16_t kQuery[] = u"zqxj";
@@ -49,12 +50,6 @@ double Median(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-double TimeMilliseconds(const std::function<void()>& run) {
-  const auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 std::size_t TouchText(sqlite3_stmt* rows, int column) {
   return sqlite3_column_text16(rows, column) != nullptr
              ? static_cast<std::size_t>(sqlite3_column_bytes16(rows, column))
@@ -63,7 +58,8 @@ std::size_t TouchText(sqlite3_stmt* rows, int column) {
 
 // Every message of the chosen stores in search order, its texts read as UTF-16 and, with
 // rawBytes, the first rawBytes of its raw text read through one reused blob handle.
-std::size_t BareScan(const std::filesystem::path& database, bool sms, std::size_t rawBytes) {
+[[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database, bool sms,
+                                       std::size_t rawBytes) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
@@ -149,6 +145,11 @@ int main(int argc, char** argv) {
       counts.emails = std::strtoul(argv[i + 1], nullptr, 10);
     } else if (std::strcmp(argv[i], "--sms") == 0) {
       counts.textMessages = std::strtoul(argv[i + 1], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--clock") == 0) {
+      if (!kovra::bench::ChooseClock(argv[i + 1])) {
+        std::fprintf(stderr, "--clock takes cpu or wall\n");
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--runs") == 0) {
       runs = std::max(1, std::atoi(argv[i + 1]));
     } else if (std::strcmp(argv[i], "--device") == 0) {

@@ -3,7 +3,7 @@
 // read. Prints the medians and the ratios.
 //
 //   pim_search_bench [--contacts N] [--appointments N] [--tasks N] [--runs R] [--device DIR]
-//                    [--tsv]
+//                    [--tsv] [--clock wall|cpu]
 //
 // With --device the store of the device in DIR is searched, generated there when missing and
 // kept; without it, it is made in a temporary folder and removed at the end. --tsv prints one
@@ -13,7 +13,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_device.h"
+#include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
@@ -34,9 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using kovra::PimFolderKind;
 using kovra::PimProperty;
+using kovra::bench::TimeMilliseconds;
 
 // A query that no text of the generated store holds.
 constexpr char16_t kQuery[] = u"zqxj";
@@ -44,12 +44,6 @@ constexpr char16_t kQuery[] = u"zqxj";
 double MedianMilliseconds(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
   return samples[samples.size() / 2];
-}
-
-double TimeMilliseconds(const std::function<void()>& run) {
-  auto start = Clock::now();
-  run();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // The columns a search reads, by property.
@@ -68,8 +62,8 @@ std::string ColumnsOf(PimFolderKind kind, std::initializer_list<PimProperty> pro
 }
 
 // Every row in store order, every column the search reads, touched so nothing is skipped.
-std::size_t BareScan(const std::filesystem::path& database, PimFolderKind kind,
-                     const std::string& columns, int dateColumns) {
+[[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database, PimFolderKind kind,
+                                       const std::string& columns, int dateColumns) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
@@ -125,6 +119,10 @@ int main(int argc, char** argv) {
       counts.appointments = value;
     if (std::strcmp(argument, "--tasks") == 0)
       counts.tasks = value;
+    if (std::strcmp(argument, "--clock") == 0 && !kovra::bench::ChooseClock(text)) {
+      std::fprintf(stderr, "--clock takes cpu or wall\n");
+      return 2;
+    }
     if (std::strcmp(argument, "--runs") == 0)
       runs = std::max(1, static_cast<int>(value));
     if (std::strcmp(argument, "--device") == 0)

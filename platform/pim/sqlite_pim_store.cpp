@@ -1,8 +1,11 @@
 #include "platform/pim/sqlite_pim_store.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,14 +29,69 @@ using Session = SqlitePimStore::Session;
 // otherwise be held whole, all its texts at once.
 constexpr int kWalkTextBytes = 64 * 1024;
 
-// The walk of a folder: the row id, then every property in store column order, texts
-// longer than kWalkTextBytes read as NULL.
-std::string WalkSql(PimFolderKind kind) {
-  std::string sql = "SELECT id";
+// What a walk needs to know of a table before it starts.
+struct TableShape {
+  sqlite3_int64 rows = 0;
+  bool mayHoldLargeTexts = true;  // some row may hold a text over kWalkTextBytes
+};
+
+// The shape of the table from the b-tree's own statistics, in one pass over its pages without
+// decoding a row: its leaf cells are its rows, and no text of a row is larger than the largest
+// leaf cell. Empty when the statistics are not available or the table is not keyed by row id.
+std::optional<TableShape> ReadTableShape(sqlite3* db, const char* table) {
+  // Only a table keyed by row id keeps its rows in its leaves alone.
+  Statement kind =
+      Prepare(db, "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?1");
+  if (!kind)
+    return std::nullopt;
+  sqlite3_bind_text(kind.get(), 1, table, -1, SQLITE_STATIC);
+  if (sqlite3_step(kind.get()) != SQLITE_ROW || sqlite3_column_int(kind.get(), 0) != 0)
+    return std::nullopt;
+  Statement leaves =
+      Prepare(db,
+              "SELECT count(*), total(ncell), max(mx_payload) FROM dbstat('main') WHERE name = ?1 "
+              "AND pagetype = 'leaf'");
+  if (!leaves)
+    return std::nullopt;
+  sqlite3_bind_text(leaves.get(), 1, table, -1, SQLITE_STATIC);
+  // A table always has a page; none means the statistics could not see it.
+  if (sqlite3_step(leaves.get()) != SQLITE_ROW || sqlite3_column_int64(leaves.get(), 0) == 0)
+    return std::nullopt;
+  return TableShape{static_cast<sqlite3_int64>(sqlite3_column_double(leaves.get(), 1)),
+                    sqlite3_column_int64(leaves.get(), 2) > kWalkTextBytes};
+}
+
+// The shape of the table: from its statistics, else by counting its rows, then guarding
+// against any row holding a large text.
+std::optional<TableShape> TableShapeOf(sqlite3* db, const char* table) {
+  if (std::optional<TableShape> shape = ReadTableShape(db, table))
+    return shape;
+  Statement count = Prepare(db, std::string("SELECT count(*) FROM ") + table);
+  if (!count || sqlite3_step(count.get()) != SQLITE_ROW)
+    return std::nullopt;
+  return TableShape{sqlite3_column_int64(count.get(), 0), true};
+}
+
+// The properties a walk reads, in the order of its row after the id: `walked` when given,
+// else every property of the folder.
+std::vector<PimPropertyInfo> WalkedProperties(PimFolderKind kind,
+                                              std::span<const PimProperty> walked) {
+  std::vector<PimPropertyInfo> properties;
   for (const PimPropertyInfo& info : PimFolderProperties(kind)) {
+    if (walked.empty() || std::find(walked.begin(), walked.end(), info.property) != walked.end())
+      properties.push_back(info);
+  }
+  return properties;
+}
+
+// The walk of a folder: the row id, then the walked properties. With `guarded`, texts longer
+// than kWalkTextBytes read as NULL.
+std::string WalkSql(PimFolderKind kind, std::span<const PimPropertyInfo> properties, bool guarded) {
+  std::string sql = "SELECT id";
+  for (const PimPropertyInfo& info : properties) {
     const std::string column = info.column;
     sql += ", ";
-    sql += info.isDate
+    sql += info.isDate || !guarded
                ? column
                : "CASE WHEN length(CAST(" + column +
                      " AS BLOB)) <= " + std::to_string(kWalkTextBytes) + " THEN " + column + " END";
@@ -51,24 +109,33 @@ std::u16string_view TextAt(sqlite3_stmt* statement, int column) {
 }
 
 // The current row of a collection's walk, read column by column as the caller asks. A text
-// the walk left out is read by a statement of its own and held until the next text is asked
-// for, so an item never holds more than one large text.
+// the walk left out, or a property it does not walk, is read by a statement of its own and
+// held until the next text is asked for, so an item never holds more than one large text.
 class SqlitePimItem final : public PimItem {
  public:
-  SqlitePimItem(sqlite3* db, PimFolderKind kind) : db_(db), kind_(kind) {
-    columnOf_.fill(-1);
+  SqlitePimItem(sqlite3* db, PimFolderKind kind, std::span<const PimPropertyInfo> walked)
+      : db_(db), kind_(kind) {
+    storeColumnOf_.fill(-1);
+    walkColumnOf_.fill(-1);
     int column = 0;
     for (const PimPropertyInfo& info : PimFolderProperties(kind)) {
-      columnOf_[static_cast<std::size_t>(info.property)] = static_cast<std::int8_t>(column);
+      storeColumnOf_[static_cast<std::size_t>(info.property)] = static_cast<std::int8_t>(column);
       isDate_[static_cast<std::size_t>(info.property)] = info.isDate;
       ++column;
     }
-    wholeTexts_.resize(static_cast<std::size_t>(column));
+    alone_.resize(static_cast<std::size_t>(column));
+    // Column 0 of the walk's row is the id.
+    int walkColumn = 1;
+    for (const PimPropertyInfo& info : walked)
+      walkColumnOf_[static_cast<std::size_t>(info.property)] =
+          static_cast<std::int8_t>(walkColumn++);
   }
 
-  void Attach(sqlite3_stmt* row) {
+  // A guarded walk reads a long text as NULL; an unguarded one holds no long text.
+  void Attach(sqlite3_stmt* row, bool guarded) {
     ReleaseWholeText();
     row_ = row;
+    guarded_ = guarded;
   }
 
   void ReleaseWholeText() {
@@ -77,32 +144,42 @@ class SqlitePimItem final : public PimItem {
   }
 
   std::u16string_view Text(PimProperty property) override {
-    const int column = columnOf_[static_cast<std::size_t>(property)];
-    if (column < 0 || isDate_[static_cast<std::size_t>(property)])
+    const auto index = static_cast<std::size_t>(property);
+    if (storeColumnOf_[index] < 0 || isDate_[index])
       return u"";
     ReleaseWholeText();
-    if (sqlite3_column_type(row_, column + 1) != SQLITE_NULL)
-      return TextAt(row_, column + 1);
-    // Too long for the walk (or NULL): read it alone.
-    sqlite3_stmt* whole = WholeText(column);
-    if (whole == nullptr)
-      return u"";
-    sqlite3_bind_int64(whole, 1, sqlite3_column_int64(row_, 0));
-    if (sqlite3_step(whole) != SQLITE_ROW) {
-      sqlite3_reset(whole);
-      return u"";
+    if (const int column = walkColumnOf_[index]; column >= 0) {
+      std::u16string_view text = TextAt(row_, column);
+      if (!text.empty() || !guarded_ || sqlite3_column_type(row_, column) != SQLITE_NULL)
+        return text;
     }
-    heldText_ = whole;
-    return TextAt(whole, 0);
+    // Too long for the walk, or not walked: read it alone.
+    sqlite3_stmt* alone = ReadAlone(storeColumnOf_[index]);
+    if (alone == nullptr)
+      return u"";
+    heldText_ = alone;
+    return TextAt(alone, 0);
   }
 
   double Date(PimProperty property) override {
-    const int column = columnOf_[static_cast<std::size_t>(property)];
-    if (column < 0 || !isDate_[static_cast<std::size_t>(property)])
+    const auto index = static_cast<std::size_t>(property);
+    if (storeColumnOf_[index] < 0 || !isDate_[index])
       return kNoDateOle;
-    if (sqlite3_column_type(row_, column + 1) == SQLITE_NULL)
-      return kNoDateOle;
-    return sqlite3_column_double(row_, column + 1);
+    sqlite3_stmt* row = row_;
+    int column = walkColumnOf_[index];
+    if (column < 0) {
+      // A statement of the date's own column: a text read alone stays valid.
+      row = ReadAlone(storeColumnOf_[index]);
+      column = 0;
+      if (row == nullptr)
+        return kNoDateOle;
+    }
+    const double date = sqlite3_column_type(row, column) == SQLITE_NULL
+                            ? kNoDateOle
+                            : sqlite3_column_double(row, column);
+    if (row != row_)
+      sqlite3_reset(row);
+    return date;
   }
 
   bool Display() override {
@@ -111,12 +188,22 @@ class SqlitePimItem final : public PimItem {
   }
 
  private:
-  sqlite3_stmt* WholeText(int column) {
-    Statement& statement = wholeTexts_[static_cast<std::size_t>(column)];
+  // The statement that reads one store column of the current item, stepped onto it; null when
+  // the item cannot be read. The caller resets it.
+  sqlite3_stmt* ReadAlone(int storeColumn) {
+    Statement& statement = alone_[static_cast<std::size_t>(storeColumn)];
     if (!statement) {
-      const PimPropertyInfo& info = PimFolderProperties(kind_)[static_cast<std::size_t>(column)];
+      const PimPropertyInfo& info =
+          PimFolderProperties(kind_)[static_cast<std::size_t>(storeColumn)];
       statement = Prepare(db_, std::string("SELECT ") + info.column + " FROM " +
                                    PimTableName(kind_) + " WHERE id = ?1");
+      if (!statement)
+        return nullptr;
+    }
+    sqlite3_bind_int64(statement.get(), 1, sqlite3_column_int64(row_, 0));
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) {
+      sqlite3_reset(statement.get());
+      return nullptr;
     }
     return statement.get();
   }
@@ -124,18 +211,21 @@ class SqlitePimItem final : public PimItem {
   sqlite3* db_;
   PimFolderKind kind_;
   sqlite3_stmt* row_ = nullptr;
-  std::array<std::int8_t, kPimPropertyCount> columnOf_{};
+  bool guarded_ = true;
+  std::array<std::int8_t, kPimPropertyCount> storeColumnOf_{};
+  std::array<std::int8_t, kPimPropertyCount> walkColumnOf_{};  // -1: not in the walk's row
   std::array<bool, kPimPropertyCount> isDate_{};
-  std::vector<Statement> wholeTexts_;  // by column, prepared when first needed
-  sqlite3_stmt* heldText_ = nullptr;   // the statement that holds the last text read alone
+  std::vector<Statement> alone_;      // by store column, prepared when first needed
+  sqlite3_stmt* heldText_ = nullptr;  // the statement that holds the last text read alone
 };
 
 class SqlitePimItemCollection final : public PimItemCollection {
  public:
   static std::unique_ptr<PimItemCollection> Open(std::shared_ptr<Session> session,
-                                                 PimFolderKind kind) {
+                                                 PimFolderKind kind,
+                                                 std::span<const PimProperty> walked) {
     auto collection = std::unique_ptr<SqlitePimItemCollection>(
-        new SqlitePimItemCollection(std::move(session), kind));
+        new SqlitePimItemCollection(std::move(session), kind, WalkedProperties(kind, walked)));
     if (!collection->Start())
       return nullptr;
     return collection;
@@ -169,13 +259,17 @@ class SqlitePimItemCollection final : public PimItemCollection {
       return nullptr;
     }
     cursor_ = position;
-    item_.Attach(walk_.get());
+    item_.Attach(walk_.get(), guarded_);
     return &item_;
   }
 
  private:
-  SqlitePimItemCollection(std::shared_ptr<Session> session, PimFolderKind kind)
-      : session_(std::move(session)), kind_(kind), item_(session_->db.get(), kind) {}
+  SqlitePimItemCollection(std::shared_ptr<Session> session, PimFolderKind kind,
+                          std::vector<PimPropertyInfo> walked)
+      : session_(std::move(session)),
+        kind_(kind),
+        walked_(std::move(walked)),
+        item_(session_->db.get(), kind, walked_) {}
 
   sqlite3* db() { return session_->db.get(); }
 
@@ -186,13 +280,13 @@ class SqlitePimItemCollection final : public PimItemCollection {
         return false;
       ownsTransaction_ = true;
     }
-    Statement count = Prepare(db(), std::string("SELECT count(*) FROM ") + PimTableName(kind_));
-    if (!count || sqlite3_step(count.get()) != SQLITE_ROW)
+    const std::optional<TableShape> shape = TableShapeOf(db(), PimTableName(kind_));
+    if (!shape)
       return false;
-    sqlite3_int64 total = sqlite3_column_int64(count.get(), 0);
     count_ = static_cast<std::int32_t>(
-        std::min<sqlite3_int64>(total, std::numeric_limits<std::int32_t>::max()));
-    walk_ = Prepare(db(), WalkSql(kind_));
+        std::min<sqlite3_int64>(shape->rows, std::numeric_limits<std::int32_t>::max()));
+    guarded_ = shape->mayHoldLargeTexts;
+    walk_ = Prepare(db(), WalkSql(kind_, walked_, guarded_));
     if (!walk_)
       return false;
     sqlite3_bind_int64(walk_.get(), 1, 0);
@@ -201,7 +295,9 @@ class SqlitePimItemCollection final : public PimItemCollection {
 
   std::shared_ptr<Session> session_;
   PimFolderKind kind_;
+  std::vector<PimPropertyInfo> walked_;
   Statement walk_;
+  bool guarded_ = true;
   SqlitePimItem item_;
   std::int32_t count_ = 0;
   std::int32_t cursor_ = 0;  // the position of the walk's current row; -1 when unknown
@@ -216,8 +312,9 @@ class SqlitePimFolder final : public PimFolder {
 
   PimFolderKind Kind() const override { return kind_; }
 
-  std::unique_ptr<PimItemCollection> Items() override {
-    return SqlitePimItemCollection::Open(session_, kind_);
+  using PimFolder::Items;
+  std::unique_ptr<PimItemCollection> Items(std::span<const PimProperty> walked) override {
+    return SqlitePimItemCollection::Open(session_, kind_, walked);
   }
 
  private:

@@ -1,12 +1,12 @@
 #include "search/calls/call_search.h"
 
 #include <iterator>
-#include <string>
 
 #include "core/file_time.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "match/case_policy.h"
+#include "match/folding_matcher.h"
 #include "match/text_match.h"
 #include "options/search_options.h"
 #include "platform/call_log.h"
@@ -71,8 +71,8 @@ void SearchCallHistory(char16_t* queryText) {
     return;
 
   FoldForComparison(queryText);
-  // The name is compared whole, folded in a copy: the log's text is not ours to change.
-  std::u16string foldedName;
+  // The name is folded as it is compared: the log's text is not ours to change.
+  FoldingMatcher matcher;
   for (std::uint32_t position = 0; callResultCount < kCallResultCapacity; ++position) {
     if (!log->SeekFromBeginning(position))
       break;
@@ -84,11 +84,8 @@ void SearchCallHistory(char16_t* queryText) {
       continue;
 
     bool matches = false;
-    if (entry.name != nullptr) {
-      foldedName.assign(entry.name);
-      FoldForComparison(foldedName.data());
-      matches = FindText(foldedName.c_str(), queryText) == 0;
-    }
+    if (entry.name != nullptr)
+      matches = matcher.Contains(entry.name, queryText);
     if (!matches)
       matches = FindInPhoneNumber(entry.number, queryText) == 0;
     if (!matches)

@@ -75,7 +75,13 @@ void SearchAppointments(char16_t* queryText) {
   appointmentResultCount = 0;
   FoldForComparison(queryText);
   AppointmentSearch search(queryText);
-  WalkPimFolder(kPimFolderCalendar, search);
+  // The notes are walked only when they are searched.
+  constexpr PimProperty kWalked[] = {P::kSubject, P::kLocation, P::kCategories,
+                                     P::kStart,   P::kEnd,      P::kBody};
+  std::span<const PimProperty> walked = kWalked;
+  WalkPimFolder(kPimFolderCalendar,
+                searchOptions.appointmentText != 0 ? walked : walked.first(walked.size() - 1),
+                search);
 }
 
 void FormatAppointmentTimes(const SystemTime& start, const SystemTime& end, char16_t* out,

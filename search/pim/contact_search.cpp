@@ -1,6 +1,8 @@
 #include "search/pim/contact_search.h"
 
+#include <iterator>
 #include <span>
+#include <vector>
 
 #include "core/text.h"
 #include "match/case_policy.h"
@@ -57,6 +59,23 @@ constexpr ContactGroup kGroups[] = {
     {&SearchOptions::contactCategories, kCategoriesFields},
 };
 
+// The properties of a hit's record.
+constexpr PimProperty kRecordProperties[] = {P::kFirstName, P::kLastName, P::kCompanyName,
+                                             P::kBusinessTelephoneNumber, P::kEmail1Address};
+
+// What the search reads of every contact: the properties of the groups switched on, and
+// those of the record.
+std::vector<PimProperty> WalkedProperties() {
+  std::vector<PimProperty> walked(std::begin(kRecordProperties), std::end(kRecordProperties));
+  for (const ContactGroup& group : kGroups) {
+    if (searchOptions.*group.option == 0)
+      continue;
+    for (const ContactField& field : group.fields)
+      walked.push_back(field.property);
+  }
+  return walked;
+}
+
 class ContactSearch final : public PimItemVisitor {
  public:
   explicit ContactSearch(const char16_t* query) : query_(query) {}
@@ -104,7 +123,7 @@ void SearchContacts(char16_t* queryText) {
   contactResultCount = 0;
   FoldForComparison(queryText);
   ContactSearch search(queryText);
-  WalkPimFolder(kPimFolderContacts, search);
+  WalkPimFolder(kPimFolderContacts, WalkedProperties(), search);
 }
 
 }  // namespace kovra

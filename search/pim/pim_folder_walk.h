@@ -5,9 +5,10 @@
 // is released and the session closed when the walk ends.
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
 
+#include "match/folding_matcher.h"
 #include "platform/pim_store.h"
 
 namespace kovra {
@@ -20,10 +21,12 @@ class PimItemVisitor {
   virtual void Visit(PimItem& item, std::int32_t position) = 0;
 };
 
-void WalkPimFolder(PimFolderKind kind, PimItemVisitor& visitor);
+// `walked` names the properties the visitor reads of every item; it may read any other one.
+void WalkPimFolder(PimFolderKind kind, std::span<const PimProperty> walked,
+                   PimItemVisitor& visitor);
 
-// Tests a store text against the query under the case policy. With case folded the text is
-// upper-cased in a working copy that is reused from item to item.
+// Tests a store text against the query under the case policy, folding it as it is compared:
+// the store's text is not changed. Made for one search.
 class PimTextTester {
  public:
   // True when the query occurs in the text (FindText).
@@ -32,8 +35,7 @@ class PimTextTester {
   bool ContainsInPhoneNumber(std::u16string_view text, const char16_t* query);
 
  private:
-  const char16_t* Comparable(std::u16string_view text);
-  std::u16string folded_;
+  FoldingMatcher matcher_;
 };
 
 }  // namespace kovra

@@ -47,7 +47,11 @@ void SearchTasks(char16_t* queryText) {
   taskResultCount = 0;
   FoldForComparison(queryText);
   TaskSearch search(queryText);
-  WalkPimFolder(kPimFolderTasks, search);
+  // The notes are walked only when they are searched.
+  constexpr PimProperty kWalked[] = {P::kSubject, P::kStartDate, P::kDueDate, P::kBody};
+  std::span<const PimProperty> walked = kWalked;
+  WalkPimFolder(kPimFolderTasks,
+                searchOptions.taskText != 0 ? walked : walked.first(walked.size() - 1), search);
 }
 
 void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t* out,

@@ -6,17 +6,12 @@
 #include <string>
 
 #include "core/search_request.h"
-#include "tests/support/temp_device.h"
+#include "tests/match/case_policy_fixture.h"
 
 namespace kovra {
 namespace {
 
-class CasePolicyTest : public ::testing::Test {
- protected:
-  void TearDown() override { searchRequest.matchCase = 0; }
-
-  testing::TempDevice device_;  // the platform's upper-casing
-};
+using CasePolicyTest = testing::CasePolicyFixture;
 
 TEST_F(CasePolicyTest, MatchCaseDecidesWhetherTextsAndEndingsAreUpperCased) {
   struct Case {

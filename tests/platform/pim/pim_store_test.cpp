@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -275,6 +276,53 @@ TEST_F(PimStoreTest, AnItemOfLargeTextsIsReadWholeHoldingAboutOneTextAtATime) {
   // A text, SQLite's own page cache (2 MB) and a buffer it reuses; never all twelve texts.
   EXPECT_LT(sqlite3_memory_highwater(0), static_cast<sqlite3_int64>(5 * kUnits * 2));
   EXPECT_EQ(contacts->Item(2)->Text(PimProperty::kFirstName), u"Ann");
+}
+
+// A walk names what it reads of every item; the rest must still read right, whether the
+// table holds a large text (the walk guards every row) or none (it reads its rows as they are).
+TEST_F(PimStoreTest, AWalkOfSomePropertiesStillAnswersEveryOther) {
+  struct Case {
+    const char* why;
+    std::size_t bodyUnits;
+  };
+  const Case cases[] = {{"no text past the walk's limit", 10},
+                        {"a text past the walk's limit", 40000}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.why);
+    std::filesystem::remove(DatabaseFile());
+    PimItemValues appointment(kPimFolderCalendar);
+    appointment.SetText(PimProperty::kSubject, u"Review");
+    appointment.SetText(PimProperty::kLocation, u"Room 4");
+    appointment.SetText(PimProperty::kBody, std::u16string(row.bodyUnits, u'n'));
+    appointment.SetDate(PimProperty::kStart, 39514.5);
+    appointment.SetDate(PimProperty::kEnd, 39514.75);
+    PimItemValues second(kPimFolderCalendar);
+    second.SetText(PimProperty::kSubject, u"Lunch");
+    Write({appointment, second});
+
+    SqlitePimStore store(DatabaseFile());
+    ASSERT_TRUE(store.Logon());
+    const PimProperty walked[] = {PimProperty::kSubject, PimProperty::kStart};
+    auto calendar = store.GetDefaultFolder(kPimFolderCalendar)->Items(walked);
+    ASSERT_TRUE(calendar);
+    ASSERT_EQ(calendar->Count(), 2);
+    PimItem* a = calendar->Item(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Text(PimProperty::kSubject), u"Review");
+    EXPECT_EQ(a->Text(PimProperty::kLocation), u"Room 4");
+    const std::u16string_view body = a->Text(PimProperty::kBody);
+    EXPECT_EQ(body, std::u16string(row.bodyUnits, u'n'));
+    EXPECT_EQ(body.data()[body.size()], u'\0');
+    EXPECT_EQ(a->Date(PimProperty::kStart), 39514.5);
+    EXPECT_EQ(a->Date(PimProperty::kEnd), 39514.75);
+    EXPECT_EQ(a->Text(PimProperty::kSubject), u"Review");  // after a read alone
+    PimItem* b = calendar->Item(2);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Text(PimProperty::kLocation), u"");
+    EXPECT_EQ(b->Date(PimProperty::kEnd), kNoDateOle);
+    EXPECT_EQ(b->Text(PimProperty::kSubject), u"Lunch");
+    EXPECT_EQ(store.GetDefaultFolder(kPimFolderTasks)->Items(walked)->Count(), 0);
+  }
 }
 
 TEST_F(PimStoreTest, ACollectionOutlivesTheLogoff) {
