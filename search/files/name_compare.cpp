@@ -17,8 +17,20 @@ NameCompare::NameCompare(char16_t* query) : query_(query), folds_(FoldsCase()) {
 const char16_t* NameCompare::Compared(const char16_t* name) {
   if (!folds_)
     return name;
-  CopyText(upper_, name);
-  Core().UpperCaseInPlace(upper_);
+  // Nearly every name is ASCII, whose upper case needs no table: it is folded while copied.
+  // The platform folds unit for unit, so from the first other unit on it folds the rest alone.
+  std::size_t i = 0;
+  for (; i < std::size(upper_) - 1; ++i) {
+    const char16_t unit = name[i];
+    if (unit == 0 || unit >= 0x80)
+      break;
+    upper_[i] = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+  }
+  upper_[i] = 0;
+  if (i < std::size(upper_) - 1 && name[i] != 0) {
+    CopyText(upper_ + i, std::size(upper_) - i, name + i);
+    Core().UpperCaseInPlace(upper_ + i);
+  }
   return upper_;
 }
 
