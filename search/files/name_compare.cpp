@@ -54,6 +54,23 @@ bool NameCompare::NameEndsWith(const char16_t* name, const char16_t* lowerEnding
   if (endingLength == 0 || endingLength > nameLength || endingLength >= std::size(tail)) {
     return false;
   }
+  // An ASCII tail is folded here; a tail with any other unit is left to the platform, whose
+  // fold may turn such a unit into an ASCII letter (U+0131 into "I").
+  const char16_t* nameTail = name + nameLength - endingLength;
+  bool ascii = true;
+  for (std::size_t i = 0; i < endingLength; ++i) {
+    const char16_t unit = nameTail[i];
+    if (unit >= 0x80) {
+      ascii = false;
+      break;
+    }
+    const char16_t upper =
+        unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+    if (upper != upperEnding[i])
+      return false;
+  }
+  if (ascii)
+    return true;
   CopyTextUnits(tail, std::size(tail), name + nameLength - endingLength, endingLength);
   Core().UpperCaseInPlace(tail);
   return MatchSuffix(tail, upperEnding) == 1;

@@ -50,5 +50,37 @@ TEST_F(NameCompareTest, FoldsANameAsThePlatformFoldsItsCopy) {
   EXPECT_EQ(exact.Compared(name.c_str()), name.c_str());
 }
 
+// Guards the cheap ending test, which folds an ASCII tail itself: it must answer as the full
+// test on the folded name does, also where the platform folds another unit into ASCII.
+TEST_F(NameCompareTest, TheEndingOfANameAsListedIsTestedAsOnItsFoldedCopy) {
+  struct Case {
+    const char* why;
+    const char16_t* name;
+    bool matchCase;
+    bool endsWithNote;
+  };
+  const Case cases[] = {
+      {"lower-case ending", u"meeting.pwi", false, true},
+      {"mixed-case ending", u"Meeting.PwI", false, true},
+      {"mixed-case ending, match case on", u"Meeting.PwI", true, false},
+      {"the ending alone", u".pwi", false, true},
+      {"shorter than the ending", u"pwi", false, false},
+      {"the ending not at the end", u"meeting.pwi.bak", false, false},
+      {"a dotless i folds to I", u"meeting.pw\u0131", false, true},
+      {"a dotless i, match case on", u"meeting.pw\u0131", true, false},
+      {"another unit that folds to no ASCII letter", u"meeting.pw\u00ed", false, false},
+      {"other units before the ending only", u"r\u00e9union.pwi", false, true},
+      {"empty name", u"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetMatchCase(c.matchCase);
+    char16_t query[kQueryUnits] = u"";
+    NameCompare compare(query);
+    EXPECT_EQ(compare.NameEndsWith(c.name, u".pwi", u".PWI"), c.endsWithNote);
+    EXPECT_EQ(compare.EndsWith(compare.Compared(c.name), u".pwi", u".PWI"), c.endsWithNote);
+  }
+}
+
 }  // namespace
 }  // namespace kovra
