@@ -107,7 +107,8 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirstInEntry(FolderListing& par
   // The entry's own host name, one component read from the folder: the open cannot leave the
   // parent, and O_NOFOLLOW refuses a link put in the folder's place since it was listed.
   const int fd = hostParent->OpenLastEntry(kFolderOpenFlags | O_NOFOLLOW);
-  return ListOpenFolder(fd, errno, names, {}, first);
+  const int openError = errno;
+  return ListOpenFolder(fd, openError, names, {}, first);
 }
 
 std::unique_ptr<OpenFile> DeviceFolder::Open(const char16_t* path, FileOpenMode mode) {

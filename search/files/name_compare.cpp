@@ -7,6 +7,14 @@
 #include "match/text_match.h"
 
 namespace kovra {
+namespace {
+
+// The upper case of an ASCII unit, which needs no table.
+char16_t FoldAscii(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+}
+
+}  // namespace
 
 NameCompare::NameCompare(char16_t* query) : query_(query), folds_(FoldsCase()) {
   CopyText(typedQuery_, query);
@@ -24,7 +32,7 @@ const char16_t* NameCompare::Compared(const char16_t* name) {
     const char16_t unit = name[i];
     if (unit == 0 || unit >= 0x80)
       break;
-    upper_[i] = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+    upper_[i] = FoldAscii(unit);
   }
   upper_[i] = 0;
   if (i < std::size(upper_) - 1 && name[i] != 0) {
@@ -64,9 +72,7 @@ bool NameCompare::NameEndsWith(const char16_t* name, const char16_t* lowerEnding
       ascii = false;
       break;
     }
-    const char16_t upper =
-        unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
-    if (upper != upperEnding[i])
+    if (FoldAscii(unit) != upperEnding[i])
       return false;
   }
   if (ascii)
