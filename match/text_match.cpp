@@ -62,23 +62,34 @@ int FindText(const char16_t* text, const char16_t* pattern) {
 }
 
 int FindTextInBytes(const char* bytes, const char16_t* pattern) {
+  return FindTextInBytesToZero(bytes, pattern, nullptr);
+}
+
+int FindTextInBytesToZero(const char* bytes, const char16_t* pattern, const char** zero) {
   if (pattern[0] == 0)
     return 0;
   // A unit whose low byte is zero could only meet the terminator: it never occurs. Ruling it
   // out here keeps the scan below from comparing past the end.
   for (const char16_t* unit = pattern; *unit != 0; ++unit) {
-    if ((*unit & 0xFF) == 0)
+    if ((*unit & 0xFF) == 0) {
+      if (zero != nullptr)
+        *zero = bytes + std::strlen(bytes);
       return 1;
+    }
   }
   const char first = static_cast<char>(pattern[0] & 0xFF);
-  // strchr finds the first byte many bytes at a time: help and document files are large.
-  for (const char* at = std::strchr(bytes, first); at != nullptr; at = std::strchr(at + 1, first)) {
+  // strchrnul finds the first byte or the terminator many bytes at a time: help and document
+  // files are large, and the one pass also finds where their content ends.
+  const char* at = strchrnul(bytes, first);
+  for (; *at != 0; at = strchrnul(at + 1, first)) {
     std::size_t j = 1;
     while (pattern[j] != 0 && at[j] == static_cast<char>(pattern[j] & 0xFF))
       ++j;
     if (pattern[j] == 0)
       return 0;
   }
+  if (zero != nullptr)
+    *zero = at;
   return 1;
 }
 

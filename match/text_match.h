@@ -24,6 +24,11 @@ int FindText(const char16_t* text, const char16_t* pattern);
 // the byte 0xE9); 1 otherwise. An empty pattern occurs in every text.
 int FindTextInBytes(const char* bytes, const char16_t* pattern);
 
+// FindTextInBytes that, when the pattern does not occur, also points `zero` (when not null) at
+// the terminating zero byte: a caller reading a file in chunks learns from the same pass
+// whether its content ended within the chunk.
+int FindTextInBytesToZero(const char* bytes, const char16_t* pattern, const char** zero);
+
 // 0 when pattern occurs in text once "(", ")", "-", "+", " ", "<" and ">" are removed from the
 // text (not from the pattern); 1 otherwise, and 1 when either is empty. Only the first
 // kPhoneNumberUnits kept units take part: nothing longer is a phone number, and the copy stays

@@ -68,6 +68,16 @@ class CoreServices {
   // Null when the folder cannot be listed or holds no entry.
   virtual std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) = 0;
 
+  // FindFirst for a pattern whose folder is the entry `parent` gave last (the walk, entering a
+  // folder it has just met). A platform may open that folder through the parent's own instead
+  // of from the root again; the answer is the same. Valid until `parent` gives its next entry.
+  virtual std::unique_ptr<FolderListing> FindFirstInEntry(FolderListing& parent,
+                                                          const char16_t* pattern,
+                                                          FindEntry& first) {
+    static_cast<void>(parent);
+    return FindFirst(pattern, first);
+  }
+
   // Null when the file cannot be opened. Only regular files are ever opened, so a pipe or a
   // device node never blocks the caller.
   virtual std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) = 0;

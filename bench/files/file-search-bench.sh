@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# The file-system searches against the tools a user would reach for, in one run on one large
-# generated device:
-#   - the File Name search with a query that matches nothing (the whole walk) against
-#     find ROOT -iname '*QUERY*' and against bare-walk (readdir alone, the floor);
-#   - the Help search with a query in no page (every .htm page read) against
-#     grep -rlF --include='*.htm' QUERY ROOT.
-# Prints the median wall time and peak memory of each, and the ratios.
+# The file-system searches against their floors and the tools a user would reach for, in one
+# run on one large generated device, every search with a query that matches nothing (the whole
+# walk, every name tested, every page read):
+#   - File Name and Note against bare-walk ROOT (readdir alone, the floor of a walk), File Name
+#     also against find ROOT -iname '*QUERY*';
+#   - Help and All Items against bare-walk --read .htm ROOT (the same walk reading every .htm
+#     page to its end, the floor of a walk that reads them), Help also against
+#     grep -rlF --include='*.htm' QUERY ROOT. All Items runs on a second device that shares the
+#     file system and has no stores, so that only its file-system step is timed.
+# Prints the median wall and CPU time and the peak memory of each, and the ratios.
 #
-# usage: bench/files/file-search-bench.sh [DEVICE_DIR] [RUNS]
-#   DEVICE_DIR  the large device, made when missing (default /tmp/kovra-bench-device; about
-#               1,000,000 files in 112,000 folders and 20,000 help pages, 1 GiB in all)
+# usage: bench/files/file-search-bench.sh [DEVICE_DIR] [RUNS] [SCALE]
+#   DEVICE_DIR  the large device, made when missing (default /tmp/kovra-bench-device); its
+#               file-system-only twin is DEVICE_DIR-fs-only
 #   RUNS        runs of each command after one warm-up run (default 5)
+#   SCALE       kovra-device demo --scale (default 1000: about 1,000,000 files in 112,000
+#               folders and 20,000 help pages, 1 GiB in all; 200 gives 204,000 files)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 device=${1:-/tmp/kovra-bench-device}
 runs=${2:-5}
-scale=1000
+scale=${3:-1000}
 query=zqzq  # no generated name or page holds a "z" or a "q"
 build=build-release
 
@@ -30,18 +35,30 @@ if [[ ! -f $device/.bench-scale-$scale ]]; then
     --scale "$scale"
   touch "$device/.bench-scale-$scale"
 fi
-root=$device/fs
+root=$(realpath "$device/fs")
+if [[ $root == *"'"* ]]; then
+  echo "The device's path must not hold a quote: $root" >&2
+  exit 2
+fi
+fsOnly=$device-fs-only
+mkdir -p "$fsOnly"
+printf "root = '%s'\nline = []\n" "$root" >"$fsOnly/device.toml"
 
 # name|command line (words quoted for eval); each command's output is discarded.
 search=$(printf %q "$build/tools/kovra-search/kovra-search")
+bareWalk=$(printf %q "$build/bench/files/bare-walk")
 d=$(printf %q "$device")
+f=$(printf %q "$fsOnly")
 r=$(printf %q "$root")
 commands=(
   "kovra File Name|$search --device $d 'File Name' $query"
+  "kovra Note|$search --device $d Note $query"
   "find -iname|find $r -iname '*$query*'"
-  "bare walk|$(printf %q "$build/bench/files/bare-walk") $r"
+  "bare walk|$bareWalk $r"
   "kovra Help|$search --device $d Help $query"
+  "kovra All Items|$search --device $f 'All Items' $query"
   "grep -rlF|grep -rlF --include='*.htm' $query $r"
+  "bare walk+read|$bareWalk --read .htm $r"
 )
 
 timing=$(mktemp)
@@ -83,8 +100,14 @@ done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 echo
 printf '%-30s %6s %6s\n' "ratio of medians" "wall" "CPU"
-for pair in "File Name walk / find -iname|kovra File Name|find -iname" \
-  "File Name walk / bare walk|kovra File Name|bare walk" "Help search / grep -rlF|kovra Help|grep -rlF"; do
+for pair in "File Name / bare walk|kovra File Name|bare walk" \
+  "Note / bare walk|kovra Note|bare walk" \
+  "Help / bare walk+read|kovra Help|bare walk+read" \
+  "All Items / bare walk+read|kovra All Items|bare walk+read" \
+  "File Name / find -iname|kovra File Name|find -iname" \
+  "Help / grep -rlF|kovra Help|grep -rlF"; do
   IFS='|' read -r label a b <<<"$pair"
   printf '%-30s %6s %6s\n' "$label" "$(ratio "${med[$a]}" "${med[$b]}")" "$(ratio "${cpu[$a]}" "${cpu[$b]}")"
 done
+echo
+uptime

@@ -28,23 +28,28 @@ void DeviceFolder::GetModulePath(char16_t* out, std::size_t units) {
   CopyText(out, units, modulePath_.c_str());
 }
 
-std::unique_ptr<FolderListing> DeviceFolder::FindFirst(const char16_t* pattern, FindEntry& first) {
-  // "\Temp\*": the folder, then a name pattern for its entries.
-  const std::u16string_view text(pattern);
-  const std::size_t cut = text.rfind(u'\\');
-  if (cut == std::u16string_view::npos || cut + 1 == text.size()) {
-    RecordHostError(EINVAL);
-    return nullptr;
-  }
-  const std::u16string_view folder = cut == 0 ? std::u16string_view(u"\\") : text.substr(0, cut);
-  HostLocation location;
-  if (!tree_.Resolve(folder, location))
-    return nullptr;
+namespace {
 
+// "\Temp\*": the folder (up to the last "\") and a name pattern for its entries. False for a
+// pattern with no "\" or no name pattern.
+bool SplitPattern(std::u16string_view pattern, std::u16string_view& folder,
+                  std::u16string_view& names) {
+  const std::size_t cut = pattern.rfind(u'\\');
+  if (cut == std::u16string_view::npos || cut + 1 == pattern.size()) {
+    RecordHostError(EINVAL);
+    return false;
+  }
+  folder = cut == 0 ? std::u16string_view(u"\\") : pattern.substr(0, cut);
+  names = pattern.substr(cut + 1);
+  return true;
+}
+
+// A listing of the folder open as `fd` (or -1, having failed with `openError`) and of the
+// mounted names shown in it; null, with the error recorded, when it gives no first entry.
+std::unique_ptr<FolderListing> ListOpenFolder(int fd, int openError, std::u16string_view names,
+                                              std::vector<std::u16string> mounted,
+                                              FindEntry& first) {
   DIR* dir = nullptr;
-  const int fd = OpenBeneath(location.baseFd, location.relative,
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  int openError = errno;
   if (fd >= 0) {
     dir = fdopendir(fd);
     if (dir == nullptr) {
@@ -52,15 +57,12 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirst(const char16_t* pattern, 
       close(fd);
     }
   }
-  std::vector<std::u16string> mounted;
-  if (tree_.HasMounts())
-    mounted = tree_.MountedNamesIn(location.components);
   if (dir == nullptr && mounted.empty()) {
     RecordHostError(openError);
     return nullptr;
   }
-  auto listing = std::make_unique<HostFolderListing>(dir, std::u16string(text.substr(cut + 1)),
-                                                     std::move(mounted));
+  auto listing =
+      std::make_unique<HostFolderListing>(dir, std::u16string(names), std::move(mounted));
   if (!listing->Next(first)) {
     // An empty folder answers "no such file"; a folder that failed while read keeps its error.
     if (listing->readError() == 0)
@@ -68,6 +70,45 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirst(const char16_t* pattern, 
     return nullptr;
   }
   return listing;
+}
+
+constexpr int kFolderOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+
+}  // namespace
+
+std::unique_ptr<FolderListing> DeviceFolder::FindFirst(const char16_t* pattern, FindEntry& first) {
+  std::u16string_view folder;
+  std::u16string_view names;
+  if (!SplitPattern(pattern, folder, names))
+    return nullptr;
+  HostLocation location;
+  if (!tree_.Resolve(folder, location))
+    return nullptr;
+  const int fd = OpenBeneath(location.baseFd, location.relative, kFolderOpenFlags);
+  const int openError = errno;
+  std::vector<std::u16string> mounted;
+  if (tree_.HasMounts())
+    mounted = tree_.MountedNamesIn(location.components);
+  return ListOpenFolder(fd, openError, names, std::move(mounted), first);
+}
+
+std::unique_ptr<FolderListing> DeviceFolder::FindFirstInEntry(FolderListing& parent,
+                                                              const char16_t* pattern,
+                                                              FindEntry& first) {
+  // Only a host folder that no mount hides is opened through its parent: no mount point lies
+  // in or below it, so its listing shows no mounted names. Anything else is resolved by path.
+  auto* hostParent = dynamic_cast<HostFolderListing*>(&parent);
+  if (hostParent == nullptr || !hostParent->lastEntryIsHostFolder())
+    return FindFirst(pattern, first);
+  std::u16string_view folder;
+  std::u16string_view names;
+  if (!SplitPattern(pattern, folder, names))
+    return nullptr;
+  // The entry's own host name, one component read from the folder: the open cannot leave the
+  // parent, and O_NOFOLLOW refuses a link put in the folder's place since it was listed.
+  const int fd = hostParent->OpenLastEntry(kFolderOpenFlags | O_NOFOLLOW);
+  const int openError = errno;
+  return ListOpenFolder(fd, openError, names, {}, first);
 }
 
 std::unique_ptr<OpenFile> DeviceFolder::Open(const char16_t* path, FileOpenMode mode) {

@@ -18,6 +18,8 @@ class DeviceFolder final : public CoreServices {
 
   void GetModulePath(char16_t* out, std::size_t units) override;
   std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) override;
+  std::unique_ptr<FolderListing> FindFirstInEntry(FolderListing& parent, const char16_t* pattern,
+                                                  FindEntry& first) override;
   std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override;
   bool DeleteFile(const char16_t* path) override;
   bool ReplaceFile(const char16_t* from, const char16_t* to) override;

@@ -236,11 +236,20 @@ bool ReadBounded(const std::filesystem::path& file, std::string& text) {
   std::ifstream in(file, std::ios::binary);
   if (!in)
     return false;
-  text.resize(kLargestSettingsFile + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // In chunks, up to one byte past the limit: the file is a few hundred bytes, and a buffer as
+  // large as the limit would cost every run of a search a megabyte of fresh memory.
+  char chunk[16 * 1024];
+  text.clear();
+  while (text.size() <= kLargestSettingsFile) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (!in)
+      break;
+  }
   if (in.bad())
     return false;
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.size() > kLargestSettingsFile + 1)
+    text.resize(kLargestSettingsFile + 1);
   return true;
 }
 

@@ -39,7 +39,16 @@ bool HostFolderListing::Matches(const char16_t* name) const {
 }
 
 bool HostFolderListing::Next(FindEntry& entry) {
+  lastHostFolder_ = nullptr;
   return NextHostEntry(entry) || NextMountedName(entry);
+}
+
+int HostFolderListing::OpenLastEntry(int flags) const {
+  if (lastHostFolder_ == nullptr || dir_ == nullptr) {
+    errno = ENOTDIR;
+    return -1;
+  }
+  return openat(dirfd(dir_), lastHostFolder_, flags);
 }
 
 // The hot path of every file-system search: no allocation and no stat per entry unless the
@@ -70,13 +79,17 @@ bool HostFolderListing::NextHostEntry(FindEntry& entry) {
       isFolder = fstatat(dirfd(dir_), host->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                  S_ISDIR(info.st_mode);
     }
+    bool hiddenByMount = false;
     for (std::size_t i = 0; i < mountedNames_.size(); ++i) {
       if (!mountedNameSeen_[i] && TextEquals(entry.name, mountedNames_[i].c_str())) {
         // A host entry under a mount point is hidden by the mounted folder.
         mountedNameSeen_[i] = true;
+        hiddenByMount = true;
         isFolder = true;
       }
     }
+    if (isFolder && !hiddenByMount)
+      lastHostFolder_ = host->d_name;
     entry.attributes = isFolder ? kFileAttributeDirectory : kFileAttributeNormal;
     return true;
   }

@@ -25,6 +25,13 @@ class HostFolderListing final : public FolderListing {
   // The host error that ended the reading of the folder early; 0 when none did.
   int readError() const { return readError_; }
 
+  // True when the entry given last is a host folder that no mounted name hides.
+  bool lastEntryIsHostFolder() const { return lastHostFolder_ != nullptr; }
+
+  // Opens the entry given last by its host name, relative to this folder; -1 with errno set
+  // when it fails or the entry is not a host folder.
+  int OpenLastEntry(int flags) const;
+
  private:
   bool NextHostEntry(FindEntry& entry);
   bool NextMountedName(FindEntry& entry);
@@ -36,6 +43,9 @@ class HostFolderListing final : public FolderListing {
   std::vector<bool> mountedNameSeen_;
   std::size_t nextMountedName_ = 0;
   int readError_ = 0;
+  // The host name of the entry given last when it is a folder, in the readdir buffer, which
+  // stays valid until the next readdir of this folder.
+  const char* lastHostFolder_ = nullptr;
 };
 
 }  // namespace kovra

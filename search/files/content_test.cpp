@@ -30,15 +30,15 @@ int FindTextInFile(const char16_t* path, const char16_t* query) {
     const std::int64_t got = file->Read(window.get() + carried, kChunkBytes);
     if (got <= 0)
       return 1;
-    std::size_t length = carried + static_cast<std::size_t>(got);
-    const void* zero = std::memchr(window.get() + carried, 0, static_cast<std::size_t>(got));
-    if (zero != nullptr)
-      length = static_cast<std::size_t>(static_cast<const char*>(zero) - window.get());
-    window[length] = 0;
-    if (FindTextInBytes(window.get(), query) == 0)
+    // The carried bytes hold no zero: the content would have ended before them.
+    const std::size_t filled = carried + static_cast<std::size_t>(got);
+    window[filled] = 0;
+    const char* zero = nullptr;
+    if (FindTextInBytesToZero(window.get(), query, &zero) == 0)
       return 0;
-    if (zero != nullptr)
-      return 1;
+    const auto length = static_cast<std::size_t>(zero - window.get());
+    if (length < filled)
+      return 1;  // a zero byte ends the content within this chunk
     carried = length < carryLimit ? length : carryLimit;
     std::memmove(window.get(), window.get() + length - carried, carried);
   }

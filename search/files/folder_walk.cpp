@@ -16,12 +16,15 @@ class Walk {
  public:
   explicit Walk(FileVisitor& visitor) : visitor_(visitor) {}
 
-  // Lists the folder whose base (ending in "\") fills path_[0, baseLength).
-  void ListFolder(std::size_t baseLength) {
+  // Lists the folder whose base (ending in "\") fills path_[0, baseLength): the folder that
+  // `parent` gave last, or the walk's first folder when there is no parent.
+  void ListFolder(std::size_t baseLength, FolderListing* parent) {
     path_[baseLength] = u'*';
     path_[baseLength + 1] = 0;
     FindEntry entry;
-    std::unique_ptr<FolderListing> listing = Core().FindFirst(path_, entry);
+    std::unique_ptr<FolderListing> listing = parent == nullptr
+                                                 ? Core().FindFirst(path_, entry)
+                                                 : Core().FindFirstInEntry(*parent, path_, entry);
     if (!listing)
       return;
     do {
@@ -35,7 +38,7 @@ class Walk {
         const std::size_t folderLength = baseLength + nameLength;
         if (folderLength < kFolderPathLimit) {
           path_[folderLength] = u'\\';
-          ListFolder(folderLength + 1);
+          ListFolder(folderLength + 1, listing.get());
         }
       } else {
         visitor_.VisitFile(path_ + baseLength, path_);
@@ -70,7 +73,7 @@ void FolderWalk(const char16_t* folderPath, FileVisitor& visitor) {
   Walk walk(visitor);
   std::size_t baseLength = 0;
   if (walk.SetBase(folderPath, baseLength))
-    walk.ListFolder(baseLength);
+    walk.ListFolder(baseLength, nullptr);
 }
 
 }  // namespace kovra

@@ -113,6 +113,13 @@ TEST(TextMatchTest, FindTextInBytes) {
   for (const ByteCase& row : cases) {
     SCOPED_TRACE("bytes '" + row.bytes + "', pattern '" + Show(row.pattern) + "'");
     EXPECT_EQ(FindTextInBytes(row.bytes.c_str(), row.pattern.c_str()), row.expected);
+    // The variant that also finds the end answers the same, and points past every byte when
+    // the pattern does not occur.
+    const char* zero = nullptr;
+    EXPECT_EQ(FindTextInBytesToZero(row.bytes.c_str(), row.pattern.c_str(), &zero), row.expected);
+    if (row.expected == 1) {
+      EXPECT_EQ(zero, row.bytes.c_str() + row.bytes.size());
+    }
   }
 }
 
@@ -120,6 +127,14 @@ TEST(TextMatchTest, FindTextInBytesStopsAtTheFirstZeroByte) {
   const std::string bytes("head\0Hidden", 11);
   EXPECT_EQ(FindTextInBytes(bytes.c_str(), u"head"), 0);
   EXPECT_EQ(FindTextInBytes(bytes.c_str(), u"Hidden"), 1);
+  // The scan that tells where the content ends finds that first zero byte, also when the
+  // pattern's first byte is never met.
+  for (const char16_t* pattern : {u"Hidden", u"x", u"\u0100"}) {
+    SCOPED_TRACE(Show(pattern));
+    const char* zero = nullptr;
+    EXPECT_EQ(FindTextInBytesToZero(bytes.c_str(), pattern, &zero), 1);
+    EXPECT_EQ(zero, bytes.c_str() + 4);
+  }
 }
 
 TEST(TextMatchTest, FindInPhoneNumber) {

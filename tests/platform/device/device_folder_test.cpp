@@ -1,6 +1,8 @@
 #include "platform/device/device_folder.h"
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,30 @@ std::map<std::u16string, std::uint32_t> List(const char16_t* pattern) {
     EXPECT_TRUE(entries.emplace(entry.name, entry.attributes).second) << "listed twice";
   } while (listing->Next(entry));
   return entries;
+}
+
+// The names in the listing of `pattern` opened through `parent`, whose last entry is its
+// folder; nullopt when it gives no listing.
+std::optional<std::set<std::u16string>> NamesInEntry(FolderListing& parent,
+                                                     const char16_t* pattern) {
+  FindEntry entry{};
+  auto listing = Core().FindFirstInEntry(parent, pattern, entry);
+  if (!listing)
+    return std::nullopt;
+  std::set<std::u16string> names;
+  do {
+    names.insert(entry.name);
+  } while (listing->Next(entry));
+  return names;
+}
+
+// Moves `parent` on to its entry named `name`; false when it has none.
+bool ListUpTo(FolderListing& parent, FindEntry& entry, const char16_t* name) {
+  while (!TextEquals(entry.name, name)) {
+    if (!parent.Next(entry))
+      return false;
+  }
+  return true;
 }
 
 std::string ReadAll(const char16_t* path) {
@@ -179,6 +205,28 @@ TEST(DeviceFolderTest, OpensOnlyRegularFiles) {
   EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\missing.txt")));
 }
 
+// Guards against entering, through the parent's listing, a link that took a folder's place
+// after the folder was listed: that would lead the walk out of the device.
+TEST(DeviceFolderTest, AFolderEnteredThroughItsListingIsNeverALinkPutInItsPlace) {
+  TempDevice device;
+  testing::TempDir outside;
+  std::FILE* f = std::fopen((outside.path() / "secret.txt").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  device.WriteFile(u"\\Sub\\a.txt", "a");
+  device.WriteFile(u"\\Other\\b.txt", "b");
+
+  FindEntry entry{};
+  auto parent = Core().FindFirst(u"\\*", entry);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_TRUE(ListUpTo(*parent, entry, u"Sub"));
+  EXPECT_EQ(NamesInEntry(*parent, u"\\Sub\\*"), (std::set<std::u16string>{u"a.txt"}));
+
+  std::filesystem::rename(device.HostPath(u"\\Sub"), device.folder() / "moved");
+  ASSERT_EQ(symlink(outside.path().c_str(), device.HostPath(u"\\Sub").c_str()), 0);
+  EXPECT_EQ(NamesInEntry(*parent, u"\\Sub\\*"), std::nullopt);
+}
+
 TEST(DeviceFolderTest, ReadsWritesAndKeepsContentWhenOpenedForWriting) {
   TempDevice device;
   device.WriteFile(u"\\Program Files\\option.dat", "0123456789");
@@ -294,6 +342,26 @@ TEST_F(MountedDeviceTest, MountPointsAreListedAsFoldersOnce) {
   EXPECT_EQ(List(u"\\Storage Card\\*"),
             (std::map<std::u16string, std::uint32_t>{{u"Photos", 0x10}}));
   EXPECT_EQ(List(u"\\S*"), (std::map<std::u16string, std::uint32_t>{{u"Storage Card", 0x10}}));
+}
+
+TEST_F(MountedDeviceTest, FoldersEnteredThroughTheirListingShowWhatTheirPathShows) {
+  // A host folder hidden by a mount point, a host folder beside mount points, and a folder
+  // that only leads to a deeper mount.
+  device_->WriteHostFile("My Documents/hidden.txt", "");
+  device_->WriteHostFile("Windows/x.txt", "");
+  for (const char16_t* folder : {u"My Documents", u"Windows", u"Media", u"Storage Card"}) {
+    SCOPED_TRACE(Utf16ToUtf8(folder));
+    FindEntry entry{};
+    auto parent = Core().FindFirst(u"\\*", entry);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_TRUE(ListUpTo(*parent, entry, folder));
+    const std::u16string pattern = u"\\" + std::u16string(folder) + u"\\*";
+    std::set<std::u16string> byPath;
+    for (const auto& [name, attributes] : List(pattern.c_str()))
+      byPath.insert(name);
+    EXPECT_FALSE(byPath.empty());
+    EXPECT_EQ(NamesInEntry(*parent, pattern.c_str()), byPath);
+  }
 }
 
 TEST_F(MountedDeviceTest, PathsUnderAMountPointReachTheMountedFolderOnly) {

@@ -15,6 +15,7 @@
 
 #include "core/utf.h"
 #include "platform/core_services.h"
+#include "tests/support/forwarding_core.h"
 #include "tests/support/temp_device.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,6 +44,17 @@ std::vector<std::string> WalkAll(const char16_t* folder = u"\\") {
   RecordingVisitor visitor;
   FolderWalk(folder, visitor);
   return visitor.paths;
+}
+
+// The paths of every file the walk meets, unit for unit.
+std::vector<std::u16string> WalkAllUtf16() {
+  struct Recorder final : FileVisitor {
+    bool TableFull() const override { return false; }
+    void VisitFile(const char16_t*, const char16_t* path) override { paths.emplace_back(path); }
+    std::vector<std::u16string> paths;
+  } recorder;
+  FolderWalk(u"\\", recorder);
+  return recorder.paths;
 }
 
 std::size_t OpenDescriptors() {
@@ -180,6 +192,55 @@ TEST(FolderWalkTest, PassesOverFoldersItCannotList) {
   device.WriteFile(u"\\open\\seen.txt", "x");
   std::filesystem::permissions(device.fsRoot() / "locked", std::filesystem::perms::none);
   EXPECT_EQ(WalkAll(), std::vector<std::string>{"\\open\\seen.txt"});
+}
+
+// The device's services with every folder listed by its path from the root, as the walk did
+// before it entered folders through their parents' listings.
+class ListingByPath final : public testing::ForwardingCore {
+ public:
+  using ForwardingCore::ForwardingCore;
+  std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) override {
+    ++listings;
+    return real().FindFirst(pattern, first);
+  }
+  int listings = 0;
+};
+
+// Guards the walk that enters each folder through its parent's listing: it must meet the same
+// files in the same order as listing every folder by its path, across mount points, folders a
+// mount hides, names a device path escapes and the deepest folders it enters.
+TEST(FolderWalkTest, EnteringFoldersThroughTheirParentsMeetsWhatTheirPathsMeet) {
+  testing::TempDir card;
+  testing::TempDir deep;
+  std::filesystem::create_directories(card.path() / "Photos" / "2024");
+  std::ofstream(card.path() / "Photos" / "2024" / "a.jpg") << "x";
+  std::ofstream(deep.path() / "song.mp3") << "x";
+  TempDevice device("[mounts]\n'\\Storage Card' = '" + card.path().string() +
+                    "'\n'\\Media\\Card' = '" + deep.path().string() + "'\n");
+  device.WriteHostFile("Storage Card/hidden.txt", "x");
+  device.WriteHostFile("Media/Card/hidden.txt", "x");
+  device.WriteHostFile("Media/Other/seen.txt", "x");
+  device.WriteHostFile("bad\xff name/in.txt", "x");
+  device.WriteHostFile("back\\slash/in.txt", "x");
+  device.WriteHostFile("escape\xef\x81\x9c/in.txt", "x");
+  const std::u16string deepest =
+      u"\\" + std::u16string(200, u'p') + u"\\" + std::u16string(55, u'e');
+  device.WriteFile(deepest + u"\\f.txt", "x");
+  device.WriteFile(u"\\a\\b\\c\\d.txt", "x");
+
+  const std::vector<std::u16string> walked = WalkAllUtf16();
+  EXPECT_EQ(
+      std::set<std::u16string>(walked.begin(), walked.end()),
+      (std::set<std::u16string>{u"\\Storage Card\\Photos\\2024\\a.jpg", u"\\Media\\Card\\song.mp3",
+                                u"\\Media\\Other\\seen.txt", u"\\bad\xDCFF name\\in.txt",
+                                u"\\back\xF05Cslash\\in.txt", u"\\escape\xDCEF\xDC81\xDC9C\\in.txt",
+                                deepest + u"\\f.txt", u"\\a\\b\\c\\d.txt"}));
+  EXPECT_EQ(walked.size(), 8u);
+
+  ListingByPath byPath(device.device().core());
+  EXPECT_EQ(WalkAllUtf16(), walked);
+  // Every folder was listed by its path: the comparison above was between the two ways.
+  EXPECT_EQ(byPath.listings, 15);
 }
 
 TEST(FolderWalkTest, GivesNamesThatAreNotUtf8AsPathsThatOpen) {
