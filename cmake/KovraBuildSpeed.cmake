@@ -24,23 +24,16 @@ endif()
 # header only where the code model matches, and Qt makes its users position-independent, so
 # every test program compiles with -fPIC.
 option(KOVRA_PRECOMPILED_HEADERS "Precompile the GoogleTest and Qt headers of the tests" ON)
-# Test files that read their headers themselves: with the precompiled header GCC 12 inlines
-# differently and reports a false -Warray-bounds in this one.
-set(KOVRA_SOURCES_WITHOUT_PCH ${PROJECT_SOURCE_DIR}/tests/search/files/content_test_test.cpp)
+# Test programs that read their headers themselves: with the precompiled header GCC 12 inlines
+# std::string differently in these and reports false -Warray-bounds.
+set(KOVRA_TESTS_WITHOUT_PCH search_files_tests)
 
 # kovra_test_precompiled_headers(TARGET): the precompiled headers of one test program.
 function(kovra_test_precompiled_headers target)
-  if(NOT KOVRA_PRECOMPILED_HEADERS)
+  if(NOT KOVRA_PRECOMPILED_HEADERS OR target IN_LIST KOVRA_TESTS_WITHOUT_PCH)
     return()
   endif()
   target_compile_options(${target} PRIVATE -fPIC)
-  get_target_property(sources ${target} SOURCES)
-  foreach(source IN LISTS sources)
-    get_filename_component(path ${source} ABSOLUTE)
-    if(path IN_LIST KOVRA_SOURCES_WITHOUT_PCH)
-      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-  endforeach()
   get_target_property(deps ${target} LINK_LIBRARIES)
   if("kovra_ui_testing" IN_LIST deps OR "Qt6::Test" IN_LIST deps OR "Qt6::Widgets" IN_LIST deps)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QApplication> <QTest>
