@@ -32,7 +32,6 @@ function(kovra_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main kovra_testing)
   kovra_target_defaults(${name})
-  kovra_test_precompiled_headers(${name})
   # `kovra_tests` builds every test program and the programs they run, and nothing else.
   if(NOT TARGET kovra_tests)
     add_custom_target(kovra_tests)
