@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain (lld links faster than the default linker) and tests
-  cmake ninja-build g++ lld pkg-config git libgtest-dev
+  # toolchain and tests
+  cmake ninja-build g++ pkg-config git libgtest-dev
   # platform layer
   libsqlite3-dev sqlite3 libicu-dev libtomlplusplus-dev tzdata
   # importers
