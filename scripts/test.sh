@@ -8,28 +8,38 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# Each step says what it cost: wall time, and the CPU time of all that it ran.
+TIMEFORMAT='   took %0Rs wall, %0Us user + %0Ss sys'
 configure() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRA_WERROR=ON "$@" >/dev/null
+  local dir=$1 flags=$2
+  shift 2
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRA_WERROR=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" "$@" >/dev/null
 }
 run_tests() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
 }
 
-echo "== build and test (warnings as errors)"
-configure build
-cmake --build build -j "$jobs"
-run_tests build
+# The warnings come from the optimizer's analysis, so this build keeps -O2; it needs no debug
+# information (the package made from it is stripped), which saves a tenth of each compile and
+# most of each link.
+echo "== build (warnings as errors)"
+configure build "-O2 -DNDEBUG"
+time cmake --build build -j "$jobs"
+echo "== test (warnings as errors)"
+time run_tests build
 
-echo "== build and test (AddressSanitizer + UndefinedBehaviorSanitizer)"
+# Instrumented code compiles in half the time at -O1 than at -O2 and finds the same faults;
+# -g1 keeps the file and line of each frame of the sanitizers' reports.
+echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+configure build-sanitize "-O1 -g1 -DNDEBUG" -DKOVRA_SANITIZE=ON
+# The tests and the programs they run; the first build compiled everything else already.
+time cmake --build build-sanitize -j "$jobs" --target kovra_tests
+echo "== test (AddressSanitizer + UndefinedBehaviorSanitizer)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-configure build-sanitize -DKOVRA_SANITIZE=ON
-# The tests and the programs they run; the first build compiled everything else already.
-cmake --build build-sanitize -j "$jobs" --target kovra_tests
-run_tests build-sanitize
+time run_tests build-sanitize
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 echo "== installation and package"
-bash scripts/check-install.sh build
+time bash scripts/check-install.sh build
