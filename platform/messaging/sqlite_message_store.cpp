@@ -1,7 +1,10 @@
 #include "platform/messaging/sqlite_message_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,19 +44,95 @@ PropertyValue BinaryValue(PropertyTag tag, std::vector<std::uint8_t> bytes) {
   return value;
 }
 
+// A message as one row of the message table gives it.
+struct MessageRow {
+  std::int64_t id = 0;
+  std::int64_t folderId = 0;
+  std::optional<std::int64_t> storeId;
+  std::u16string subject, senderName, senderAddress;
+  bool hasSubject = false, hasSenderName = false, hasSenderAddress = false;
+  std::optional<FileTime> deliveryTime;
+  std::optional<std::int32_t> flags;
+
+  // Reads subject, sender_name, sender_address, delivery_time and flags from the statement's
+  // columns first to first + 4.
+  void ReadColumns(sqlite3_stmt* statement, int first) {
+    subject = sqlite::ColumnText(statement, first, hasSubject);
+    senderName = sqlite::ColumnText(statement, first + 1, hasSenderName);
+    senderAddress = sqlite::ColumnText(statement, first + 2, hasSenderAddress);
+    // A time before 1601 cannot be a FILETIME; such a value is taken as absent.
+    deliveryTime.reset();
+    if (sqlite3_column_type(statement, first + 3) == SQLITE_INTEGER &&
+        sqlite3_column_int64(statement, first + 3) >= 0) {
+      deliveryTime = static_cast<FileTime>(sqlite3_column_int64(statement, first + 3));
+    }
+    flags.reset();
+    if (sqlite3_column_type(statement, first + 4) == SQLITE_INTEGER)
+      flags = static_cast<std::int32_t>(sqlite3_column_int64(statement, first + 4));
+  }
+};
+
+// The message row a contents table handed out last, kept for the logons that see the same
+// state of the store: opening the message just fetched then needs no second lookup.
+struct ReadAhead {
+  std::optional<MessageRow> row;
+};
+
+// Which file a connection reads, to tell a store replaced on disk from the one still open.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0)
+    return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// False for a write-ahead log, and when the mode cannot be read.
+bool HasRollbackJournal(sqlite3* db) {
+  StatementHandle mode = sqlite::Prepare(db, "PRAGMA journal_mode");
+  if (!mode || sqlite3_step(mode.get()) != SQLITE_ROW)
+    return false;
+  const unsigned char* name = sqlite3_column_text(mode.get(), 0);
+  return name != nullptr && std::string_view(reinterpret_cast<const char*>(name)) != "wal";
+}
+
 // One open database and the statements every logon needs. Tables, stores, messages and streams
 // share it, so it lives until the last of them ends.
 class Connection {
  public:
   static std::shared_ptr<Connection> Open(const std::filesystem::path& file) {
+    const std::optional<FileIdentity> before = IdentityOf(file);
     sqlite::ConnectionHandle db = sqlite::OpenStoreForReading(file);
     if (!db)
       return nullptr;
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(db)));
     if (!connection->PrepareAll() || !connection->BeginSnapshot())
       return nullptr;
+    // A file swapped while it was being opened has no identity to trust.
+    if (before && IdentityOf(file) == before)
+      connection->identity_ = before;
+    connection->rollbackJournal_ = HasRollbackJournal(connection->db());
+    connection->readAhead_ = std::make_shared<ReadAhead>();
     return connection;
   }
+
+  // Whether a connection opened while this one lives sees the very state this one sees. With
+  // a rollback journal, the shared lock of this connection's read transaction keeps every
+  // writer from committing until it ends; with a write-ahead log, writers go on, and a file
+  // put in the store's place is another store.
+  bool SharesSnapshotWith(const Connection& later) const {
+    return identity_ && identity_ == later.identity_ && rollbackJournal_ && later.rollbackJournal_;
+  }
+
+  void JoinReadAhead(const Connection& earlier) { readAhead_ = earlier.readAhead_; }
+  ReadAhead& readAhead() const { return *readAhead_; }
+  // Whether another logon can open the messages this one's contents tables hand out.
+  bool readAheadShared() const { return readAhead_.use_count() > 1; }
 
   ~Connection() {
     if (spareBlob_ != nullptr)
@@ -111,7 +190,7 @@ class Connection {
       return false;
     storeById_ = sqlite::Prepare(db(), "SELECT display_name FROM message_store WHERE id = ?1");
     foldersOfStore_ = sqlite::Prepare(db(), "SELECT kind, id FROM folder WHERE store_id = ?1");
-    folderById_ = sqlite::Prepare(db(), "SELECT 1 FROM folder WHERE id = ?1");
+    folderById_ = sqlite::Prepare(db(), "SELECT store_id FROM folder WHERE id = ?1");
     messageById_ = sqlite::Prepare(
         db(),
         "SELECT subject, sender_name, sender_address, delivery_time, flags, folder_id, "
@@ -126,6 +205,9 @@ class Connection {
   StatementHandle folderById_;
   StatementHandle messageById_;
   sqlite3_blob* spareBlob_ = nullptr;
+  std::optional<FileIdentity> identity_;
+  bool rollbackJournal_ = false;
+  std::shared_ptr<ReadAhead> readAhead_;
 };
 
 // A table over a statement of its own whose first column is a row id, handed out as the entry
@@ -178,23 +260,68 @@ void PickValues(std::span<const PropertyTag> tags, std::span<const PropertyValue
   }
 }
 
+// A folder's messages in id order. Each row also reads the message's columns, and while
+// another logon shares this one's state of the store (Connection::SharesSnapshotWith), the
+// row fetched last is left for it to open without a second lookup.
+class MessageContentsTable final : public MessageTable {
+ public:
+  MessageContentsTable(std::shared_ptr<Connection> connection, StatementHandle statement,
+                       std::int64_t folderId, std::int64_t storeId)
+      : connection_(std::move(connection)),
+        statement_(std::move(statement)),
+        folderId_(folderId),
+        storeId_(storeId) {}
+
+  bool QueryRow(TableRow& row) override {
+    row.columns.clear();
+    if (done_)
+      return false;
+    sqlite3_stmt* statement = statement_.get();
+    if (sqlite3_step(statement) != SQLITE_ROW) {
+      done_ = true;
+      return false;
+    }
+    const std::int64_t id = sqlite3_column_int64(statement, 0);
+    row.columns.push_back(BinaryValue(PR_ENTRYID, messaging::MakeEntryId(EntryKind::kMessage, id)));
+    if (connection_->readAheadShared()) {
+      std::optional<MessageRow>& ahead = connection_->readAhead().row;
+      if (!ahead)
+        ahead.emplace();
+      ahead->id = id;
+      ahead->folderId = folderId_;
+      ahead->storeId = storeId_;
+      ahead->ReadColumns(statement, 1);
+    }
+    return true;
+  }
+
+ private:
+  std::shared_ptr<Connection> connection_;  // outlives the statement below
+  StatementHandle statement_;
+  std::int64_t folderId_;
+  std::int64_t storeId_;
+  bool done_ = false;
+};
+
 class SqliteFolder final : public MessageFolder {
  public:
-  SqliteFolder(std::shared_ptr<Connection> connection, std::int64_t id)
-      : connection_(std::move(connection)), id_(id) {}
+  SqliteFolder(std::shared_ptr<Connection> connection, std::int64_t id, std::int64_t storeId)
+      : connection_(std::move(connection)), id_(id), storeId_(storeId) {}
 
   std::unique_ptr<MessageTable> GetContentsTable() override {
     StatementHandle statement = sqlite::Prepare(
-        connection_->db(), "SELECT id FROM message WHERE folder_id = ?1 ORDER BY id");
+        connection_->db(),
+        "SELECT id, subject, sender_name, sender_address, delivery_time, flags FROM message "
+        "WHERE folder_id = ?1 ORDER BY id");
     if (!statement || sqlite3_bind_int64(statement.get(), 1, id_) != SQLITE_OK)
       return nullptr;
-    return std::make_unique<RowTable>(connection_, std::move(statement), EntryKind::kMessage,
-                                      false);
+    return std::make_unique<MessageContentsTable>(connection_, std::move(statement), id_, storeId_);
   }
 
  private:
   std::shared_ptr<Connection> connection_;
   std::int64_t id_;
+  std::int64_t storeId_;
 };
 
 class SqliteStore final : public MessageStoreHandle {
@@ -216,7 +343,7 @@ class SqliteStore final : public MessageStoreHandle {
     sqlite3_bind_int64(statement, 1, *id);
     if (sqlite3_step(statement) != SQLITE_ROW)
       return nullptr;
-    return std::make_unique<SqliteFolder>(connection_, *id);
+    return std::make_unique<SqliteFolder>(connection_, *id, sqlite3_column_int64(statement, 0));
   }
 
  private:
@@ -255,26 +382,64 @@ class SqliteRawText final : public RawTextStream {
 
 class SqliteMessage final : public Message {
  public:
-  SqliteMessage(std::shared_ptr<Connection> connection, std::int64_t id,
-                std::vector<PropertyValue> properties)
-      : connection_(std::move(connection)), id_(id), properties_(std::move(properties)) {}
+  SqliteMessage(std::shared_ptr<Connection> connection, MessageRow row)
+      : connection_(std::move(connection)), row_(std::move(row)) {}
 
   bool GetProps(std::span<const PropertyTag> tags, std::vector<PropertyValue>& values) override {
-    PickValues(tags, properties_, values);
+    values.clear();
+    values.reserve(tags.size());
+    for (PropertyTag tag : tags)
+      values.push_back(ValueOf(tag));
     return true;
   }
 
   std::unique_ptr<RawTextStream> OpenRawText() override {
-    sqlite3_blob* blob = connection_->OpenRawText(id_);
+    sqlite3_blob* blob = connection_->OpenRawText(row_.id);
     if (blob == nullptr)
       return nullptr;
     return std::make_unique<SqliteRawText>(connection_, blob);
   }
 
  private:
+  PropertyValue ValueOf(PropertyTag tag) const {
+    PropertyValue value;
+    value.tag = tag;
+    switch (tag) {
+      case PR_ENTRYID:
+        value.bytes = messaging::MakeEntryId(EntryKind::kMessage, row_.id);
+        return value;
+      case PR_SUBJECT_W:
+        return row_.hasSubject ? TextValue(tag, row_.subject) : Absent(tag);
+      case PR_SENDER_NAME_W:
+        return row_.hasSenderName ? TextValue(tag, row_.senderName) : Absent(tag);
+      case PR_SENDER_EMAIL_ADDRESS_W:
+        return row_.hasSenderAddress ? TextValue(tag, row_.senderAddress) : Absent(tag);
+      case PR_MESSAGE_DELIVERY_TIME:
+        if (!row_.deliveryTime)
+          return Absent(tag);
+        value.time = *row_.deliveryTime;
+        return value;
+      case PR_MESSAGE_FLAGS:
+        if (!row_.flags)
+          return Absent(tag);
+        value.number = *row_.flags;
+        return value;
+      // Where the message lives, for the viewer that names its store and folder.
+      case PR_PARENT_ENTRYID:
+        value.bytes = messaging::MakeEntryId(EntryKind::kFolder, row_.folderId);
+        return value;
+      case PR_STORE_ENTRYID:
+        if (!row_.storeId)
+          return Absent(tag);
+        value.bytes = messaging::MakeEntryId(EntryKind::kStore, *row_.storeId);
+        return value;
+      default:
+        return Absent(tag);
+    }
+  }
+
   std::shared_ptr<Connection> connection_;
-  std::int64_t id_;
-  std::vector<PropertyValue> properties_;
+  MessageRow row_;
 };
 
 class SqliteSession final : public MessageSession {
@@ -328,47 +493,25 @@ class SqliteSession final : public MessageSession {
     const std::optional<std::int64_t> id = messaging::ParseEntryId(EntryKind::kMessage, entryId);
     if (!id)
       return nullptr;
+    // The message a contents table of the same state of the store has just handed out.
+    std::optional<MessageRow>& ahead = connection_->readAhead().row;
+    if (ahead && ahead->id == *id) {
+      auto message = std::make_unique<SqliteMessage>(connection_, std::move(*ahead));
+      ahead.reset();
+      return message;
+    }
     sqlite3_stmt* statement = connection_->messageById();
     StatementUse use(statement);
     sqlite3_bind_int64(statement, 1, *id);
     if (sqlite3_step(statement) != SQLITE_ROW)
       return nullptr;
-
-    std::vector<PropertyValue> properties;
-    properties.reserve(8);
-    properties.push_back(BinaryValue(PR_ENTRYID, messaging::MakeEntryId(EntryKind::kMessage, *id)));
-    static constexpr PropertyTag kTextColumns[] = {PR_SUBJECT_W, PR_SENDER_NAME_W,
-                                                   PR_SENDER_EMAIL_ADDRESS_W};
-    for (int column = 0; column < 3; ++column) {
-      bool present = false;
-      std::u16string text = sqlite::ColumnText(statement, column, present);
-      if (present)
-        properties.push_back(TextValue(kTextColumns[column], std::move(text)));
-    }
-    // A time before 1601 cannot be a FILETIME; such a value is taken as absent.
-    if (sqlite3_column_type(statement, 3) == SQLITE_INTEGER &&
-        sqlite3_column_int64(statement, 3) >= 0) {
-      PropertyValue time;
-      time.tag = PR_MESSAGE_DELIVERY_TIME;
-      time.time = static_cast<FileTime>(sqlite3_column_int64(statement, 3));
-      properties.push_back(std::move(time));
-    }
-    if (sqlite3_column_type(statement, 4) == SQLITE_INTEGER) {
-      PropertyValue flags;
-      flags.tag = PR_MESSAGE_FLAGS;
-      flags.number = static_cast<std::int32_t>(sqlite3_column_int64(statement, 4));
-      properties.push_back(std::move(flags));
-    }
-    // Where the message lives, for the viewer that names its store and folder.
-    properties.push_back(BinaryValue(
-        PR_PARENT_ENTRYID,
-        messaging::MakeEntryId(EntryKind::kFolder, sqlite3_column_int64(statement, 5))));
-    if (sqlite3_column_type(statement, 6) == SQLITE_INTEGER) {
-      properties.push_back(BinaryValue(
-          PR_STORE_ENTRYID,
-          messaging::MakeEntryId(EntryKind::kStore, sqlite3_column_int64(statement, 6))));
-    }
-    return std::make_unique<SqliteMessage>(connection_, *id, std::move(properties));
+    MessageRow row;
+    row.id = *id;
+    row.ReadColumns(statement, 0);
+    row.folderId = sqlite3_column_int64(statement, 5);
+    if (sqlite3_column_type(statement, 6) == SQLITE_INTEGER)
+      row.storeId = sqlite3_column_int64(statement, 6);
+    return std::make_unique<SqliteMessage>(connection_, std::move(row));
   }
 
  private:
@@ -377,13 +520,28 @@ class SqliteSession final : public MessageSession {
 
 }  // namespace
 
+// The logons of this store that are still open.
+struct SqliteMessageStore::OpenLogons {
+  std::vector<std::weak_ptr<Connection>> connections;
+};
+
 SqliteMessageStore::SqliteMessageStore(std::filesystem::path databaseFile)
-    : databaseFile_(std::move(databaseFile)) {}
+    : databaseFile_(std::move(databaseFile)), openLogons_(std::make_shared<OpenLogons>()) {}
 
 std::unique_ptr<MessageSession> SqliteMessageStore::Logon() {
   std::shared_ptr<Connection> connection = Connection::Open(databaseFile_);
   if (!connection)
     return nullptr;
+  std::vector<std::weak_ptr<Connection>>& open = openLogons_->connections;
+  std::erase_if(open, [](const std::weak_ptr<Connection>& logon) { return logon.expired(); });
+  for (const std::weak_ptr<Connection>& logon : open) {
+    std::shared_ptr<Connection> earlier = logon.lock();
+    if (earlier && earlier->SharesSnapshotWith(*connection)) {
+      connection->JoinReadAhead(*earlier);
+      break;
+    }
+  }
+  open.push_back(connection);
   return std::make_unique<SqliteSession>(std::move(connection));
 }
 

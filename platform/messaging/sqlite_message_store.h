@@ -4,6 +4,7 @@
 // foreign, damaged or busy file gives no logon.
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/message_store.h"
 
@@ -15,7 +16,11 @@ class SqliteMessageStore final : public MessageStoreService {
   std::unique_ptr<MessageSession> Logon() override;
 
  private:
+  struct OpenLogons;
+
   std::filesystem::path databaseFile_;
+  // Logons that see one state of the store share what their contents tables read ahead.
+  std::shared_ptr<OpenLogons> openLogons_;
 };
 
 }  // namespace kovra

@@ -103,7 +103,7 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
     char16_t* contentText = rawText + start;
     contentText[content.size()] = 0;
     rawTextFolding.Apply(contentText, content.size());
-    matched = FindText(contentText, queryText) == 0;
+    matched = RawTextContains(contentText, content.size(), queryText);
   }
   if (!matched)
     return;

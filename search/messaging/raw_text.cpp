@@ -1,7 +1,9 @@
 #include "search/messaging/raw_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "match/case_policy.h"
 
@@ -72,6 +74,37 @@ void RawTextFolding::Apply(char16_t* text, std::size_t length) const {
   }
   for (std::size_t i = 0; i < length; ++i)
     text[i] = folded_[text[i] & 0xFF];
+}
+
+bool RawTextContains(const char16_t* text, std::size_t length, const char16_t* query) {
+  const std::size_t queryLength = std::char_traits<char16_t>::length(query);
+  if (queryLength == 0)
+    return true;
+  if (queryLength > length)
+    return false;
+  const char16_t first = query[0];
+  const std::size_t starts = length - queryLength + 1;
+  // Blocks without the query's first unit are passed over whole; the test of a block has no
+  // branch, so the compiler compares many units at once.
+  constexpr std::size_t kBlock = 32;
+  std::size_t at = 0;
+  while (at < starts) {
+    if (starts - at >= kBlock) {
+      unsigned found = 0;
+      for (std::size_t i = 0; i < kBlock; ++i)
+        found |= text[at + i] == first ? 1u : 0u;
+      if (found == 0) {
+        at += kBlock;
+        continue;
+      }
+    }
+    const std::size_t blockEnd = std::min(at + kBlock, starts);
+    for (; at < blockEnd; ++at) {
+      if (text[at] == first && std::equal(query + 1, query + queryLength, text + at + 1))
+        return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace kovra

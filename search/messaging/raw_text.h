@@ -31,4 +31,9 @@ class RawTextFolding {
   bool lettersOnly_ = false;  // it changes "a" to "z" alone, as for every 8-bit raw text
 };
 
+// Whether query occurs in the first `length` units of text, which hold no zero unit: what
+// FindText tells of the same text terminated at `length`, found many units at a time, as the
+// content of every e-mail is 10 KiB long.
+bool RawTextContains(const char16_t* text, std::size_t length, const char16_t* query);
+
 }  // namespace kovra
