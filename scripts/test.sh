@@ -22,15 +22,15 @@ run_tests() {
 
 # The warnings come from the optimizer's analysis, so this build keeps -O2; it needs no debug
 # information (the package made from it is stripped), which saves a tenth of each compile and
-# most of each link.
+# half of each link.
 echo "== build (warnings as errors)"
 configure build "-O2 -DNDEBUG"
 time cmake --build build -j "$jobs"
 echo "== test (warnings as errors)"
 time run_tests build
 
-# Instrumented code compiles in half the time at -O1 than at -O2 and finds the same faults;
-# -g1 keeps the file and line of each frame of the sanitizers' reports.
+# Instrumented code compiles in about half the time at -O1 than at -O2, and the sanitizers still
+# check every access; -g1 keeps the file and line of each frame of the sanitizers' reports.
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 configure build-sanitize "-O1 -g1 -DNDEBUG" -DKOVRA_SANITIZE=ON
 # The tests and the programs they run; the first build compiled everything else already.
