@@ -7,7 +7,7 @@
 namespace kovra {
 namespace {
 
-PimStore* installedStore = nullptr;
+PimStore* installedPimStore = nullptr;
 
 using P = PimProperty;
 
@@ -138,10 +138,10 @@ bool SystemTimeToOleDate(const SystemTime& time, double& out) {
 }
 
 PimStore* InstalledPimStore() {
-  return installedStore;
+  return installedPimStore;
 }
 void InstallPimStore(PimStore* store) {
-  installedStore = store;
+  installedPimStore = store;
 }
 
 }  // namespace kovra

@@ -2,14 +2,14 @@
 
 namespace kovra {
 namespace {
-PimViewer* installedViewer = nullptr;
+PimViewer* installedPimViewer = nullptr;
 }
 
 PimViewer* InstalledPimViewer() {
-  return installedViewer;
+  return installedPimViewer;
 }
 void InstallPimViewer(PimViewer* viewer) {
-  installedViewer = viewer;
+  installedPimViewer = viewer;
 }
 
 }  // namespace kovra

@@ -29,7 +29,7 @@ struct DateLimitPageCase {
   SystemTime SearchOptions::*date;
 };
 
-const DateLimitPageCase kPages[] = {
+const DateLimitPageCase kDateLimitPages[] = {
     {"Email", [] { return std::make_unique<EmailOptionPage>(); }, EMAIL_DATE_LIMIT_CHECK,
      EMAIL_DATE_MODE_LIST, EMAIL_DATE_PICKER, &SearchOptions::emailDateLimit,
      &SearchOptions::emailDateMode, &SearchOptions::emailDate},
@@ -75,7 +75,7 @@ class DateLimitPagesTest : public testing::OptionPageTest {
 };
 
 TEST_F(DateLimitPagesTest, TheLimitOpensAsStoredButThePickerOpensOnToday) {
-  for (const DateLimitPageCase& c : kPages) {
+  for (const DateLimitPageCase& c : kDateLimitPages) {
     for (bool limitOn : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (limitOn ? " limit on" : " limit off"));
       searchOptions.*c.dateLimit = limitOn ? 1 : 0;
@@ -100,7 +100,7 @@ TEST_F(DateLimitPagesTest, TheLimitOpensAsStoredButThePickerOpensOnToday) {
 }
 
 TEST_F(DateLimitPagesTest, DoneStoresThePickedDayOnlyWhileTheLimitIsOn) {
-  for (const DateLimitPageCase& c : kPages) {
+  for (const DateLimitPageCase& c : kDateLimitPages) {
     SCOPED_TRACE(c.name);
     searchOptions.*c.dateLimit = 0;
     searchOptions.*c.date = kStoredDay;
@@ -138,7 +138,7 @@ TEST_F(DateLimitPagesTest, DoneStoresThePickedDayOnlyWhileTheLimitIsOn) {
 }
 
 TEST_F(DateLimitPagesTest, TheModeChosenWhileTheSwitchWasOnStaysAfterItIsSwitchedOff) {
-  for (const DateLimitPageCase& c : kPages) {
+  for (const DateLimitPageCase& c : kDateLimitPages) {
     SCOPED_TRACE(c.name);
     searchOptions.*c.dateLimit = 0;
     searchOptions.*c.dateMode = kDateLimitBefore;

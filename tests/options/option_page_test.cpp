@@ -18,7 +18,7 @@
 namespace kovra {
 namespace {
 
-struct PageCase {
+struct OptionPageCase {
   const char* name;
   std::function<std::unique_ptr<OptionPage>()> make;
   std::uint16_t portrait;
@@ -26,7 +26,7 @@ struct PageCase {
   std::int32_t textControl;  // a control whose text the page keeps across a turn
 };
 
-const PageCase kPages[] = {
+const OptionPageCase kOptionPages[] = {
     {"reset", [] { return std::make_unique<ResetConfirmPage>(); }, RESET_CONFIRM_PAGE_PORTRAIT,
      RESET_CONFIRM_PAGE_LANDSCAPE, RESET_QUESTION},
     {"tasks", [] { return std::make_unique<TaskOptionPage>(); }, TASK_OPTION_PAGE_PORTRAIT,
@@ -69,7 +69,7 @@ class OptionPageTurnTest : public testing::OptionPageTest {
 };
 
 TEST_F(OptionPageTurnTest, AnOpenPageFollowsATurnOfTheScreenAndKeepsItsTexts) {
-  for (const PageCase& c : kPages) {
+  for (const OptionPageCase& c : kOptionPages) {
     SCOPED_TRACE(c.name);
     ui().SetScreenSize(240, 320);
     auto page = c.make();

@@ -56,7 +56,7 @@ TEST(NameMappingTest, RefusesDeviceNamesThatAreNoHostName) {
       u"\xDFFF",
   };
   for (const auto& name : refused) {
-    SCOPED_TRACE(testing::PrintToString(name));
+    SCOPED_TRACE(::testing::PrintToString(name));
     std::string out = "kept";
     EXPECT_FALSE(DeviceNameToHostName(name, out));
     EXPECT_EQ(out, "kept");

@@ -7,13 +7,6 @@ namespace {
 
 using P = PimProperty;
 
-pim::PimItemValues Contact(std::u16string first, std::u16string last = u"") {
-  pim::PimItemValues item(kPimFolderContacts);
-  item.SetText(P::kFirstName, std::move(first));
-  item.SetText(P::kLastName, std::move(last));
-  return item;
-}
-
 pim::PimItemValues ContactWith(P property, std::u16string text) {
   pim::PimItemValues item(kPimFolderContacts);
   item.SetText(property, std::move(text));

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/search_request.h"
@@ -50,5 +51,13 @@ class PimSearchTest : public ::testing::Test {
 
   TempDevice device_;
 };
+
+// A contact with only its first and last names.
+inline pim::PimItemValues Contact(std::u16string first, std::u16string last = u"") {
+  pim::PimItemValues item(kPimFolderContacts);
+  item.SetText(PimProperty::kFirstName, std::move(first));
+  item.SetText(PimProperty::kLastName, std::move(last));
+  return item;
+}
 
 }  // namespace kovra::testing

@@ -19,13 +19,6 @@ class RecordingViewer final : public PimViewer {
   std::vector<std::pair<PimFolderKind, std::u16string>> shown;
 };
 
-pim::PimItemValues Contact(std::u16string first, std::u16string last) {
-  pim::PimItemValues item(kPimFolderContacts);
-  item.SetText(PimProperty::kFirstName, std::move(first));
-  item.SetText(PimProperty::kLastName, std::move(last));
-  return item;
-}
-
 using PimSessionTest = PimSearchTest;
 
 TEST_F(PimSessionTest, ClosingWithoutAnOpenSessionDoesNothing) {
