@@ -29,10 +29,12 @@ time cmake --build build -j "$jobs"
 echo "== test (warnings as errors)"
 time run_tests build
 
-# Instrumented code compiles in about half the time at -O1 than at -O2, and the sanitizers still
-# check every access; -g1 keeps the file and line of each frame of the sanitizers' reports.
+# Instrumented code compiles in half the time at -Og than at -O1 (and a quarter of -O2's), and
+# the tests run no slower for it: their time goes to SQLite, Qt and the file system, which are not
+# instrumented. The sanitizers check every access the code makes, as many as at -O1 or more, since
+# fewer are optimized away; -g1 keeps the file and line of each frame of their reports.
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-configure build-sanitize "-O1 -g1 -DNDEBUG" -DKOVRA_SANITIZE=ON
+configure build-sanitize "-Og -g1 -DNDEBUG" -DKOVRA_SANITIZE=ON
 # The tests and the programs they run; the first build compiled everything else already.
 time cmake --build build-sanitize -j "$jobs" --target kovra_tests
 echo "== test (AddressSanitizer + UndefinedBehaviorSanitizer)"
