@@ -16,8 +16,10 @@ configure() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVRA_WERROR=ON \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" "$@" >/dev/null
 }
+# Twice as many tests as cores: some wait on purpose (a held store, a killed sync), and each test
+# is a process of its own whose start waits on the disk.
 run_tests() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
+  ctest --test-dir "$1" -j "$((jobs * 2))" --output-on-failure --timeout 300
 }
 
 # The warnings come from the optimizer's analysis, so this build keeps -O2; it needs no debug
