@@ -82,6 +82,16 @@ class CoreServices {
   // device node never blocks the caller.
   virtual std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) = 0;
 
+  // Open(path, kReadExisting) for a path whose file is the entry `listing` gave last (the walk,
+  // reading a file it has just met). A platform may open it through the listing's own folder
+  // instead of from the root again; the answer is the same. Valid until `listing` gives its
+  // next entry.
+  virtual std::unique_ptr<OpenFile> OpenEntryForReading(FolderListing& listing,
+                                                        const char16_t* path) {
+    static_cast<void>(listing);
+    return Open(path, FileOpenMode::kReadExisting);
+  }
+
   virtual bool DeleteFile(const char16_t* path) = 0;
 
   // Puts the file `from` in the place of `to` in one step: whatever happens, `to` then holds

@@ -4,9 +4,11 @@
 
 #include "core/utf.h"
 #include "match/text_match.h"
+#include "platform/core_services.h"
 #include "tests/support/temp_device.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kovra {
 namespace {
@@ -48,15 +50,29 @@ TEST(FindTextInFileTest, AnswersAsTheMatcherOverTheWholeContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     device.WriteFile(u"\\page.htm", c.content);
-    EXPECT_EQ(FindTextInFile(u"\\page.htm", c.query), WholeContentAnswer(c.content, c.query));
+    const int expected = WholeContentAnswer(c.content, c.query);
+    EXPECT_EQ(FindTextInFile(u"\\page.htm", c.query), expected);
+    FindEntry entry{};
+    auto folder = Core().FindFirst(u"\\page.htm", entry);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(FindTextInListedFile(*folder, u"\\page.htm", c.query), expected);
   }
 }
 
 TEST(FindTextInFileTest, FailsForWhatCannotBeOpened) {
   testing::TempDevice device;
   device.MakeFolder(u"\\folder.htm");
+  ASSERT_EQ(mkfifo(device.HostPath(u"\\pipe.htm").c_str(), 0644), 0);
   EXPECT_EQ(FindTextInFile(u"\\missing.htm", u"x"), 1);
-  EXPECT_EQ(FindTextInFile(u"\\folder.htm", u"x"), 1);
+  for (const char16_t* path : {u"\\folder.htm", u"\\pipe.htm"}) {
+    SCOPED_TRACE(Utf16ToUtf8(path));
+    // Even the empty query, which every content holds.
+    EXPECT_EQ(FindTextInFile(path, u""), 1);
+    FindEntry entry{};
+    auto folder = Core().FindFirst(path, entry);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(FindTextInListedFile(*folder, path, u""), 1);
+  }
 }
 
 }  // namespace
