@@ -33,7 +33,8 @@ class FolderListing {
 class OpenFile {
  public:
   virtual ~OpenFile() = default;
-  // Reads up to `bytes` at the current position; gives the count read, 0 at the end, -1 on error.
+  // Reads up to `bytes` at the current position; gives the count read, fewer only where the
+  // file ends (0 at the end), -1 on error.
   virtual std::int64_t Read(void* buffer, std::size_t bytes) = 0;
   // Writes at the current position; gives the count written or -1.
   virtual std::int64_t Write(const void* buffer, std::size_t bytes) = 0;

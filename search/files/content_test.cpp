@@ -36,6 +36,8 @@ int FindTextInOpenFile(OpenFile* file, const char16_t* query) {
     const auto length = static_cast<std::size_t>(zero - window.get());
     if (length < filled)
       return 1;  // a zero byte ends the content within this chunk
+    if (static_cast<std::size_t>(got) < kChunkBytes)
+      return 1;  // the file ends within this chunk: asking for more would only read its end
     carried = length < carryLimit ? length : carryLimit;
     std::memmove(window.get(), window.get() + length - carried, carried);
   }
