@@ -1,6 +1,7 @@
 #include "platform/device/device_folder.h"
 
 #include <cerrno>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -248,6 +249,13 @@ ReadAnswer Answer(std::unique_ptr<OpenFile> file) {
   return {content, 0};
 }
 
+// A page in a folder beside the device, which no open on the device may reach.
+std::filesystem::path WriteSecretBeside(const testing::TempDir& outside) {
+  const std::filesystem::path secret = outside.path() / "secret.htm";
+  std::ofstream(secret) << "secret";
+  return secret;
+}
+
 struct ListedFileCase {
   const char16_t* name;
   ReadAnswer expected;
@@ -276,10 +284,7 @@ void ExpectListedFilesOpenAsByPath(const char16_t* folder, const ListedFileCase*
 TEST(DeviceFolderTest, AListedFileOpensThroughItsListingAsByItsPath) {
   TempDevice device;
   testing::TempDir outside;
-  std::FILE* f = std::fopen((outside.path() / "secret.htm").c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("secret", f);
-  std::fclose(f);
+  const std::filesystem::path secret = WriteSecretBeside(outside);
   device.WriteFile(u"\\inside.htm", "inside");
   device.WriteFile(u"\\d\\page.htm", "page");
   device.WriteFile(u"\\d\\empty.htm", "");
@@ -290,7 +295,7 @@ TEST(DeviceFolderTest, AListedFileOpensThroughItsListingAsByItsPath) {
   const std::filesystem::path d = device.HostPath(u"\\d");
   ASSERT_EQ(symlink("page.htm", (d / "link.htm").c_str()), 0);
   ASSERT_EQ(symlink("../inside.htm", (d / "up.htm").c_str()), 0);
-  ASSERT_EQ(symlink((outside.path() / "secret.htm").c_str(), (d / "out.htm").c_str()), 0);
+  ASSERT_EQ(symlink(secret.c_str(), (d / "out.htm").c_str()), 0);
   ASSERT_EQ(symlink("missing.htm", (d / "dangling.htm").c_str()), 0);
   ASSERT_EQ(symlink("folder.htm", (d / "to-folder.htm").c_str()), 0);
   ASSERT_EQ(mkfifo((d / "pipe.htm").c_str(), 0644), 0);
@@ -328,10 +333,7 @@ TEST(DeviceFolderTest, AnUnreadableListedFileGivesTheErrorOfItsPath) {
 TEST(DeviceFolderTest, ALinkPutInAListedFilesPlaceIsFollowedOnlyAsItsPathIs) {
   TempDevice device;
   testing::TempDir outside;
-  std::FILE* f = std::fopen((outside.path() / "secret.htm").c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("secret", f);
-  std::fclose(f);
+  const std::filesystem::path secret = WriteSecretBeside(outside);
   device.WriteFile(u"\\inside.htm", "inside");
   device.WriteFile(u"\\d\\a.htm", "a");
   device.WriteFile(u"\\d\\b.htm", "b");
@@ -342,7 +344,7 @@ TEST(DeviceFolderTest, ALinkPutInAListedFilesPlaceIsFollowedOnlyAsItsPathIs) {
     ReadAnswer expected;
   };
   const Case cases[] = {
-      {u"a.htm", (outside.path() / "secret.htm").string(), {std::nullopt, EXDEV}},
+      {u"a.htm", secret.string(), {std::nullopt, EXDEV}},
       {u"b.htm", "../inside.htm", {"inside"}},
   };
   for (const Case& c : cases) {
