@@ -33,7 +33,8 @@ class FolderListing {
 class OpenFile {
  public:
   virtual ~OpenFile() = default;
-  // Reads up to `bytes` at the current position; gives the count read, 0 at the end, -1 on error.
+  // Reads up to `bytes` at the current position; gives the count read, fewer only where the
+  // file ends (0 at the end), -1 on error.
   virtual std::int64_t Read(void* buffer, std::size_t bytes) = 0;
   // Writes at the current position; gives the count written or -1.
   virtual std::int64_t Write(const void* buffer, std::size_t bytes) = 0;
@@ -81,6 +82,16 @@ class CoreServices {
   // Null when the file cannot be opened. Only regular files are ever opened, so a pipe or a
   // device node never blocks the caller.
   virtual std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) = 0;
+
+  // Open(path, kReadExisting) for a path whose file is the entry `listing` gave last (the walk,
+  // reading a file it has just met). A platform may open it through the listing's own folder
+  // instead of from the root again; the answer is the same. Valid until `listing` gives its
+  // next entry.
+  virtual std::unique_ptr<OpenFile> OpenEntryForReading(FolderListing& listing,
+                                                        const char16_t* path) {
+    static_cast<void>(listing);
+    return Open(path, FileOpenMode::kReadExisting);
+  }
 
   virtual bool DeleteFile(const char16_t* path) = 0;
 

@@ -111,13 +111,35 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirstInEntry(FolderListing& par
   return ListOpenFolder(fd, openError, names, {}, first);
 }
 
+namespace {
+
+// Non-blocking, so that opening a pipe or a device node returns at once; it is then refused
+// as not being a regular file.
+constexpr int kFileOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// The file open as `fd` (or -1, having failed with errno) when it is a regular file; else
+// null with the error recorded, and `fd` closed.
+std::unique_ptr<OpenFile> RegularFileOf(int fd) {
+  if (fd < 0) {
+    RecordHostError(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    RecordHostError(S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<HostOpenFile>(fd);
+}
+
+}  // namespace
+
 std::unique_ptr<OpenFile> DeviceFolder::Open(const char16_t* path, FileOpenMode mode) {
   HostLocation location;
   if (!tree_.Resolve(path, location))
     return nullptr;
-  // Non-blocking, so that opening a pipe or a device node returns at once; it is then refused
-  // as not being a regular file.
-  int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  int flags = kFileOpenFlags;
   switch (mode) {
     case FileOpenMode::kReadExisting:
       flags |= O_RDONLY;
@@ -132,18 +154,21 @@ std::unique_ptr<OpenFile> DeviceFolder::Open(const char16_t* path, FileOpenMode 
       flags |= O_RDWR | O_CREAT | O_EXCL;
       break;
   }
-  const int fd = OpenBeneath(location.baseFd, location.relative, flags, 0644);
-  if (fd < 0) {
-    RecordHostError(errno);
-    return nullptr;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    RecordHostError(S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
-    close(fd);
-    return nullptr;
-  }
-  return std::make_unique<HostOpenFile>(fd);
+  return RegularFileOf(OpenBeneath(location.baseFd, location.relative, flags, 0644));
+}
+
+std::unique_ptr<OpenFile> DeviceFolder::OpenEntryForReading(FolderListing& listing,
+                                                            const char16_t* path) {
+  auto* hostListing = dynamic_cast<HostFolderListing*>(&listing);
+  if (hostListing == nullptr || !hostListing->lastEntryIsHostEntry())
+    return Open(path, FileOpenMode::kReadExisting);
+  // The entry's own host name, one component read from the folder, which the walk reached
+  // through real folders only. O_NOFOLLOW leaves a link to the path open, which follows it as
+  // far as it stays beneath the root or its mount point, and refuses it otherwise.
+  const int fd = hostListing->OpenLastEntry(kFileOpenFlags | O_RDONLY | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP)
+    return Open(path, FileOpenMode::kReadExisting);
+  return RegularFileOf(fd);
 }
 
 namespace {

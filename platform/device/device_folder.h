@@ -21,6 +21,8 @@ class DeviceFolder final : public CoreServices {
   std::unique_ptr<FolderListing> FindFirstInEntry(FolderListing& parent, const char16_t* pattern,
                                                   FindEntry& first) override;
   std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override;
+  std::unique_ptr<OpenFile> OpenEntryForReading(FolderListing& listing,
+                                                const char16_t* path) override;
   bool DeleteFile(const char16_t* path) override;
   bool ReplaceFile(const char16_t* from, const char16_t* to) override;
   FileTime UniversalToLocal(FileTime universal) override;

@@ -39,16 +39,16 @@ bool HostFolderListing::Matches(const char16_t* name) const {
 }
 
 bool HostFolderListing::Next(FindEntry& entry) {
-  lastHostFolder_ = nullptr;
+  lastHostName_ = nullptr;
   return NextHostEntry(entry) || NextMountedName(entry);
 }
 
 int HostFolderListing::OpenLastEntry(int flags) const {
-  if (lastHostFolder_ == nullptr || dir_ == nullptr) {
-    errno = ENOTDIR;
+  if (lastHostName_ == nullptr || dir_ == nullptr) {
+    errno = ENOENT;
     return -1;
   }
-  return openat(dirfd(dir_), lastHostFolder_, flags);
+  return openat(dirfd(dir_), lastHostName_, flags);
 }
 
 // The hot path of every file-system search: no allocation and no stat per entry unless the
@@ -88,8 +88,10 @@ bool HostFolderListing::NextHostEntry(FindEntry& entry) {
         isFolder = true;
       }
     }
-    if (isFolder && !hiddenByMount)
-      lastHostFolder_ = host->d_name;
+    if (!hiddenByMount) {
+      lastHostName_ = host->d_name;
+      lastIsFolder_ = isFolder;
+    }
     entry.attributes = isFolder ? kFileAttributeDirectory : kFileAttributeNormal;
     return true;
   }

@@ -25,11 +25,13 @@ class HostFolderListing final : public FolderListing {
   // The host error that ended the reading of the folder early; 0 when none did.
   int readError() const { return readError_; }
 
-  // True when the entry given last is a host folder that no mounted name hides.
-  bool lastEntryIsHostFolder() const { return lastHostFolder_ != nullptr; }
+  // True when the entry given last is a host entry (no mounted name), and a folder that no
+  // mounted name hides.
+  bool lastEntryIsHostEntry() const { return lastHostName_ != nullptr; }
+  bool lastEntryIsHostFolder() const { return lastHostName_ != nullptr && lastIsFolder_; }
 
-  // Opens the entry given last by its host name, relative to this folder; -1 with errno set
-  // when it fails or the entry is not a host folder.
+  // Opens the host entry given last by its host name, relative to this folder; -1 with errno
+  // set when it fails or the entry given last is no host entry.
   int OpenLastEntry(int flags) const;
 
  private:
@@ -43,9 +45,10 @@ class HostFolderListing final : public FolderListing {
   std::vector<bool> mountedNameSeen_;
   std::size_t nextMountedName_ = 0;
   int readError_ = 0;
-  // The host name of the entry given last when it is a folder, in the readdir buffer, which
-  // stays valid until the next readdir of this folder.
-  const char* lastHostFolder_ = nullptr;
+  // The host name of the entry given last when it is a host entry, in the readdir buffer,
+  // which stays valid until the next readdir of this folder.
+  const char* lastHostName_ = nullptr;
+  bool lastIsFolder_ = false;
 };
 
 }  // namespace kovra

@@ -24,52 +24,17 @@ namespace {
 
 using Session = SqlitePimStore::Session;
 
-// A text longer than this many bytes is left out of the walk's row and read alone when it is
-// asked for: SQLite holds every column of a row it steps to, so a row of large texts would
-// otherwise be held whole, all its texts at once.
+// A text longer than this many bytes is never taken into the walk's row: SQLite holds every
+// column of a row it steps to, so a row of large texts would otherwise be held whole, all its
+// texts at once. Such a text is read alone when it is asked for.
 constexpr int kWalkTextBytes = 64 * 1024;
 
-// What a walk needs to know of a table before it starts.
-struct TableShape {
-  sqlite3_int64 rows = 0;
-  bool mayHoldLargeTexts = true;  // some row may hold a text over kWalkTextBytes
-};
-
-// The shape of the table from the b-tree's own statistics, in one pass over its pages without
-// decoding a row: its leaf cells are its rows, and no text of a row is larger than the largest
-// leaf cell. Empty when the statistics are not available or the table is not keyed by row id.
-std::optional<TableShape> ReadTableShape(sqlite3* db, const char* table) {
-  // Only a table keyed by row id keeps its rows in its leaves alone.
-  Statement kind =
-      Prepare(db, "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?1");
-  if (!kind)
-    return std::nullopt;
-  sqlite3_bind_text(kind.get(), 1, table, -1, SQLITE_STATIC);
-  if (sqlite3_step(kind.get()) != SQLITE_ROW || sqlite3_column_int(kind.get(), 0) != 0)
-    return std::nullopt;
-  Statement leaves =
-      Prepare(db,
-              "SELECT count(*), total(ncell), max(mx_payload) FROM dbstat('main') WHERE name = ?1 "
-              "AND pagetype = 'leaf'");
-  if (!leaves)
-    return std::nullopt;
-  sqlite3_bind_text(leaves.get(), 1, table, -1, SQLITE_STATIC);
-  // A table always has a page; none means the statistics could not see it.
-  if (sqlite3_step(leaves.get()) != SQLITE_ROW || sqlite3_column_int64(leaves.get(), 0) == 0)
-    return std::nullopt;
-  return TableShape{static_cast<sqlite3_int64>(sqlite3_column_double(leaves.get(), 1)),
-                    sqlite3_column_int64(leaves.get(), 2) > kWalkTextBytes};
-}
-
-// The shape of the table: from its statistics, else by counting its rows, then guarding
-// against any row holding a large text.
-std::optional<TableShape> TableShapeOf(sqlite3* db, const char* table) {
-  if (std::optional<TableShape> shape = ReadTableShape(db, table))
-    return shape;
+// The rows of the table; empty when it cannot be counted.
+std::optional<sqlite3_int64> CountRows(sqlite3* db, const char* table) {
   Statement count = Prepare(db, std::string("SELECT count(*) FROM ") + table);
   if (!count || sqlite3_step(count.get()) != SQLITE_ROW)
     return std::nullopt;
-  return TableShape{sqlite3_column_int64(count.get(), 0), true};
+  return sqlite3_column_int64(count.get(), 0);
 }
 
 // The properties a walk reads, in the order of its row after the id: `walked` when given,
@@ -85,7 +50,7 @@ std::vector<PimPropertyInfo> WalkedProperties(PimFolderKind kind,
 }
 
 // The walk of a folder: the row id, then the walked properties. With `guarded`, texts longer
-// than kWalkTextBytes read as NULL.
+// than kWalkTextBytes read as NULL; without, the walk must be stepped by StepWithin.
 std::string WalkSql(PimFolderKind kind, std::span<const PimPropertyInfo> properties, bool guarded) {
   std::string sql = "SELECT id";
   for (const PimPropertyInfo& info : properties) {
@@ -97,6 +62,18 @@ std::string WalkSql(PimFolderKind kind, std::span<const PimPropertyInfo> propert
                      " AS BLOB)) <= " + std::to_string(kWalkTextBytes) + " THEN " + column + " END";
   }
   return sql + " FROM " + PimTableName(kind) + " ORDER BY id LIMIT -1 OFFSET ?1";
+}
+
+// Steps a walk that reads its texts as they are, with no value over kWalkTextBytes taken into
+// its row: SQLite checks a value's length against the connection's length limit before it
+// reads the value, and answers SQLITE_TOOBIG instead. The limit holds for this step alone, so
+// that a text read alone, or turned into UTF-16, is not held to it.
+int StepWithin(sqlite3* db, sqlite3_stmt* walk) {
+  const int limit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1);
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, std::min(limit, kWalkTextBytes));
+  const int rc = sqlite3_step(walk);
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, limit);
+  return rc;
 }
 
 std::u16string_view TextAt(sqlite3_stmt* statement, int column) {
@@ -234,6 +211,7 @@ class SqlitePimItemCollection final : public PimItemCollection {
   ~SqlitePimItemCollection() override {
     item_.ReleaseWholeText();
     walk_.reset();
+    unguardedWalk_.reset();
     if (ownsTransaction_)
       Execute(db(), "COMMIT");
   }
@@ -249,7 +227,9 @@ class SqlitePimItemCollection final : public PimItemCollection {
       sqlite3_reset(walk_.get());
       sqlite3_bind_int64(walk_.get(), 1, position - 1);
     }
-    int rc = sqlite3_step(walk_.get());
+    int rc = guarded_ ? sqlite3_step(walk_.get()) : StepWithin(db(), walk_.get());
+    if (rc == SQLITE_TOOBIG && !guarded_)
+      rc = GuardFrom(position);
     if (rc != SQLITE_ROW) {
       cursor_ = -1;
       // A damaged file fails the same way at every later position: give up at once rather
@@ -280,24 +260,40 @@ class SqlitePimItemCollection final : public PimItemCollection {
         return false;
       ownsTransaction_ = true;
     }
-    const std::optional<TableShape> shape = TableShapeOf(db(), PimTableName(kind_));
-    if (!shape)
+    const std::optional<sqlite3_int64> rows = CountRows(db(), PimTableName(kind_));
+    if (!rows)
       return false;
     count_ = static_cast<std::int32_t>(
-        std::min<sqlite3_int64>(shape->rows, std::numeric_limits<std::int32_t>::max()));
-    guarded_ = shape->mayHoldLargeTexts;
-    walk_ = Prepare(db(), WalkSql(kind_, walked_, guarded_));
+        std::min<sqlite3_int64>(*rows, std::numeric_limits<std::int32_t>::max()));
+    // Most tables hold no text over the limit: their walk reads every column as it is, and
+    // turns to the guarded walk at the first row that holds such a text.
+    walk_ = Prepare(db(), WalkSql(kind_, walked_, false));
     if (!walk_)
       return false;
     sqlite3_bind_int64(walk_.get(), 1, 0);
     return true;
   }
 
+  // Goes on from the item at `position` with a walk that leaves every text over the limit out
+  // of its row, a length test per column; gives the result of its first step.
+  int GuardFrom(std::int32_t position) {
+    Statement guarded = Prepare(db(), WalkSql(kind_, walked_, true));
+    if (!guarded)
+      return SQLITE_ERROR;
+    // The item may still stand on the walk it leaves: that walk is kept, idle, to the end.
+    sqlite3_reset(walk_.get());
+    unguardedWalk_ = std::exchange(walk_, std::move(guarded));
+    guarded_ = true;
+    sqlite3_bind_int64(walk_.get(), 1, position - 1);
+    return sqlite3_step(walk_.get());
+  }
+
   std::shared_ptr<Session> session_;
   PimFolderKind kind_;
   std::vector<PimPropertyInfo> walked_;
   Statement walk_;
-  bool guarded_ = true;
+  bool guarded_ = false;  // the walk leaves texts over the limit out of its row
+  Statement unguardedWalk_;
   SqlitePimItem item_;
   std::int32_t count_ = 0;
   std::int32_t cursor_ = 0;  // the position of the walk's current row; -1 when unknown

@@ -12,11 +12,8 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
 
-}  // namespace
-
-int FindTextInFile(const char16_t* path, const char16_t* query) {
-  std::unique_ptr<OpenFile> file = Core().Open(path, FileOpenMode::kReadExisting);
-  if (!file)
+int FindTextInOpenFile(OpenFile* file, const char16_t* query) {
+  if (file == nullptr)
     return 1;
   const std::size_t patternLength = TextLength(query);
   if (patternLength == 0)
@@ -39,9 +36,21 @@ int FindTextInFile(const char16_t* path, const char16_t* query) {
     const auto length = static_cast<std::size_t>(zero - window.get());
     if (length < filled)
       return 1;  // a zero byte ends the content within this chunk
+    if (static_cast<std::size_t>(got) < kChunkBytes)
+      return 1;  // the file ends within this chunk: asking for more would only read its end
     carried = length < carryLimit ? length : carryLimit;
     std::memmove(window.get(), window.get() + length - carried, carried);
   }
+}
+
+}  // namespace
+
+int FindTextInFile(const char16_t* path, const char16_t* query) {
+  return FindTextInOpenFile(Core().Open(path, FileOpenMode::kReadExisting).get(), query);
+}
+
+int FindTextInListedFile(FolderListing& folder, const char16_t* path, const char16_t* query) {
+  return FindTextInOpenFile(Core().OpenEntryForReading(folder, path).get(), query);
 }
 
 }  // namespace kovra

@@ -19,14 +19,14 @@ class DocumentSearch final : public FileVisitor {
 
   bool TableFull() const override { return table_.Full(); }
 
-  void VisitFile(const char16_t* name, const char16_t* path) override {
+  void VisitFile(const char16_t* name, const char16_t* path, FolderListing& folder) override {
     if (TableFull())
       return;
     const char16_t* compared = compare_.Compared(name);
     if (!compare_.HoldsQuery(compared)) {
       if (!compare_.EndsWith(compared, u".htm", u".HTM"))
         return;
-      if (FindTextInFile(path, compare_.typedQuery()) != 0)
+      if (FindTextInListedFile(folder, path, compare_.typedQuery()) != 0)
         return;
     }
     table_.Add(name, path);

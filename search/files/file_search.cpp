@@ -50,7 +50,7 @@ class FileNameSearch final : public FileVisitor {
 
   bool TableFull() const override { return table_.Full(); }
 
-  void VisitFile(const char16_t* name, const char16_t* path) override {
+  void VisitFile(const char16_t* name, const char16_t* path, FolderListing&) override {
     if (TableFull())
       return;
     const char16_t* compared = compare_.Compared(name);

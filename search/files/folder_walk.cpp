@@ -41,7 +41,7 @@ class Walk {
           ListFolder(folderLength + 1, listing.get());
         }
       } else {
-        visitor_.VisitFile(path_ + baseLength, path_);
+        visitor_.VisitFile(path_ + baseLength, path_, *listing);
       }
     } while (listing->Next(entry));
   }

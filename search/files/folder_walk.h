@@ -6,6 +6,8 @@
 
 namespace kovra {
 
+class FolderListing;
+
 // A subfolder is entered only while its path has fewer than this many characters, so that its
 // listing pattern (path, "\", "*") still fits a 260-unit path.
 inline constexpr std::size_t kFolderPathLimit = 258;
@@ -17,8 +19,10 @@ class FileVisitor {
   // True when the search's table is full: the walk then ends on every level.
   virtual bool TableFull() const = 0;
   // One file: every entry that is not a folder, "." or "..". `path` is the folder's path, a "\"
-  // unless it already ends in one, and `name`; both stay valid only during the call.
-  virtual void VisitFile(const char16_t* name, const char16_t* path) = 0;
+  // unless it already ends in one, and `name`; both stay valid only during the call. `folder`
+  // is the listing that gave the file last, for CoreServices::OpenEntryForReading during the
+  // call.
+  virtual void VisitFile(const char16_t* name, const char16_t* path, FolderListing& folder) = 0;
 };
 
 // Walks `folderPath` and everything below it, depth first in listing order. A folder that

@@ -19,13 +19,13 @@ class HelpSearch final : public FileVisitor {
 
   bool TableFull() const override { return table_.Full(); }
 
-  void VisitFile(const char16_t* name, const char16_t* path) override {
+  void VisitFile(const char16_t* name, const char16_t* path, FolderListing& folder) override {
     if (TableFull())
       return;
     if (!compare_.NameEndsWith(name, u".htm", u".HTM"))
       return;
     if (!compare_.HoldsQuery(compare_.Compared(name)) &&
-        FindTextInFile(path, compare_.typedQuery()) != 0) {
+        FindTextInListedFile(folder, path, compare_.typedQuery()) != 0) {
       return;
     }
     table_.Add(name, path);

@@ -18,7 +18,7 @@ class NoteSearch final : public FileVisitor {
 
   bool TableFull() const override { return table_.Full(); }
 
-  void VisitFile(const char16_t* name, const char16_t* path) override {
+  void VisitFile(const char16_t* name, const char16_t* path, FolderListing&) override {
     if (TableFull())
       return;
     if (!compare_.NameEndsWith(name, u".pwi", u".PWI"))

@@ -1,7 +1,10 @@
 #include "platform/device/device_folder.h"
 
+#include <cerrno>
+#include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -227,6 +230,137 @@ TEST(DeviceFolderTest, AFolderEnteredThroughItsListingIsNeverALinkPutInItsPlace)
   EXPECT_EQ(NamesInEntry(*parent, u"\\Sub\\*"), std::nullopt);
 }
 
+// What opening a file for reading gave: its content, or no file and the error.
+struct ReadAnswer {
+  std::optional<std::string> content;
+  std::uint32_t error = 0;
+  bool operator==(const ReadAnswer&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadAnswer& answer) {
+  return answer.content ? out << '"' << *answer.content << '"' : out << "error " << answer.error;
+}
+
+ReadAnswer Answer(std::unique_ptr<OpenFile> file) {
+  if (!file)
+    return {std::nullopt, Core().LastError()};
+  std::string content(file->Size(), '\0');
+  EXPECT_EQ(file->Read(content.data(), content.size()), static_cast<std::int64_t>(content.size()));
+  return {content, 0};
+}
+
+// A page in a folder beside the device, which no open on the device may reach.
+std::filesystem::path WriteSecretBeside(const testing::TempDir& outside) {
+  const std::filesystem::path secret = outside.path() / "secret.htm";
+  std::ofstream(secret) << "secret";
+  return secret;
+}
+
+struct ListedFileCase {
+  const char16_t* name;
+  ReadAnswer expected;
+};
+
+// Opens each case's entry of `folder` ("\\d") both through the listing that gave it and by its
+// path; both must give the expected answer.
+void ExpectListedFilesOpenAsByPath(const char16_t* folder, const ListedFileCase* cases,
+                                   std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const ListedFileCase& c = cases[i];
+    SCOPED_TRACE(Utf16ToUtf8(c.name));
+    const std::u16string path = std::u16string(folder) + u"\\" + c.name;
+    FindEntry entry{};
+    auto listing = Core().FindFirst((std::u16string(folder) + u"\\*").c_str(), entry);
+    ASSERT_NE(listing, nullptr);
+    ASSERT_TRUE(ListUpTo(*listing, entry, c.name));
+    EXPECT_EQ(Answer(Core().OpenEntryForReading(*listing, path.c_str())), c.expected);
+    EXPECT_EQ(Answer(Core().Open(path.c_str(), FileOpenMode::kReadExisting)), c.expected);
+  }
+}
+
+// Guards the open of a listed file through its folder's listing: it must answer as the open by
+// path does for every kind of entry and every name a device path escapes, and follow a link
+// only as far as the path open does, never out of the device.
+TEST(DeviceFolderTest, AListedFileOpensThroughItsListingAsByItsPath) {
+  TempDevice device;
+  testing::TempDir outside;
+  const std::filesystem::path secret = WriteSecretBeside(outside);
+  device.WriteFile(u"\\inside.htm", "inside");
+  device.WriteFile(u"\\d\\page.htm", "page");
+  device.WriteFile(u"\\d\\empty.htm", "");
+  device.MakeFolder(u"\\d\\folder.htm");
+  device.WriteHostFile("d/back\\slash.htm", "back");
+  device.WriteHostFile("d/bad\xff.htm", "bad");
+  device.WriteHostFile("d/x\xEF\x81\x9C.htm", "escape");
+  const std::filesystem::path d = device.HostPath(u"\\d");
+  ASSERT_EQ(symlink("page.htm", (d / "link.htm").c_str()), 0);
+  ASSERT_EQ(symlink("../inside.htm", (d / "up.htm").c_str()), 0);
+  ASSERT_EQ(symlink(secret.c_str(), (d / "out.htm").c_str()), 0);
+  ASSERT_EQ(symlink("missing.htm", (d / "dangling.htm").c_str()), 0);
+  ASSERT_EQ(symlink("folder.htm", (d / "to-folder.htm").c_str()), 0);
+  ASSERT_EQ(mkfifo((d / "pipe.htm").c_str(), 0644), 0);
+
+  const ListedFileCase cases[] = {
+      {u"page.htm", {"page"}},
+      {u"empty.htm", {""}},
+      {u"link.htm", {"page"}},
+      {u"up.htm", {"inside"}},
+      {u"out.htm", {std::nullopt, EXDEV}},
+      {u"dangling.htm", {std::nullopt, ENOENT}},
+      {u"to-folder.htm", {std::nullopt, EISDIR}},
+      // No writer holds the pipe: a blocking open would hang here.
+      {u"pipe.htm", {std::nullopt, ENXIO}},
+      {u"folder.htm", {std::nullopt, EISDIR}},
+      {u"back\xF05Cslash.htm", {"back"}},
+      {u"bad\xDCFF.htm", {"bad"}},
+      {u"x\xDCEF\xDC81\xDC9C.htm", {"escape"}},
+  };
+  ExpectListedFilesOpenAsByPath(u"\\d", cases, std::size(cases));
+}
+
+TEST(DeviceFolderTest, AnUnreadableListedFileGivesTheErrorOfItsPath) {
+  if (geteuid() == 0)
+    GTEST_SKIP() << "permissions do not stop root";
+  TempDevice device;
+  device.WriteFile(u"\\d\\locked.htm", "locked");
+  std::filesystem::permissions(device.HostPath(u"\\d\\locked.htm"), std::filesystem::perms::none);
+  const ListedFileCase cases[] = {{u"locked.htm", {std::nullopt, EACCES}}};
+  ExpectListedFilesOpenAsByPath(u"\\d", cases, std::size(cases));
+}
+
+// Guards against reading, through the folder's listing, a link that took a listed file's place:
+// it must be followed only as the path open follows it.
+TEST(DeviceFolderTest, ALinkPutInAListedFilesPlaceIsFollowedOnlyAsItsPathIs) {
+  TempDevice device;
+  testing::TempDir outside;
+  const std::filesystem::path secret = WriteSecretBeside(outside);
+  device.WriteFile(u"\\inside.htm", "inside");
+  device.WriteFile(u"\\d\\a.htm", "a");
+  device.WriteFile(u"\\d\\b.htm", "b");
+
+  struct Case {
+    const char16_t* name;
+    std::string target;
+    ReadAnswer expected;
+  };
+  const Case cases[] = {
+      {u"a.htm", secret.string(), {std::nullopt, EXDEV}},
+      {u"b.htm", "../inside.htm", {"inside"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.name));
+    FindEntry entry{};
+    auto listing = Core().FindFirst(u"\\d\\*", entry);
+    ASSERT_NE(listing, nullptr);
+    ASSERT_TRUE(ListUpTo(*listing, entry, c.name));
+    const std::filesystem::path host = device.HostPath(u"\\d") / Utf16ToUtf8(c.name);
+    std::filesystem::remove(host);
+    ASSERT_EQ(symlink(c.target.c_str(), host.c_str()), 0);
+    const std::u16string path = u"\\d\\" + std::u16string(c.name);
+    EXPECT_EQ(Answer(Core().OpenEntryForReading(*listing, path.c_str())), c.expected);
+  }
+}
+
 TEST(DeviceFolderTest, ReadsWritesAndKeepsContentWhenOpenedForWriting) {
   TempDevice device;
   device.WriteFile(u"\\Program Files\\option.dat", "0123456789");
@@ -385,6 +519,30 @@ TEST_F(MountedDeviceTest, PathsUnderAMountPointReachTheMountedFolderOnly) {
     ASSERT_NE(file, nullptr);
   }
   EXPECT_TRUE(std::filesystem::exists(deep_.path() / "new.txt"));
+}
+
+TEST_F(MountedDeviceTest, FilesListedUnderAndBesideMountPointsOpenAsByTheirPaths) {
+  // A host file named as a mount point is listed as the mounted folder; a host file in a folder
+  // that leads to a deeper mount is listed as it is.
+  device_->WriteHostFile("Storage Card", "hidden");
+  device_->WriteHostFile("Media/seen.htm", "seen");
+  const ListedFileCase inRoot[] = {{u"Storage Card", {std::nullopt, EISDIR}}};
+  ExpectListedFilesOpenAsByPath(u"", inRoot, std::size(inRoot));
+  const ListedFileCase inMedia[] = {{u"seen.htm", {"seen"}}};
+  ExpectListedFilesOpenAsByPath(u"\\Media", inMedia, std::size(inMedia));
+  const ListedFileCase inCard[] = {{u"a.jpg", {"jpeg"}}};
+  ExpectListedFilesOpenAsByPath(u"\\Storage Card\\Photos", inCard, std::size(inCard));
+
+  // The same file in a folder entered through its parent's listing.
+  FindEntry entry{};
+  auto card = Core().FindFirst(u"\\Storage Card\\*", entry);
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(ListUpTo(*card, entry, u"Photos"));
+  auto photos = Core().FindFirstInEntry(*card, u"\\Storage Card\\Photos\\*", entry);
+  ASSERT_NE(photos, nullptr);
+  ASSERT_TRUE(ListUpTo(*photos, entry, u"a.jpg"));
+  EXPECT_EQ(Answer(Core().OpenEntryForReading(*photos, u"\\Storage Card\\Photos\\a.jpg")),
+            (ReadAnswer{"jpeg"}));
 }
 
 TEST(DeviceFolderTest, ModulePathIsTheDefaultAndIsCutToTheField) {

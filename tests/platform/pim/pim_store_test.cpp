@@ -244,7 +244,8 @@ TEST_F(PimStoreTest, AStoreAWriterHoldsFailsInsteadOfWaitingForever) {
 }
 
 // Regression: SQLite held every text of the row a walk stood on, so a contact whose texts
-// were each large cost all of them at once (1.2 GB for 10 MB texts).
+// were each large cost all of them at once (1.2 GB for 10 MB texts). The walk reads ordinary
+// rows as they are and must still never take such a row whole, wherever it stands.
 TEST_F(PimStoreTest, AnItemOfLargeTextsIsReadWholeHoldingAboutOneTextAtATime) {
   constexpr std::size_t kUnits = 512 * 1024;  // 1 MiB a text
   constexpr PimProperty kLarge[] = {
@@ -256,26 +257,69 @@ TEST_F(PimStoreTest, AnItemOfLargeTextsIsReadWholeHoldingAboutOneTextAtATime) {
   for (std::size_t i = 0; i < std::size(kLarge); ++i)
     large.SetText(kLarge[i], std::u16string(kUnits, static_cast<char16_t>(u'a' + i)));
   large.SetText(PimProperty::kCategories, u"Short");
-  Write({large, Contact(u"Ann", u"Lee")});
+  struct Case {
+    const char* where;
+    std::int32_t before;  // ordinary contacts ahead of the large one
+  };
+  const Case cases[] = {{"first", 0}, {"after others", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::filesystem::remove(DatabaseFile());
+    std::vector<PimItemValues> items(static_cast<std::size_t>(c.before), Contact(u"Bob", u"Ray"));
+    items.push_back(large);
+    items.push_back(Contact(u"Ann", u"Lee"));
+    Write(items);
 
+    SqlitePimStore store(DatabaseFile());
+    ASSERT_TRUE(store.Logon());
+    auto contacts = store.GetDefaultFolder(kPimFolderContacts)->Items();
+    ASSERT_EQ(contacts->Count(), c.before + 2);
+    for (std::int32_t position = 1; position <= c.before; ++position)
+      EXPECT_EQ(contacts->Item(position)->Text(PimProperty::kFirstName), u"Bob");
+    sqlite3_memory_highwater(1);
+    PimItem* item = contacts->Item(c.before + 1);
+    ASSERT_NE(item, nullptr);
+    for (std::size_t i = 0; i < std::size(kLarge); ++i) {
+      SCOPED_TRACE(i);
+      const std::u16string_view text = item->Text(kLarge[i]);
+      EXPECT_EQ(text.size(), kUnits);
+      EXPECT_EQ(text.find_first_not_of(static_cast<char16_t>(u'a' + i)), text.npos);
+      EXPECT_EQ(text.data()[text.size()], u'\0');
+    }
+    EXPECT_EQ(item->Text(PimProperty::kCategories), u"Short");
+    EXPECT_EQ(item->Text(PimProperty::kPagerNumber), u"");
+    // A text, SQLite's own page cache (2 MB) and a buffer it reuses; never all twelve texts.
+    EXPECT_LT(sqlite3_memory_highwater(0), static_cast<sqlite3_int64>(5 * kUnits * 2));
+    EXPECT_EQ(contacts->Item(c.before + 2)->Text(PimProperty::kFirstName), u"Ann");
+    // Back to the start, out of order, and on again.
+    const std::u16string_view first = contacts->Item(1)->Text(PimProperty::kFirstName);
+    EXPECT_EQ(first, c.before > 0 ? std::u16string(u"Bob") : std::u16string(kUnits, u'a'));
+    EXPECT_EQ(contacts->Item(c.before + 2)->Text(PimProperty::kLastName), u"Lee");
+  }
+}
+
+// A text is walked up to the limit of the walk's row and read alone past it; both read the same.
+TEST_F(PimStoreTest, TextsAroundTheWalksLimitReadWhole) {
+  PimItemValues items[4] = {Contact(u"Ann", u"Lee"), Contact(u"Bob", u"Ray"),
+                            Contact(u"Cy", u"Orr"), Contact(u"Di", u"Fox")};
+  // The store keeps its texts in UTF-16, two bytes a unit; the limit is 64 KiB.
+  const std::size_t units[4] = {32767, 32768, 32769, 10};
+  const char16_t* const firstNames[4] = {u"Ann", u"Bob", u"Cy", u"Di"};
+  for (std::size_t i = 0; i < std::size(items); ++i)
+    items[i].SetText(PimProperty::kBody, std::u16string(units[i], u'b'));
+  Write({items[0], items[1], items[2], items[3]});
   SqlitePimStore store(DatabaseFile());
   ASSERT_TRUE(store.Logon());
-  auto contacts = store.GetDefaultFolder(kPimFolderContacts)->Items();
-  sqlite3_memory_highwater(1);
-  PimItem* item = contacts->Item(1);
-  ASSERT_NE(item, nullptr);
-  for (std::size_t i = 0; i < std::size(kLarge); ++i) {
-    SCOPED_TRACE(i);
-    const std::u16string_view text = item->Text(kLarge[i]);
-    EXPECT_EQ(text.size(), kUnits);
-    EXPECT_EQ(text.find_first_not_of(static_cast<char16_t>(u'a' + i)), text.npos);
-    EXPECT_EQ(text.data()[text.size()], u'\0');
+  const PimProperty walked[] = {PimProperty::kFirstName, PimProperty::kBody};
+  auto contacts = store.GetDefaultFolder(kPimFolderContacts)->Items(walked);
+  ASSERT_EQ(contacts->Count(), 4);
+  for (std::int32_t position = 1; position <= 4; ++position) {
+    SCOPED_TRACE(position);
+    PimItem* item = contacts->Item(position);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Text(PimProperty::kBody).size(), units[position - 1]);
+    EXPECT_EQ(item->Text(PimProperty::kFirstName), firstNames[position - 1]);
   }
-  EXPECT_EQ(item->Text(PimProperty::kCategories), u"Short");
-  EXPECT_EQ(item->Text(PimProperty::kPagerNumber), u"");
-  // A text, SQLite's own page cache (2 MB) and a buffer it reuses; never all twelve texts.
-  EXPECT_LT(sqlite3_memory_highwater(0), static_cast<sqlite3_int64>(5 * kUnits * 2));
-  EXPECT_EQ(contacts->Item(2)->Text(PimProperty::kFirstName), u"Ann");
 }
 
 // A walk names what it reads of every item; the rest must still read right, whether the

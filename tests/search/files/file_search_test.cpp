@@ -152,7 +152,7 @@ TEST_F(FileSearchTest, KeepsTheFirst200HitsInWalkOrder) {
   }
   struct Recorder final : FileVisitor {
     bool TableFull() const override { return false; }
-    void VisitFile(const char16_t*, const char16_t* path) override {
+    void VisitFile(const char16_t*, const char16_t* path, FolderListing&) override {
       paths.push_back(Utf16ToUtf8(path));
     }
     std::vector<std::string> paths;

@@ -29,7 +29,7 @@ class RecordingVisitor final : public FileVisitor {
  public:
   explicit RecordingVisitor(std::size_t limit = SIZE_MAX) : limit_(limit) {}
   bool TableFull() const override { return paths.size() >= limit_; }
-  void VisitFile(const char16_t* name, const char16_t* path) override {
+  void VisitFile(const char16_t* name, const char16_t* path, FolderListing&) override {
     const std::u16string fullPath(path);
     EXPECT_TRUE(fullPath.ends_with(std::u16string(u"\\") + name)) << Utf16ToUtf8(fullPath);
     paths.push_back(Utf16ToUtf8(fullPath));
@@ -50,7 +50,9 @@ std::vector<std::string> WalkAll(const char16_t* folder = u"\\") {
 std::vector<std::u16string> WalkAllUtf16() {
   struct Recorder final : FileVisitor {
     bool TableFull() const override { return false; }
-    void VisitFile(const char16_t*, const char16_t* path) override { paths.emplace_back(path); }
+    void VisitFile(const char16_t*, const char16_t* path, FolderListing&) override {
+      paths.emplace_back(path);
+    }
     std::vector<std::u16string> paths;
   } recorder;
   FolderWalk(u"\\", recorder);
@@ -251,7 +253,7 @@ TEST(FolderWalkTest, GivesNamesThatAreNotUtf8AsPathsThatOpen) {
 
   struct Opener final : FileVisitor {
     bool TableFull() const override { return false; }
-    void VisitFile(const char16_t*, const char16_t* path) override {
+    void VisitFile(const char16_t*, const char16_t* path, FolderListing&) override {
       opened = Core().Open(path, FileOpenMode::kReadExisting) != nullptr;
     }
     bool opened = false;

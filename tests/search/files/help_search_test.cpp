@@ -1,10 +1,16 @@
 #include "search/files/help_search.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/core_services.h"
 #include "tests/search/files/file_search_fixture.h"
+#include "tests/support/forwarding_core.h"
+#include "tests/support/temp_dir.h"
 
 namespace kovra {
 namespace {
@@ -78,6 +84,99 @@ TEST_F(HelpSearchTest, NeverOpensWhatIsNotARegularFile) {
   EXPECT_EQ(helpResultCount, 0);
   Run(SearchHelp, u"pipe");
   EXPECT_EQ(Names(), std::vector<std::string>{"pipe.htm"});
+}
+
+// The device's services with every page opened by its path from the root, as the searches did
+// before they opened pages through their folders' listings.
+class PagesByPath final : public testing::ForwardingCore {
+ public:
+  using ForwardingCore::ForwardingCore;
+  std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override {
+    ++opens;
+    return real().Open(path, mode);
+  }
+  int opens = 0;
+};
+
+// The same, listing folders through their parents and opening pages through their listings
+// as the device does.
+class PagesThroughListings final : public testing::ForwardingCore {
+ public:
+  using ForwardingCore::ForwardingCore;
+  std::unique_ptr<FolderListing> FindFirstInEntry(FolderListing& parent, const char16_t* pattern,
+                                                  FindEntry& first) override {
+    return real().FindFirstInEntry(parent, pattern, first);
+  }
+  std::unique_ptr<OpenFile> OpenEntryForReading(FolderListing& listing,
+                                                const char16_t* path) override {
+    ++entryOpens;
+    return real().OpenEntryForReading(listing, path);
+  }
+  std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override {
+    ++pathOpens;
+    return real().Open(path, mode);
+  }
+  int entryOpens = 0;
+  int pathOpens = 0;
+};
+
+// Guards the content test that opens each page through its folder's listing: it must find the
+// same pages in the same order as opening every page by its path, across mount points, links,
+// names a device path escapes and the deepest folders the walk enters.
+TEST(HelpSearchPagesTest, PagesOpenedThroughTheirFoldersFindWhatTheirPathsFind) {
+  searchOptions = {};
+  ApplyDefaultOptions();
+  searchRequest = {};
+  kovra::testing::TempDir card;
+  kovra::testing::TempDir outside;
+  std::filesystem::create_directories(card.path() / "Help");
+  std::ofstream(card.path() / "Help" / "card.htm") << "needle";
+  std::ofstream(outside.path() / "secret.htm") << "needle";
+  kovra::testing::TempDevice device("[mounts]\n'\\Storage Card' = '" + card.path().string() +
+                                    "'\n");
+  const std::u16string deepest =
+      u"\\" + std::u16string(200, u'p') + u"\\" + std::u16string(55, u'e');
+  // Its path is longer than a result's field, which keeps it cut.
+  device.WriteFile(deepest + u"\\deep.htm", "a needle");
+  device.WriteFile(u"\\Windows\\a.htm", "needle");
+  device.WriteFile(u"\\Windows\\b.htm", "no");
+  device.WriteFile(u"\\Windows\\c.HTM", "needle");
+  device.WriteHostFile("bad\xff/x\xEF\x81\x9C.htm", "needle");
+  device.WriteHostFile("back\\slash.htm", "needle");
+  const std::filesystem::path windows = device.HostPath(u"\\Windows");
+  ASSERT_EQ(symlink("a.htm", (windows / "link.htm").c_str()), 0);
+  ASSERT_EQ(symlink((outside.path() / "secret.htm").c_str(), (windows / "out.htm").c_str()), 0);
+  ASSERT_EQ(mkfifo((windows / "pipe.htm").c_str(), 0644), 0);
+
+  auto search = [] {
+    char16_t query[kQueryUnits];
+    CopyText(query, u"needle");
+    helpResultCount = 0;
+    SearchHelp(u"\\", query);
+    std::vector<std::u16string> paths;
+    for (std::int32_t i = 0; i < helpResultCount; ++i)
+      paths.emplace_back(helpResults[i].path);
+    return paths;
+  };
+  std::vector<std::u16string> byPath;
+  {
+    PagesByPath core(device.device().core());
+    byPath = search();
+    EXPECT_GT(core.opens, 0);
+  }
+  std::vector<std::u16string> throughListings;
+  {
+    PagesThroughListings core(device.device().core());
+    throughListings = search();
+    EXPECT_EQ(core.pathOpens, 0);
+    EXPECT_EQ(core.entryOpens, 10);
+  }
+  EXPECT_EQ(std::set<std::u16string>(byPath.begin(), byPath.end()),
+            (std::set<std::u16string>{
+                u"\\Storage Card\\Help\\card.htm", (deepest + u"\\deep.htm").substr(0, 259),
+                u"\\Windows\\a.htm", u"\\Windows\\c.HTM", u"\\Windows\\link.htm",
+                u"\\bad\xDCFF\\x\xDCEF\xDC81\xDC9C.htm", u"\\back\xF05Cslash.htm"}));
+  EXPECT_EQ(throughListings, byPath);
 }
 
 TEST_F(HelpSearchTest, StopsAt200Pages) {
