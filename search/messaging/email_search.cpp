@@ -22,21 +22,6 @@ char16_t recipients[kRecipientsUnits];
 char16_t foldedField[80];
 RawTextQuery rawTextQuery;
 
-// A raw text is read as units or kept as its bytes; the characters these tests look for are
-// the same unit or byte in either.
-template <typename Char>
-bool IsLineBreakAt(std::basic_string_view<Char> text, std::size_t i, std::size_t& breakUnits) {
-  if (text[i] == Char('\n')) {
-    breakUnits = 1;
-    return true;
-  }
-  if (text[i] == Char('\r') && i + 1 < text.size() && text[i + 1] == Char('\n')) {
-    breakUnits = 2;
-    return true;
-  }
-  return false;
-}
-
 void CopyRecipients(std::u16string_view rawText, std::size_t begin, std::size_t end, char16_t* out,
                     std::size_t outUnits) {
   CopyTextUnits(out, outUnits, rawText.data() + begin, end - begin);
@@ -71,32 +56,32 @@ int ExtractRecipientsOf(std::basic_string_view<Char> rawText, char16_t* out, std
   return 1;
 }
 
+// A raw text is read as units or kept as its bytes; the characters looked for here are the same
+// unit or byte in either. A line is found by its LF and its colon looked for in it, for bytes
+// by memchr, many at a time.
 template <typename Char>
 std::basic_string_view<Char> ContentAfterHeaderBlock(std::basic_string_view<Char> rawText) {
+  constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
   std::size_t lineStart = 0;
-  bool lineHasColon = false;
-  for (std::size_t i = 0; i < rawText.size(); ++i) {
-    std::size_t breakUnits = 0;
-    if (!IsLineBreakAt(rawText, i, breakUnits)) {
-      if (rawText[i] == Char(':'))
-        lineHasColon = true;
-      continue;
-    }
-    const bool empty = i == lineStart;
-    const bool continued =
-        !empty && (rawText[lineStart] == Char(' ') || rawText[lineStart] == Char('\t'));
-    if (!lineHasColon && !continued) {
+  for (;;) {
+    const std::size_t lineFeed = rawText.find(Char('\n'), lineStart);
+    // A last line without a line break is never judged.
+    if (lineFeed == kNone)
+      return {};
+    // A line ends at LF or at the pair CR LF; a CR alone is part of the line.
+    const bool crLf = lineFeed > lineStart && rawText[lineFeed - 1] == Char('\r');
+    const std::basic_string_view<Char> line =
+        rawText.substr(lineStart, (crLf ? lineFeed - 1 : lineFeed) - lineStart);
+    const bool continued = !line.empty() && (line[0] == Char(' ') || line[0] == Char('\t'));
+    if (!continued && line.find(Char(':')) == kNone) {
       // The first line that is no header line: an empty one is dropped, any other one is
       // already content.
-      const std::size_t start = empty ? i + breakUnits : lineStart;
+      const std::size_t start = line.empty() ? lineFeed + 1 : lineStart;
       const std::size_t end = rawText.size() < kContentEnd ? rawText.size() : kContentEnd;
       return start < end ? rawText.substr(start, end - start) : std::basic_string_view<Char>();
     }
-    i += breakUnits - 1;
-    lineStart = i + 1;
-    lineHasColon = false;
+    lineStart = lineFeed + 1;
   }
-  return {};
 }
 
 // A field of the record is compared in a folded copy, so the record keeps its case.

@@ -41,6 +41,8 @@ TEST(SkipHeaderBlockTest, ContentStartsAfterTheHeaderBlock) {
       // A CR alone is no line break.
       {"A: b\rplain\n\nbody", "body"},
       {"A: b\r\nplain\r", ""},
+      {"\r\r\nbody", "\r\r\nbody"},
+      {"A: b\n\r\n\r\nbody", "\r\nbody"},
       {"A: b\n\nx: y", "x: y"},
       // Bytes of 0x80 and above are characters like any other.
       {"Subject: caf\xE9\r\n\xE9t\xE9\r\n\r\nna\xEFve", "\xE9t\xE9\r\n\r\nna\xEFve"},
