@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -351,6 +352,13 @@ class SqliteStore final : public MessageStoreHandle {
   std::vector<PropertyValue> properties_;
 };
 
+// Reads of a raw text are answered from a block read ahead of them, ten reads long: what the
+// Email search takes of every message. One read of the database across the block costs far less
+// than ten: SQLite reads the overflow pages a read spans from their first byte straight into
+// the caller's buffer, where a read that starts inside a page takes the whole page through its
+// page cache.
+constexpr std::size_t kRawTextReadAheadBytes = 10 * kRawTextReadBytes;
+
 class SqliteRawText final : public RawTextStream {
  public:
   SqliteRawText(std::shared_ptr<Connection> connection, sqlite3_blob* blob)
@@ -365,8 +373,11 @@ class SqliteRawText final : public RawTextStream {
     const std::size_t count = std::min({bytes, kRawTextReadBytes, size_ - offset_});
     if (count == 0)
       return 0;
-    if (sqlite3_blob_read(blob_, buffer, static_cast<int>(count), static_cast<int>(offset_)) !=
-        SQLITE_OK) {
+    if (offset_ + count <= aheadEnd_ || ReadAhead()) {
+      std::memcpy(buffer, ahead_.data() + (offset_ - aheadStart_), count);
+    } else if (sqlite3_blob_read(blob_, buffer, static_cast<int>(count),
+                                 static_cast<int>(offset_)) != SQLITE_OK) {
+      // A block that cannot be read whole is read a chunk at a time, up to the chunk that fails.
       return -1;
     }
     offset_ += count;
@@ -374,10 +385,25 @@ class SqliteRawText final : public RawTextStream {
   }
 
  private:
+  bool ReadAhead() {
+    const std::size_t bytes = std::min(ahead_.size(), size_ - offset_);
+    if (sqlite3_blob_read(blob_, ahead_.data(), static_cast<int>(bytes),
+                          static_cast<int>(offset_)) != SQLITE_OK) {
+      return false;
+    }
+    aheadStart_ = offset_;
+    aheadEnd_ = offset_ + bytes;
+    return true;
+  }
+
   std::shared_ptr<Connection> connection_;
   sqlite3_blob* blob_;
   std::size_t size_;
   std::size_t offset_ = 0;
+  // The block read ahead: bytes aheadStart_ to aheadEnd_ of the raw text.
+  std::array<std::uint8_t, kRawTextReadAheadBytes> ahead_;
+  std::size_t aheadStart_ = 0;
+  std::size_t aheadEnd_ = 0;
 };
 
 class SqliteMessage final : public Message {

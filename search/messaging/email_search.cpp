@@ -17,21 +17,71 @@ namespace {
 constexpr std::size_t kContentEnd = kEmailRawTextUnits - 1;
 
 // Working texts of the message under test; the search runs on one thread.
-char16_t rawText[kEmailRawTextUnits + 1];
+char rawTextBytes[kEmailRawTextUnits];
 char16_t recipients[kRecipientsUnits];
 char16_t foldedField[80];
-RawTextFolding rawTextFolding;
+RawTextQuery rawTextQuery;
 
-bool IsLineBreakAt(std::u16string_view text, std::size_t i, std::size_t& breakUnits) {
-  if (text[i] == u'\n') {
-    breakUnits = 1;
-    return true;
+void CopyRecipients(std::u16string_view rawText, std::size_t begin, std::size_t end, char16_t* out,
+                    std::size_t outUnits) {
+  CopyTextUnits(out, outUnits, rawText.data() + begin, end - begin);
+}
+
+void CopyRecipients(std::string_view rawText, std::size_t begin, std::size_t end, char16_t* out,
+                    std::size_t outUnits) {
+  CopyRawTextUnits(out, outUnits, rawText.substr(begin, end - begin));
+}
+
+template <typename Char>
+int ExtractRecipientsOf(std::basic_string_view<Char> rawText, char16_t* out, std::size_t outUnits) {
+  static constexpr Char kTo[] = {Char('T'), Char('o'), Char(':'), Char(0)};
+  static constexpr Char kLineBreaks[] = {Char('\r'), Char('\n'), Char(0)};
+  if (rawText.empty())
+    return 0;
+  const std::size_t to = rawText.find(kTo);
+  if (to == std::basic_string_view<Char>::npos) {
+    CopyText(out, outUnits, u"");
+    return 1;
   }
-  if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-    breakUnits = 2;
-    return true;
+  const std::size_t begin = to + 3;
+  std::size_t end = rawText.find(Char('>'), to + 1);
+  if (end != std::basic_string_view<Char>::npos) {
+    ++end;
+  } else {
+    end = rawText.find_first_of(kLineBreaks, begin);
+    if (end == std::basic_string_view<Char>::npos)
+      end = rawText.size();
   }
-  return false;
+  CopyRecipients(rawText, begin, end, out, outUnits);
+  return 1;
+}
+
+// A raw text is read as units or kept as its bytes; the characters looked for here are the same
+// unit or byte in either. A line is found by its LF and its colon looked for in it, for bytes
+// by memchr, many at a time.
+template <typename Char>
+std::basic_string_view<Char> ContentAfterHeaderBlock(std::basic_string_view<Char> rawText) {
+  constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
+  std::size_t lineStart = 0;
+  for (;;) {
+    const std::size_t lineFeed = rawText.find(Char('\n'), lineStart);
+    // A last line without a line break is never judged.
+    if (lineFeed == kNone)
+      return {};
+    // A line ends at LF or at the pair CR LF; a CR alone is part of the line.
+    const bool crLf = lineFeed > lineStart && rawText[lineFeed - 1] == Char('\r');
+    const std::basic_string_view<Char> line =
+        rawText.substr(lineStart, (crLf ? lineFeed - 1 : lineFeed) - lineStart);
+    const bool continued = !line.empty() && (line[0] == Char(' ') || line[0] == Char('\t'));
+    if (!continued && line.find(Char(':')) == kNone) {
+      // The first line that is no header line: an empty one is dropped, any other one is
+      // already content.
+      const std::size_t start = line.empty() ? lineFeed + 1 : lineStart;
+      const std::size_t end = rawText.size() < kContentEnd ? rawText.size() : kContentEnd;
+      return start < end ? rawText.substr(start, end - start) : std::basic_string_view<Char>();
+    }
+    lineStart = lineFeed + 1;
+  }
 }
 
 // A field of the record is compared in a folded copy, so the record keeps its case.
@@ -76,12 +126,12 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
   // The raw text is read only when a test needs it, and then once.
   bool rawRead = false;
   std::size_t rawLength = 0;
-  auto raw = [&]() -> std::u16string_view {
+  auto raw = [&]() -> std::string_view {
     if (!rawRead) {
-      rawLength = ReadRawText(message, rawText, kEmailRawTextUnits);
+      rawLength = ReadRawText(message, rawTextBytes, kEmailRawTextUnits);
       rawRead = true;
     }
-    return std::u16string_view(rawText, rawLength);
+    return std::string_view(rawTextBytes, rawLength);
   };
 
   bool matched = false;
@@ -96,15 +146,8 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
   if (!matched && searchOptions.emailSubject == 1) {
     matched = FieldMatches(record.subject, queryText);
   }
-  if (!matched && searchOptions.emailContent == 1) {
-    const std::u16string_view content = SkipHeaderBlock(raw());
-    // The content is tested in place: the raw text is not needed after it.
-    const std::size_t start = content.empty() ? 0 : content.data() - rawText;
-    char16_t* contentText = rawText + start;
-    contentText[content.size()] = 0;
-    rawTextFolding.Apply(contentText, content.size());
-    matched = RawTextContains(contentText, content.size(), queryText);
-  }
+  if (!matched && searchOptions.emailContent == 1)
+    matched = rawTextQuery.FoundIn(SkipHeaderBlock(raw()));
   if (!matched)
     return;
 
@@ -128,7 +171,6 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
 int SearchEmail(char16_t* queryText) {
   emailResultCount = 0;
   FoldForComparison(queryText);
-  rawTextFolding.Prepare();
   WalkMessageStores(StoreChoice::kEmailStores,
                     [queryText](MessageStoreHandle& store, std::span<const std::uint8_t> folder) {
                       SearchEmailFolder(store, folder, queryText);
@@ -138,6 +180,7 @@ int SearchEmail(char16_t* queryText) {
 
 void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> folderEntryId,
                        const char16_t* queryText) {
+  rawTextQuery.Prepare(queryText);
   WalkFolderMessages(
       store, folderEntryId, [] { return emailResultCount >= kEmailResultCapacity; },
       [queryText](Message& message, std::span<const std::uint8_t> rowEntryId) {
@@ -146,50 +189,19 @@ void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> 
 }
 
 int ExtractRecipients(std::u16string_view rawText, char16_t* out, std::size_t outUnits) {
-  if (rawText.empty())
-    return 0;
-  const std::size_t to = rawText.find(u"To:");
-  if (to == std::u16string_view::npos) {
-    CopyText(out, outUnits, u"");
-    return 1;
-  }
-  const std::size_t begin = to + 3;
-  std::size_t end = rawText.find(u'>', to + 1);
-  if (end != std::u16string_view::npos) {
-    ++end;
-  } else {
-    end = rawText.find_first_of(u"\r\n", begin);
-    if (end == std::u16string_view::npos)
-      end = rawText.size();
-  }
-  CopyTextUnits(out, outUnits, rawText.data() + begin, end - begin);
-  return 1;
+  return ExtractRecipientsOf(rawText, out, outUnits);
+}
+
+int ExtractRecipients(std::string_view rawText, char16_t* out, std::size_t outUnits) {
+  return ExtractRecipientsOf(rawText, out, outUnits);
 }
 
 std::u16string_view SkipHeaderBlock(std::u16string_view rawText) {
-  std::size_t lineStart = 0;
-  bool lineHasColon = false;
-  for (std::size_t i = 0; i < rawText.size(); ++i) {
-    std::size_t breakUnits = 0;
-    if (!IsLineBreakAt(rawText, i, breakUnits)) {
-      if (rawText[i] == u':')
-        lineHasColon = true;
-      continue;
-    }
-    const bool empty = i == lineStart;
-    const bool continued = !empty && (rawText[lineStart] == u' ' || rawText[lineStart] == u'\t');
-    if (!lineHasColon && !continued) {
-      // The first line that is no header line: an empty one is dropped, any other one is
-      // already content.
-      const std::size_t start = empty ? i + breakUnits : lineStart;
-      const std::size_t end = rawText.size() < kContentEnd ? rawText.size() : kContentEnd;
-      return start < end ? rawText.substr(start, end - start) : std::u16string_view();
-    }
-    i += breakUnits - 1;
-    lineStart = i + 1;
-    lineHasColon = false;
-  }
-  return {};
+  return ContentAfterHeaderBlock(rawText);
+}
+
+std::string_view SkipHeaderBlock(std::string_view rawText) {
+  return ContentAfterHeaderBlock(rawText);
 }
 
 }  // namespace kovra

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,25 +183,39 @@ TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErr
   EXPECT_EQ(session->OpenMessage(messaging::MakeEntryId(messaging::EntryKind::kStore, 1)), nullptr);
 }
 
+// The stream answers its reads from blocks read ahead: every byte must come back in its place
+// wherever a block ends, so the bytes written repeat no short pattern.
 TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
   struct Case {
     std::size_t size;
     std::vector<std::int64_t> reads;
   };
+  // Reads of 1024 bytes, then the rest when there is one, then the end.
+  auto kibibytes = [](std::size_t whole, std::int64_t rest) {
+    std::vector<std::int64_t> reads(whole, 1024);
+    if (rest > 0)
+      reads.push_back(rest);
+    reads.push_back(0);
+    return reads;
+  };
   const Case cases[] = {
       {0, {0}},
       {1024, {1024, 0}},
       {3000, {1024, 1024, 952, 0}},
+      {10240, kibibytes(10, 0)},
+      {10241, kibibytes(10, 1)},
+      {25000, kibibytes(24, 424)},
   };
   std::vector<std::vector<std::uint8_t>> raws;
+  std::mt19937 random(7);
   {
     auto writer = OpenWriter();
     const auto store = writer->OpenOrCreateStore(u"Mail");
     ASSERT_TRUE(writer->BeginBatch());
     for (const Case& c : cases) {
       raws.emplace_back(c.size);
-      for (std::size_t i = 0; i < c.size; ++i)
-        raws.back()[i] = static_cast<std::uint8_t>(i * 7);
+      for (std::uint8_t& byte : raws.back())
+        byte = static_cast<std::uint8_t>(random());
       NewMessage message;
       message.rawText = raws.back();
       ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
@@ -230,6 +245,19 @@ TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
     EXPECT_EQ(counts, cases[i].reads);
     EXPECT_EQ(read, raws[i]);
   }
+
+  // Reads smaller than a kibibyte end nowhere near the edges of the blocks read ahead.
+  auto stream = session->OpenMessage(ids.back())->OpenRawText();
+  ASSERT_NE(stream, nullptr);
+  std::vector<std::uint8_t> read;
+  std::uint8_t buffer[1000];
+  std::int64_t got = 0;
+  while ((got = stream->Read(buffer, sizeof buffer)) > 0) {
+    EXPECT_EQ(got, 1000);
+    read.insert(read.end(), buffer, buffer + got);
+  }
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(read, raws.back());
 }
 
 TEST_F(MessagingStoreTest, NoLogonOnAMissingForeignOrDamagedDatabase) {

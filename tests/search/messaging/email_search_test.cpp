@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -194,6 +195,60 @@ TEST_F(EmailSearchTest, TestsTheFirst10240BytesOfTheRawTextOnly) {
       expected.push_back(c.subject);
   }
   EXPECT_EQ(HitSubjects(), expected);
+}
+
+// The content is searched in the bytes as read, from reads of 1024 bytes that the store answers
+// from a block read ahead: a hit must be found across the edges of the reads and near the
+// content's start, in either case when case is folded, and a byte must stand for its unit (0xE9
+// for 0xFFE9, never for U+00E9).
+TEST_F(EmailSearchTest, FindsTheContentInItsBytesAcrossTheEdgesOfReads) {
+  const std::string head = "Subject: x\r\n\r\n";
+  struct Stored {
+    const char16_t* subject;
+    std::size_t offset;
+    const char* needle;
+  };
+  const Stored stored[] = {
+      {u"across the first read's end", 1022, "zqxj"},
+      {u"across the ninth read's end", 9 * 1024 - 2, "ZqXj"},
+      {u"near the content's start", head.size() + 62, "zqxj"},
+      {u"a Latin-1 byte", 3000, "caf\xE9"},
+  };
+  const std::int64_t mail = Store(u"Mail");
+  for (const Stored& m : stored) {
+    TestMessage message;
+    message.subject = m.subject;
+    std::string raw = head + std::string(12000, 'x');
+    raw.replace(m.offset, std::strlen(m.needle), m.needle);
+    message.rawText = raw;
+    Add(mail, FolderKind::kInbox, message);
+  }
+  CloseWriter();
+
+  struct Case {
+    const char16_t* query;
+    std::int32_t matchCase;
+    std::vector<std::u16string> hits;
+  };
+  const Case cases[] = {
+      {u"ZQXJ",
+       0,
+       {u"across the first read's end", u"across the ninth read's end",
+        u"near the content's start"}},
+      {u"zqxj", 1, {u"across the first read's end", u"near the content's start"}},
+      {u"caf\u00E9", 0, {}},
+      {u"CAF\uFFE9", 0, {u"a Latin-1 byte"}},
+      {u"caf\uFFE9", 1, {u"a Latin-1 byte"}},
+      {u"CAF\uFFE9", 1, {}},
+  };
+  searchOptions.emailContent = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "query " << Utf16ToUtf8(c.query) << ", match case " << c.matchCase);
+    searchRequest.matchCase = c.matchCase;
+    RunEmail(c.query);
+    EXPECT_EQ(HitSubjects(), c.hits);
+  }
 }
 
 TEST_F(EmailSearchTest, RecordKeepsTheFieldsAsReadCutToFit) {

@@ -2,12 +2,21 @@
 
 #include <string>
 
-#include "core/utf.h"
 #include "search/messaging/email_search.h"
+#include "search/messaging/raw_text.h"
 
 namespace kovra {
 namespace {
 
+// The units that raw-text bytes stand for.
+std::u16string UnitsOfBytes(std::string_view bytes) {
+  std::u16string units;
+  for (char byte : bytes)
+    units.push_back(UnitOfRawByte(byte));
+  return units;
+}
+
+// Each case holds for a raw text read as units and for one kept as its bytes.
 TEST(SkipHeaderBlockTest, ContentStartsAfterTheHeaderBlock) {
   struct Case {
     const char* raw;
@@ -32,11 +41,16 @@ TEST(SkipHeaderBlockTest, ContentStartsAfterTheHeaderBlock) {
       // A CR alone is no line break.
       {"A: b\rplain\n\nbody", "body"},
       {"A: b\r\nplain\r", ""},
+      {"\r\r\nbody", "\r\r\nbody"},
+      {"A: b\n\r\n\r\nbody", "\r\nbody"},
       {"A: b\n\nx: y", "x: y"},
+      // Bytes of 0x80 and above are characters like any other.
+      {"Subject: caf\xE9\r\n\xE9t\xE9\r\n\r\nna\xEFve", "\xE9t\xE9\r\n\r\nna\xEFve"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
-    EXPECT_EQ(SkipHeaderBlock(Utf8ToUtf16(c.raw)), Utf8ToUtf16(c.content));
+    EXPECT_EQ(SkipHeaderBlock(UnitsOfBytes(c.raw)), UnitsOfBytes(c.content));
+    EXPECT_EQ(SkipHeaderBlock(std::string_view(c.raw)), std::string_view(c.content));
   }
 }
 
@@ -46,6 +60,11 @@ TEST(SkipHeaderBlockTest, ContentEndsAtTheRawTextsCharacter10239) {
   EXPECT_EQ(SkipHeaderBlock(raw).size(), kEmailRawTextUnits - 1 - 6);
   raw.resize(100);
   EXPECT_EQ(SkipHeaderBlock(raw).size(), 94u);
+
+  std::string rawBytes = "A: b\n\n" + std::string(kEmailRawTextUnits - 6, 'x');
+  EXPECT_EQ(SkipHeaderBlock(rawBytes).size(), kEmailRawTextUnits - 1 - 6);
+  rawBytes.resize(100);
+  EXPECT_EQ(SkipHeaderBlock(rawBytes).size(), 94u);
 }
 
 TEST(ExtractRecipientsTest, TakesTheTextAfterTheFirstToThroughTheNextAngleBracket) {
@@ -65,23 +84,32 @@ TEST(ExtractRecipientsTest, TakesTheTextAfterTheFirstToThroughTheNextAngleBracke
       // Without "To:" (compared with its case), nothing.
       {"Subject: hi\r\n\r\nbody", ""},
       {"to: <lower@x>", ""},
+      // A byte of 0x80 and above becomes a unit of 0xFF80 and above.
+      {"To: Jos\xE9 <j@x>", " Jos\xE9 <j@x>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
     char16_t out[kRecipientsUnits] = u"stale";
-    EXPECT_EQ(ExtractRecipients(Utf8ToUtf16(c.raw), out, kRecipientsUnits), 1);
-    EXPECT_EQ(std::u16string(out), Utf8ToUtf16(c.recipients));
+    EXPECT_EQ(ExtractRecipients(UnitsOfBytes(c.raw), out, kRecipientsUnits), 1);
+    EXPECT_EQ(std::u16string(out), UnitsOfBytes(c.recipients));
+    char16_t fromBytes[kRecipientsUnits] = u"stale";
+    EXPECT_EQ(ExtractRecipients(std::string_view(c.raw), fromBytes, kRecipientsUnits), 1);
+    EXPECT_EQ(std::u16string(fromBytes), UnitsOfBytes(c.recipients));
   }
 }
 
 TEST(ExtractRecipientsTest, EmptyRawTextLeavesTheOutputAloneAndLongOnesAreCut) {
   char16_t out[kRecipientsUnits] = u"kept";
   EXPECT_EQ(ExtractRecipients(u"", out, kRecipientsUnits), 0);
+  EXPECT_EQ(ExtractRecipients(std::string_view(), out, kRecipientsUnits), 0);
   EXPECT_EQ(std::u16string(out), u"kept");
 
   const std::u16string raw = u"To: " + std::u16string(600, u'a') + u">";
   EXPECT_EQ(ExtractRecipients(raw, out, kRecipientsUnits), 1);
   EXPECT_EQ(std::u16string(out), u" " + std::u16string(498, u'a'));
+  const std::string rawBytes = "To: " + std::string(600, '\xE1') + ">";
+  EXPECT_EQ(ExtractRecipients(rawBytes, out, kRecipientsUnits), 1);
+  EXPECT_EQ(std::u16string(out), u" " + std::u16string(498, u'\uFFE1'));
 }
 
 }  // namespace

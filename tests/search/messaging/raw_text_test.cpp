@@ -13,73 +13,103 @@
 namespace kovra::testing {
 namespace {
 
-using RawTextFoldingTest = MessagingSearchTest;
+// The units a raw text's bytes stand for, folded in place as the search's case policy asks.
+std::u16string FoldedUnits(std::string_view bytes) {
+  std::u16string units;
+  for (char byte : bytes)
+    units.push_back(UnitOfRawByte(byte));
+  FoldForComparison(units.data());
+  return units;
+}
+
+using RawTextQueryTest = MessagingSearchTest;
 
 // The lookup must fold every unit a raw text can hold exactly as the platform folds in place.
-TEST_F(RawTextFoldingTest, FoldsEveryByteUnitAsThePlatformDoes) {
-  std::u16string units;
-  for (int byte = 1; byte < 256; ++byte) {
-    units.push_back(static_cast<char16_t>(static_cast<std::int8_t>(byte)));
-  }
+TEST_F(RawTextQueryTest, FoldsEveryByteUnitAsThePlatformDoes) {
+  std::string bytes;
+  for (int byte = 1; byte < 256; ++byte)
+    bytes.push_back(static_cast<char>(byte));
   for (std::int32_t matchCase : {0, 1}) {
     SCOPED_TRACE(matchCase);
     searchRequest.matchCase = matchCase;
-    std::u16string expected = units;
-    FoldForComparison(expected.data());
-    RawTextFolding folding;
-    folding.Prepare();
-    std::u16string folded = units;
-    folding.Apply(folded.data(), folded.size());
+    const std::u16string expected = FoldedUnits(bytes);
+    RawTextQuery query;
+    query.Prepare(u"");
+    std::u16string folded;
+    for (char byte : bytes)
+      folded.push_back(query.FoldedUnitOf(byte));
     EXPECT_EQ(folded, expected);
   }
 }
 
-// The content scan passes over whole blocks of units: a hit must be found wherever it lies
-// against a block's edges, and never past the end of the content.
-TEST(RawTextContainsTest, FindsWhatFindTextFindsAcrossBlockEdges) {
+// The content is searched in its bytes, by the bytes that can start a hit, one such byte after
+// the other: a hit must be found wherever it lies and whichever of them starts it, never past
+// the end of the content, and only where FindText finds it in the folded units the bytes stand
+// for.
+TEST_F(RawTextQueryTest, FindsWhatFindTextFindsInTheFoldedUnits) {
   struct Case {
     const char* why;
-    std::u16string text;
-    std::u16string query;
-    bool found;
+    std::string text;
+    std::u16string query;  // as typed; folded as the search folds it
+    bool foundFolding;
+    bool foundMatchCase;
   };
-  const std::u16string a31(31, u'A');
-  const std::u16string a64(64, u'A');
+  const std::string a63(63, 'A');
+  const std::string a64(64, 'A');
   const Case cases[] = {
-      {"empty query, empty text", u"", u"", true},
-      {"empty query", u"ABC", u"", true},
-      {"empty text", u"", u"A", false},
-      {"query longer than the text", u"AB", u"ABC", false},
-      {"the whole text", u"ZQXJ", u"ZQXJ", true},
-      {"at the start", u"ZQXJ" + a64, u"ZQXJ", true},
-      {"at the very end", a64 + u"ZQXJ", u"ZQXJ", true},
-      {"cut by the end", a64 + u"ZQX", u"ZQXJ", false},
-      {"first unit last in a block", a31 + u"ZQXJ" + a64, u"ZQXJ", true},
-      {"first unit first in a block", a31 + u"BZQXJ" + a64, u"ZQXJ", true},
-      {"the tail shorter than a block", a64 + a31 + u"Z" + u"QXJ", u"ZQXJ", true},
-      {"first unit everywhere, never the rest", std::u16string(100, u'Z'), u"ZQ", false},
-      {"an overlapping start", a64 + u"ZZQXJ", u"ZQXJ", true},
-      {"units of high bytes", a64 + u"\uFFC9\uFF80" + a31, u"\uFFC9\uFF80", true},
+      {"empty query, empty text", "", u"", true, true},
+      {"empty query", "ABC", u"", true, true},
+      {"empty text", "", u"A", false, false},
+      {"query longer than the text", "AB", u"ABC", false, false},
+      {"the whole text", "ZQXJ", u"ZQXJ", true, true},
+      {"at the start", "ZQXJ" + a64, u"ZQXJ", true, true},
+      {"at the very end", a64 + "ZQXJ", u"ZQXJ", true, true},
+      {"cut by the end", a64 + "ZQX", u"ZQXJ", false, false},
+      {"first unit at byte 63", a63 + "ZQXJ" + a64, u"ZQXJ", true, true},
+      {"first unit at byte 64", a63 + "BZQXJ" + a64, u"ZQXJ", true, true},
+      {"a few bytes before the end", a64 + "AZQXJAA", u"ZQXJ", true, true},
+      {"first unit everywhere, never the rest", std::string(200, 'Z'), u"ZQ", false, false},
+      {"an overlapping start", a64 + "ZZQXJ", u"ZQXJ", true, true},
+      {"small letters, capital query", a64 + "zqxj" + a64, u"ZQXJ", true, false},
+      {"mixed case, small query", a63 + "zQxJ" + a64, u"zqxj", true, false},
+      {"a small first letter alone, then a hit that starts in capitals", a64 + "z" + a64 + "Zqxj",
+       u"zqxj", true, false},
+      {"high bytes stand for 0xFF80 to 0xFFFF", a64 + "\xC9\x80" + a63, u"\uFFC9\uFF80", true,
+       true},
+      {"a byte is no Latin-1 character", a64 + "caf\xE9", u"caf\u00E9", false, false},
+      {"a high byte after a letter", a64 + "caf\xE9", u"CAF\uFFE9", true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    EXPECT_EQ(RawTextContains(c.text.c_str(), c.text.size(), c.query.c_str()), c.found);
-    EXPECT_EQ(FindText(c.text.c_str(), c.query.c_str()) == 0, c.found);
+    for (std::int32_t matchCase : {0, 1}) {
+      SCOPED_TRACE(std::string(c.why) + (matchCase ? ", match case" : ", folding"));
+      searchRequest.matchCase = matchCase;
+      std::u16string query = c.query;
+      FoldForComparison(query.data());
+      RawTextQuery rawQuery;
+      rawQuery.Prepare(query.c_str());
+      EXPECT_EQ(rawQuery.FoundIn(c.text), matchCase ? c.foundMatchCase : c.foundFolding);
+      EXPECT_EQ(FindText(FoldedUnits(c.text).c_str(), query.c_str()) == 0,
+                matchCase ? c.foundMatchCase : c.foundFolding);
+    }
   }
 
-  // Texts of few units of many lengths, so hits and near misses fall on every position.
+  // Texts of few bytes of many lengths, so hits and near misses fall on every position.
   std::mt19937 random(13);
-  const char16_t alphabet[] = {u'A', u'B', u'\uFFC1'};
-  for (int round = 0; round < 2000; ++round) {
-    std::u16string text(random() % 200, u'A');
-    for (char16_t& unit : text)
-      unit = alphabet[random() % std::size(alphabet)];
+  const char bytes[] = {'A', 'a', 'B', '\xC1'};
+  const char16_t units[] = {u'A', u'a', u'B', u'\uFFC1'};
+  for (int round = 0; round < 4000; ++round) {
+    std::string text(random() % 300, 'A');
+    for (char& byte : text)
+      byte = bytes[random() % std::size(bytes)];
     std::u16string query(1 + random() % 4, u'A');
     for (char16_t& unit : query)
-      unit = alphabet[random() % std::size(alphabet)];
+      unit = units[random() % std::size(units)];
+    searchRequest.matchCase = static_cast<std::int32_t>(round % 2);
+    FoldForComparison(query.data());
     SCOPED_TRACE(round);
-    ASSERT_EQ(RawTextContains(text.c_str(), text.size(), query.c_str()),
-              FindText(text.c_str(), query.c_str()) == 0);
+    RawTextQuery rawQuery;
+    rawQuery.Prepare(query.c_str());
+    ASSERT_EQ(rawQuery.FoundIn(text), FindText(FoldedUnits(text).c_str(), query.c_str()) == 0);
   }
 }
 
