@@ -22,68 +22,6 @@ char16_t recipients[kRecipientsUnits];
 char16_t foldedField[80];
 RawTextQuery rawTextQuery;
 
-void CopyRecipients(std::u16string_view rawText, std::size_t begin, std::size_t end, char16_t* out,
-                    std::size_t outUnits) {
-  CopyTextUnits(out, outUnits, rawText.data() + begin, end - begin);
-}
-
-void CopyRecipients(std::string_view rawText, std::size_t begin, std::size_t end, char16_t* out,
-                    std::size_t outUnits) {
-  CopyRawTextUnits(out, outUnits, rawText.substr(begin, end - begin));
-}
-
-template <typename Char>
-int ExtractRecipientsOf(std::basic_string_view<Char> rawText, char16_t* out, std::size_t outUnits) {
-  static constexpr Char kTo[] = {Char('T'), Char('o'), Char(':'), Char(0)};
-  static constexpr Char kLineBreaks[] = {Char('\r'), Char('\n'), Char(0)};
-  if (rawText.empty())
-    return 0;
-  const std::size_t to = rawText.find(kTo);
-  if (to == std::basic_string_view<Char>::npos) {
-    CopyText(out, outUnits, u"");
-    return 1;
-  }
-  const std::size_t begin = to + 3;
-  std::size_t end = rawText.find(Char('>'), to + 1);
-  if (end != std::basic_string_view<Char>::npos) {
-    ++end;
-  } else {
-    end = rawText.find_first_of(kLineBreaks, begin);
-    if (end == std::basic_string_view<Char>::npos)
-      end = rawText.size();
-  }
-  CopyRecipients(rawText, begin, end, out, outUnits);
-  return 1;
-}
-
-// A raw text is read as units or kept as its bytes; the characters looked for here are the same
-// unit or byte in either. A line is found by its LF and its colon looked for in it, for bytes
-// by memchr, many at a time.
-template <typename Char>
-std::basic_string_view<Char> ContentAfterHeaderBlock(std::basic_string_view<Char> rawText) {
-  constexpr std::size_t kNone = std::basic_string_view<Char>::npos;
-  std::size_t lineStart = 0;
-  for (;;) {
-    const std::size_t lineFeed = rawText.find(Char('\n'), lineStart);
-    // A last line without a line break is never judged.
-    if (lineFeed == kNone)
-      return {};
-    // A line ends at LF or at the pair CR LF; a CR alone is part of the line.
-    const bool crLf = lineFeed > lineStart && rawText[lineFeed - 1] == Char('\r');
-    const std::basic_string_view<Char> line =
-        rawText.substr(lineStart, (crLf ? lineFeed - 1 : lineFeed) - lineStart);
-    const bool continued = !line.empty() && (line[0] == Char(' ') || line[0] == Char('\t'));
-    if (!continued && line.find(Char(':')) == kNone) {
-      // The first line that is no header line: an empty one is dropped, any other one is
-      // already content.
-      const std::size_t start = line.empty() ? lineFeed + 1 : lineStart;
-      const std::size_t end = rawText.size() < kContentEnd ? rawText.size() : kContentEnd;
-      return start < end ? rawText.substr(start, end - start) : std::basic_string_view<Char>();
-    }
-    lineStart = lineFeed + 1;
-  }
-}
-
 // A field of the record is compared in a folded copy, so the record keeps its case.
 template <std::size_t N>
 bool FieldMatches(const char16_t (&field)[N], const char16_t* queryText) {
@@ -188,20 +126,49 @@ void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> 
       });
 }
 
-int ExtractRecipients(std::u16string_view rawText, char16_t* out, std::size_t outUnits) {
-  return ExtractRecipientsOf(rawText, out, outUnits);
-}
-
 int ExtractRecipients(std::string_view rawText, char16_t* out, std::size_t outUnits) {
-  return ExtractRecipientsOf(rawText, out, outUnits);
+  if (rawText.empty())
+    return 0;
+  const std::size_t to = rawText.find("To:");
+  if (to == std::string_view::npos) {
+    CopyText(out, outUnits, u"");
+    return 1;
+  }
+  const std::size_t begin = to + 3;
+  std::size_t end = rawText.find('>', to + 1);
+  if (end != std::string_view::npos) {
+    ++end;
+  } else {
+    end = rawText.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos)
+      end = rawText.size();
+  }
+  CopyRawTextUnits(out, outUnits, rawText.substr(begin, end - begin));
+  return 1;
 }
 
-std::u16string_view SkipHeaderBlock(std::u16string_view rawText) {
-  return ContentAfterHeaderBlock(rawText);
-}
-
+// A line is found by its LF and its colon looked for in it, by memchr, many bytes at a time.
 std::string_view SkipHeaderBlock(std::string_view rawText) {
-  return ContentAfterHeaderBlock(rawText);
+  std::size_t lineStart = 0;
+  for (;;) {
+    const std::size_t lineFeed = rawText.find('\n', lineStart);
+    // A last line without a line break is never judged.
+    if (lineFeed == std::string_view::npos)
+      return {};
+    // A line ends at LF or at the pair CR LF; a CR alone is part of the line.
+    const bool crLf = lineFeed > lineStart && rawText[lineFeed - 1] == '\r';
+    const std::string_view line =
+        rawText.substr(lineStart, (crLf ? lineFeed - 1 : lineFeed) - lineStart);
+    const bool continued = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+    if (!continued && line.find(':') == std::string_view::npos) {
+      // The first line that is no header line: an empty one is dropped, any other one is
+      // already content.
+      const std::size_t start = line.empty() ? lineFeed + 1 : lineStart;
+      const std::size_t end = rawText.size() < kContentEnd ? rawText.size() : kContentEnd;
+      return start < end ? rawText.substr(start, end - start) : std::string_view();
+    }
+    lineStart = lineFeed + 1;
+  }
 }
 
 }  // namespace kovra

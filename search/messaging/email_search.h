@@ -44,16 +44,15 @@ void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> 
 // address in angle brackets. With no ">" after it, the rest of that line; with no "To:" at all,
 // nothing. Cut to outUnits - 1 characters. Gives 0 and leaves out alone for an empty raw text,
 // else 1.
-int ExtractRecipients(std::u16string_view rawText, char16_t* out, std::size_t outUnits);
-// The same of a raw text kept as its bytes (search/messaging/raw_text.h).
+// The raw text is kept as its bytes (search/messaging/raw_text.h); out gets the units they
+// stand for.
 int ExtractRecipients(std::string_view rawText, char16_t* out, std::size_t outUnits);
 
 // The content of a raw text: what follows its header block (lines with a ":" or starting with a
 // blank or a tab; lines end at LF or CR LF) and the empty line that ends it, or from the first
 // line that is neither. Empty when the text ends inside the header block or its last line has
-// no line break. Ends no later than the raw text's 10239th character. A view into rawText.
-std::u16string_view SkipHeaderBlock(std::u16string_view rawText);
-// The same of a raw text kept as its bytes: a view into rawText.
+// no line break. Ends no later than the raw text's 10239th character. A view into rawText, kept
+// as its bytes.
 std::string_view SkipHeaderBlock(std::string_view rawText);
 
 }  // namespace kovra

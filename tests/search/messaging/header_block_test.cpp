@@ -16,7 +16,6 @@ std::u16string UnitsOfBytes(std::string_view bytes) {
   return units;
 }
 
-// Each case holds for a raw text read as units and for one kept as its bytes.
 TEST(SkipHeaderBlockTest, ContentStartsAfterTheHeaderBlock) {
   struct Case {
     const char* raw;
@@ -49,22 +48,16 @@ TEST(SkipHeaderBlockTest, ContentStartsAfterTheHeaderBlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
-    EXPECT_EQ(SkipHeaderBlock(UnitsOfBytes(c.raw)), UnitsOfBytes(c.content));
     EXPECT_EQ(SkipHeaderBlock(std::string_view(c.raw)), std::string_view(c.content));
   }
 }
 
 TEST(SkipHeaderBlockTest, ContentEndsAtTheRawTextsCharacter10239) {
-  std::u16string raw = u"A: b\n\n" + std::u16string(kEmailRawTextUnits - 6, u'x');
+  std::string raw = "A: b\n\n" + std::string(kEmailRawTextUnits - 6, 'x');
   ASSERT_EQ(raw.size(), kEmailRawTextUnits);
   EXPECT_EQ(SkipHeaderBlock(raw).size(), kEmailRawTextUnits - 1 - 6);
   raw.resize(100);
   EXPECT_EQ(SkipHeaderBlock(raw).size(), 94u);
-
-  std::string rawBytes = "A: b\n\n" + std::string(kEmailRawTextUnits - 6, 'x');
-  EXPECT_EQ(SkipHeaderBlock(rawBytes).size(), kEmailRawTextUnits - 1 - 6);
-  rawBytes.resize(100);
-  EXPECT_EQ(SkipHeaderBlock(rawBytes).size(), 94u);
 }
 
 TEST(ExtractRecipientsTest, TakesTheTextAfterTheFirstToThroughTheNextAngleBracket) {
@@ -90,22 +83,18 @@ TEST(ExtractRecipientsTest, TakesTheTextAfterTheFirstToThroughTheNextAngleBracke
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
     char16_t out[kRecipientsUnits] = u"stale";
-    EXPECT_EQ(ExtractRecipients(UnitsOfBytes(c.raw), out, kRecipientsUnits), 1);
+    EXPECT_EQ(ExtractRecipients(c.raw, out, kRecipientsUnits), 1);
     EXPECT_EQ(std::u16string(out), UnitsOfBytes(c.recipients));
-    char16_t fromBytes[kRecipientsUnits] = u"stale";
-    EXPECT_EQ(ExtractRecipients(std::string_view(c.raw), fromBytes, kRecipientsUnits), 1);
-    EXPECT_EQ(std::u16string(fromBytes), UnitsOfBytes(c.recipients));
   }
 }
 
 TEST(ExtractRecipientsTest, EmptyRawTextLeavesTheOutputAloneAndLongOnesAreCut) {
   char16_t out[kRecipientsUnits] = u"kept";
-  EXPECT_EQ(ExtractRecipients(u"", out, kRecipientsUnits), 0);
-  EXPECT_EQ(ExtractRecipients(std::string_view(), out, kRecipientsUnits), 0);
+  EXPECT_EQ(ExtractRecipients("", out, kRecipientsUnits), 0);
   EXPECT_EQ(std::u16string(out), u"kept");
 
-  const std::u16string raw = u"To: " + std::u16string(600, u'a') + u">";
-  EXPECT_EQ(ExtractRecipients(raw, out, kRecipientsUnits), 1);
+  const std::string rawAscii = "To: " + std::string(600, 'a') + ">";
+  EXPECT_EQ(ExtractRecipients(rawAscii, out, kRecipientsUnits), 1);
   EXPECT_EQ(std::u16string(out), u" " + std::u16string(498, u'a'));
   const std::string rawBytes = "To: " + std::string(600, '\xE1') + ">";
   EXPECT_EQ(ExtractRecipients(rawBytes, out, kRecipientsUnits), 1);
