@@ -171,6 +171,14 @@ std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, st
     return nullptr;
   }
   const int found = sqlite3_column_int(version.get(), 0);
+  // Layout 0 is a file this program has not written yet: only an empty one is ours to fill.
+  // Another program's database keeps its tables and its user_version as they are.
+  sqlite::StoreLayout layout;
+  if (found == 0 && (!sqlite::ReadStoreLayout(db, layout, error) || !layout.empty())) {
+    error = file.string() + ": not a sync record" +
+            (error.empty() ? " (another program's database; left as it is)" : ": " + error);
+    return nullptr;
+  }
   if (found > kLayoutVersion) {
     error = file.string() + ": made by a newer program (layout " + std::to_string(found) + ")";
     return nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/temp_device.h"
+#include "tests/support/temp_dir.h"
 #include "tests/tools/import/sample_file.h"
 #include "tests/tools/sync/stored_messages.h"
 #include "tools/sync/sync_state.h"
@@ -302,6 +303,39 @@ TEST_F(DeviceSyncTest, ARecordOfTheFirstLayoutIsKeptAndEachFileReadOnceMore) {
     EXPECT_EQ(totals.filesUnchanged, 1 - read);
   }
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
+}
+
+// Regression: another program's database in the record's place got the record's tables added
+// and its user_version changed.
+TEST_F(DeviceSyncTest, AnotherProgramsDatabaseInTheRecordsPlaceIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* why;
+    const char* sql;  // what the other program keeps there, at user_version 0
+  };
+  const Case cases[] = {
+      {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"},
+      {"a table that bears the record's name",
+       "CREATE TABLE synced_files (path TEXT); INSERT INTO synced_files VALUES ('x')"},
+  };
+  WriteSample(src / "a.eml", MessageFile("A1"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testing::TempDevice other;
+    const fs::path record = SyncStatePath(other.folder());
+    fs::create_directories(record.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(record.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string before = testing::ReadHostBytes(record);
+
+    SyncTotals totals;
+    std::string error;
+    EXPECT_FALSE(SyncDevice(other.folder(), {Source(src)}, observer, totals, error));
+    EXPECT_NE(error.find(record.string() + ": not a sync record"), std::string::npos) << error;
+    EXPECT_EQ(testing::ReadHostBytes(record), before);
+    EXPECT_EQ(totals.filesRead, 0u);
+  }
 }
 
 }  // namespace
