@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/calls/call_log_store.h"
+#include "platform/sqlite/shared_writing.h"
 #include "platform/sqlite/sqlite_handles.h"
 #include "platform/sqlite/store_file.h"
 #include "platform/sqlite/transaction.h"
@@ -95,6 +96,11 @@ std::unique_ptr<CallLogWriter> CallLogWriter::Open(const std::filesystem::path& 
              sqlite::QueryInteger(raw, kCountCallTables).value_or(0) != 1) {
     // Another program's database: adding our table to it would change it for nothing.
     return fail("not a call log of layout " + std::to_string(kCallLogSchemaVersion));
+  }
+  // The layout stands on its own, so that the calls are written with searches beside them.
+  if (!state->transaction.Commit(reason) || !sqlite::ShareWithSearches(raw, reason) ||
+      !state->transaction.Begin(reason)) {
+    return fail("cannot begin writing: " + reason);
   }
   const std::optional<std::int64_t> lastSeq =
       sqlite::QueryInteger(raw, "SELECT coalesce(max(seq), 0) FROM calls");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/messaging/message_identity.h"
+#include "platform/sqlite/shared_writing.h"
 #include "platform/sqlite/sqlite_handles.h"
 #include "platform/sqlite/store_file.h"
 #include "platform/sqlite/transaction.h"
@@ -148,7 +149,7 @@ std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
             std::to_string(messaging::kSchemaVersion);
     return nullptr;
   }
-  if (!setUp.Commit(reason)) {
+  if (!setUp.Commit(reason) || !sqlite::ShareWithSearches(db, reason)) {
     error = databaseFile.string() + ": " + reason;
     return nullptr;
   }

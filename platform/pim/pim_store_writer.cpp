@@ -1,5 +1,6 @@
 #include "platform/pim/pim_store_writer.h"
 
+#include "platform/sqlite/shared_writing.h"
 #include "platform/sqlite/store_file.h"
 
 namespace kovra::pim {
@@ -92,6 +93,10 @@ std::unique_ptr<PimStoreWriter> PimStoreWriter::Open(const std::filesystem::path
     return nullptr;
   if (!PreparePimSchema(db.get(), error))
     return nullptr;
+  if (std::string reason; !sqlite::ShareWithSearches(db.get(), reason)) {
+    error = databaseFile.string() + ": " + reason;
+    return nullptr;
+  }
   return std::unique_ptr<PimStoreWriter>(new PimStoreWriter(std::move(db)));
 }
 

@@ -4,24 +4,54 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
 namespace kovra::sqlite {
 namespace {
 
-std::vector<std::filesystem::path>& BusyStores() {
-  static std::vector<std::filesystem::path> stores;
+std::vector<StoreLeftOut>& StoresLeftOut() {
+  static std::vector<StoreLeftOut> stores;
   return stores;
 }
 
+void NoteStoreLeftOut(const std::filesystem::path& file, std::string reason) {
+  std::vector<StoreLeftOut>& stores = StoresLeftOut();
+  if (std::none_of(stores.begin(), stores.end(),
+                   [&file](const StoreLeftOut& store) { return store.file == file; })) {
+    stores.push_back({file, std::move(reason)});
+  }
+}
+
+constexpr const char* kBusy = "is busy (another program holds it)";
+
 void NoteBusyStore(sqlite3* db) {
   const char* name = sqlite3_db_filename(db, "main");
-  if (name == nullptr)
-    return;
-  std::vector<std::filesystem::path>& stores = BusyStores();
-  if (std::find(stores.begin(), stores.end(), name) == stores.end())
-    stores.emplace_back(name);
+  if (name != nullptr)
+    NoteStoreLeftOut(name, kBusy);
+}
+
+// Why a reader could not read a store that is there, for a person who has to act on it.
+std::string ReadFailure(sqlite3* db) {
+  switch (sqlite3_extended_errcode(db)) {
+    case SQLITE_READONLY_ROLLBACK:
+      return "an import that was cut off left its -journal, which only a user who may write to "
+             "the stores folder can roll back";
+    case SQLITE_READONLY_DIRECTORY:
+    case SQLITE_READONLY_CANTINIT:
+    case SQLITE_READONLY_RECOVERY:
+      return "it is in write-ahead mode without its -wal and -shm files, which only a user who "
+             "may write to the stores folder can make";
+    case SQLITE_CANTOPEN:
+      if (const int error = sqlite3_system_errno(db); error != 0)
+        return std::strerror(error);
+      break;
+    default:
+      break;
+  }
+  return sqlite3_errmsg(db);
 }
 
 // A reader's busy handler: waits with growing pauses, then gives up and notes the store.
@@ -70,19 +100,31 @@ ConnectionHandle Open(const std::filesystem::path& file, int flags, std::string&
 }  // namespace
 
 ConnectionHandle OpenStoreForReading(const std::filesystem::path& file) {
-  std::string ignored;
-  if (!NonRegularFileReason(file).empty())
+  if (const std::string failure = NonRegularFileReason(file); !failure.empty()) {
+    NoteStoreLeftOut(file, "cannot be read (" + failure + ")");
     return nullptr;
+  }
   // Read-write without create: a missing store stays missing, and a hot journal can be rolled
-  // back (a read-only connection cannot, and then reads nothing at all).
-  ConnectionHandle db = Open(file, SQLITE_OPEN_READWRITE, ignored);
-  if (!db)
+  // back (a read-only connection cannot, and then reads nothing at all). A user who may not
+  // write the file gets a read-only connection all the same.
+  sqlite3* raw = nullptr;
+  const int status =
+      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  ConnectionHandle db(raw);
+  if (status != SQLITE_OK) {
+    if (raw != nullptr && sqlite3_system_errno(raw) != ENOENT)
+      NoteStoreLeftOut(file, "cannot be read (" + ReadFailure(raw) + ")");
     return nullptr;
+  }
+  sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_handler(db.get(), WaitBriefly, db.get());
   // The open is lazy: read the schema now, so that a file that is no database, or one another
   // program keeps locked, fails here rather than in every later call.
-  if (!Execute(db.get(), "PRAGMA query_only = 1; SELECT count(*) FROM sqlite_schema"))
+  if (!Execute(db.get(), "PRAGMA query_only = 1; SELECT count(*) FROM sqlite_schema")) {
+    const bool busy = (sqlite3_extended_errcode(db.get()) & 0xff) == SQLITE_BUSY;
+    NoteStoreLeftOut(file, busy ? kBusy : "cannot be read (" + ReadFailure(db.get()) + ")");
     return nullptr;
+  }
   return db;
 }
 
@@ -115,8 +157,8 @@ bool ReadStoreLayout(sqlite3* db, StoreLayout& layout, std::string& error) {
   return true;
 }
 
-std::vector<std::filesystem::path> TakeBusyStores() {
-  return std::exchange(BusyStores(), {});
+std::vector<StoreLeftOut> TakeStoresLeftOut() {
+  return std::exchange(StoresLeftOut(), {});
 }
 
 }  // namespace kovra::sqlite

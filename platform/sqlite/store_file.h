@@ -20,12 +20,17 @@ inline constexpr int kReaderWaitMilliseconds = 1000;
 inline constexpr int kWriterWaitMilliseconds = 60'000;
 
 // Opens a store for reading; null when it is missing, is not a regular file (a FIFO or a
-// device would block the open), is no database, or stays busy past kReaderWaitMilliseconds.
+// device would block the open), is no database, cannot be read by this user, or stays busy
+// past kReaderWaitMilliseconds. A store that is there but cannot be read is noted for
+// TakeStoresLeftOut.
 //
-// The connection may write in one case only: a writer that was killed half-way left a hot
-// journal, and the first reader rolls it back, so every search sees the store as it was
-// before the interrupted transaction. Statements of the connection cannot write
-// (query_only).
+// The connection may write in two cases only, both SQLite's own recovery: a writer killed
+// half-way in the rollback journal left a hot journal, which the first reader rolls back; and
+// a store in write-ahead mode (while an import or sync runs, or after one was killed) gets the
+// -wal and -shm files its log needs while the connection is open, and the last connection to
+// close folds the log into the store and removes both. A user who may read the stores but not
+// write them reads a store in write-ahead mode through its -wal and -shm files when they are
+// there. Statements of the connection cannot write (query_only).
 ConnectionHandle OpenStoreForReading(const std::filesystem::path& file);
 
 // Opens a store for writing, creating the file and its folder when missing. Null, with the
@@ -41,8 +46,15 @@ struct StoreLayout {
 // False, with the reason, when the file is no database.
 bool ReadStoreLayout(sqlite3* db, StoreLayout& layout, std::string& error);
 
-// The stores that a read gave up on because another program held them, since the last call;
-// each named once.
-std::vector<std::filesystem::path> TakeBusyStores();
+// A store that a read had to leave out, with the reason in words that follow its path: "is
+// busy (another program holds it)", "cannot be read (REASON)".
+struct StoreLeftOut {
+  std::filesystem::path file;
+  std::string reason;
+  bool operator==(const StoreLeftOut&) const = default;
+};
+
+// The stores that reads left out since the last call; each named once.
+std::vector<StoreLeftOut> TakeStoresLeftOut();
 
 }  // namespace kovra::sqlite

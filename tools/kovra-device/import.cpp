@@ -12,6 +12,7 @@
 
 #include "platform/device/device_toml.h"
 #include "platform/host/default_device.h"
+#include "platform/sqlite/shared_writing.h"
 #include "tools/kovra-device/subcommand.h"
 #include "tools/kovra-device/unit_report.h"
 #include "tools/sync/source_walk.h"
@@ -96,6 +97,8 @@ int RunImport(std::span<char* const> arguments) {
     return 1;
   }
   UnitReport report;
+  // A search beside the import reads the stores as they were at its last commit, at once.
+  sqlite::SharedWriting sharing;
   for (const fs::path& source : paths)
     ImportSource(device, source, options, report);
   return report.anythingLeftOut() ? 1 : 0;

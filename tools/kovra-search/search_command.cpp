@@ -179,10 +179,10 @@ int RunSearchCommand(std::span<char* const> arguments, std::ostream& out, std::o
       return kUsageOrDeviceError;
   }
   // The search itself stays quiet about a store it could not read; a script is told which one
-  // another program held.
-  for (const std::filesystem::path& store : sqlite::TakeBusyStores()) {
-    err << "kovra-search: " << store.string()
-        << " is busy (another program holds it); its items were not searched\n";
+  // and why.
+  for (const sqlite::StoreLeftOut& store : sqlite::TakeStoresLeftOut()) {
+    err << "kovra-search: " << store.file.string() << ' ' << store.reason
+        << "; its items were not searched\n";
   }
   const std::int32_t rows = ComposeRows(*type, hasPhone);
   for (std::int32_t i = 0; i < rows; ++i) {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/sqlite/shared_writing.h"
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
 #include "tools/sync/maildir_scan.h"
@@ -171,6 +172,8 @@ class SourceSync {
 
 bool SyncDevice(const fs::path& device, const std::vector<SyncSource>& sources,
                 SyncObserver& observer, SyncTotals& totals, std::string& error) {
+  // A search beside the sync reads the stores as they were at its last commit, at once.
+  sqlite::SharedWriting sharing;
   const auto state = SyncState::Open(SyncStatePath(device), error);
   if (state == nullptr)
     return false;

@@ -1,6 +1,7 @@
 #include "platform/sqlite/store_file.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,8 @@
 #include "platform/pim/pim_database.h"
 #include "platform/pim/pim_store_writer.h"
 #include "platform/pim/sqlite_pim_store.h"
+#include "platform/sqlite/shared_writing.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_dir.h"
 
 namespace kovra {
@@ -171,6 +174,99 @@ fs::path WithSuffix(const fs::path& file, const char* suffix) {
   return path;
 }
 
+// What a search finds in the store, as "COUNT" or "COUNT REASON" for a store it left out.
+std::string SearchOutcome(const Store& store, const fs::path& file) {
+  std::string outcome = std::to_string(store.count(file));
+  for (const sqlite::StoreLeftOut& left : sqlite::TakeStoresLeftOut())
+    outcome += ' ' + left.reason;
+  return outcome;
+}
+
+// The same, for a user who may read the stores but not write them; nullopt when the tests do
+// not run as root and so cannot be that user.
+std::optional<std::string> SearchOutcomeAsNobody(const Store& store, const fs::path& file) {
+  return testing::RunAsNobody([&] { return SearchOutcome(store, file); });
+}
+
+// The journal the store's header names: 1 the rollback journal, 2 the write-ahead log.
+int JournalOf(const fs::path& file) {
+  const std::string header = testing::ReadHostBytes(file);
+  return header.size() > 18 ? header[18] : 0;
+}
+
+// An import in a child process beside the test's searches: a run that shares the store, with
+// `committed` items committed, then 3000 more written into the store but not committed. Told
+// 'c', it drops those and commits one item; told 'e', it ends its run. It answers each step
+// with the same letter ('x' when the step failed).
+class ChildImport {
+ public:
+  ChildImport(const Store& store, const fs::path& file, int committed) {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0)
+      return;
+    pid_ = fork();
+    if (pid_ != 0) {
+      close(up[1]);
+      close(down[0]);
+      from_ = up[0];
+      to_ = down[1];
+      return;
+    }
+    close(up[0]);
+    close(down[1]);
+    const auto say = [&](char letter) { return write(up[1], &letter, 1) == 1; };
+    const auto hear = [&] {
+      char letter = 0;
+      return read(down[0], &letter, 1) == 1 ? letter : '\0';
+    };
+    sqlite::SharedWriting run;
+    std::shared_ptr<void> pending;
+    if ((committed > 0 && !store.write(file, 1, committed, true)) ||
+        !(pending = store.write(file, 100, 3000, false)) || !say('w') || hear() != 'c') {
+      _exit(1);
+    }
+    pending.reset();
+    if (!say(store.write(file, 5000, 1, true) ? 'c' : 'x') || hear() != 'e')
+      _exit(1);
+    _exit(say(run.End().empty() ? 'e' : 'x') ? 0 : 1);
+  }
+  ~ChildImport() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(from_);
+    close(to_);
+  }
+
+  // Whether the child answered `letter` within a minute, which only a child blocked by a lock
+  // takes.
+  bool Answered(char letter) {
+    pollfd ready = {from_, POLLIN, 0};
+    char got = 0;
+    return poll(&ready, 1, 60'000) == 1 && read(from_, &got, 1) == 1 && got == letter;
+  }
+  void Tell(char letter) { ASSERT_EQ(write(to_, &letter, 1), 1); }
+  // Kills the child in the middle of its import.
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  bool ExitedWell() {
+    int status = 0;
+    const bool well =
+        waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid_ = -1;
+    return well;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int from_ = -1;
+  int to_ = -1;
+};
+
 class StoreFileTest : public ::testing::Test {
  protected:
   fs::path StoreFile(const Store& store) const { return device_.path() / "stores" / store.file; }
@@ -240,6 +336,15 @@ TEST_F(StoreFileTest, AnImportKilledHalfWayLeavesTheStoreAsItWasForEverySearch) 
     // A journal header that SQLite has completed: the import had written into the store.
     ASSERT_NE(testing::ReadHostBytes(WithSuffix(file, "-journal")).front(), '\0');
 
+    // Regression: a user who may not write the stores could not roll the journal back and
+    // found nothing, without a word. The store is named, with what it takes.
+    testing::LetOthersRead(device_.path());
+    sqlite::TakeStoresLeftOut();
+    if (const auto outcome = SearchOutcomeAsNobody(store, file)) {
+      EXPECT_EQ(*outcome,
+                "-1 cannot be read (an import that was cut off left its -journal, which only a "
+                "user who may write to the stores folder can roll back)");
+    }
     EXPECT_EQ(store.count(file), 2);
     EXPECT_FALSE(fs::exists(WithSuffix(file, "-journal")));
     EXPECT_TRUE(store.write(file, 3, 1, true));
@@ -249,7 +354,7 @@ TEST_F(StoreFileTest, AnImportKilledHalfWayLeavesTheStoreAsItWasForEverySearch) 
 
 // Regression: a search waited 10 s for each store another program held, and said nothing.
 TEST_F(StoreFileTest, AStoreAnotherProgramHoldsIsLeftAfterAShortWaitAndNamed) {
-  sqlite::TakeBusyStores();
+  sqlite::TakeStoresLeftOut();
   for (const Store& store : kStores) {
     SCOPED_TRACE(store.file);
     const fs::path file = StoreFile(store);
@@ -259,12 +364,13 @@ TEST_F(StoreFileTest, AStoreAnotherProgramHoldsIsLeftAfterAShortWaitAndNamed) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     EXPECT_EQ(store.count(file), -1);
-    EXPECT_EQ(sqlite::TakeBusyStores(), std::vector<fs::path>{file});
+    EXPECT_EQ(sqlite::TakeStoresLeftOut(),
+              (std::vector<sqlite::StoreLeftOut>{{file, "is busy (another program holds it)"}}));
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(store.count(file), 1);
-    EXPECT_TRUE(sqlite::TakeBusyStores().empty());
+    EXPECT_TRUE(sqlite::TakeStoresLeftOut().empty());
   }
 }
 
@@ -291,6 +397,111 @@ TEST_F(StoreFileTest, ASearchBesideAWriteAheadLogReadsItAndLeavesNoFileBehind) {
   EXPECT_EQ(CountContacts(file), 2);
   EXPECT_FALSE(fs::exists(WithSuffix(file, "-shm")));
   EXPECT_FALSE(fs::exists(WithSuffix(file, "-wal")));
+}
+
+// Regression: a search while an import ran waited a second and then found nothing in the store
+// the import was writing, and an import waited for every search to end before it committed.
+TEST_F(StoreFileTest, ASearchDuringAnImportSeesItsLastCommitAtOnceAndNeitherWaits) {
+  for (const Store& store : kStores) {
+    SCOPED_TRACE(store.file);
+    const fs::path file = StoreFile(store);
+    ASSERT_TRUE(store.write(file, 1, 2, true));
+    testing::LetOthersRead(device_.path());
+    sqlite::TakeStoresLeftOut();
+
+    ChildImport import(store, file, 0);
+    ASSERT_TRUE(import.Answered('w'));
+    EXPECT_EQ(SearchOutcome(store, file), "2");
+    if (const auto outcome = SearchOutcomeAsNobody(store, file)) {
+      EXPECT_EQ(*outcome, "2");
+    }
+
+    // A search that keeps reading while the import commits.
+    sqlite3* search = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &search, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(search, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    import.Tell('c');
+    EXPECT_TRUE(import.Answered('c'));
+    sqlite3_close(search);
+    EXPECT_EQ(SearchOutcome(store, file), "3");
+
+    // At the end of the run the store is back in its rollback journal, which every reader
+    // reads, with no file of the log left.
+    import.Tell('e');
+    EXPECT_TRUE(import.Answered('e'));
+    EXPECT_TRUE(import.ExitedWell());
+    EXPECT_EQ(JournalOf(file), 1);
+    EXPECT_FALSE(fs::exists(WithSuffix(file, "-wal")));
+    EXPECT_FALSE(fs::exists(WithSuffix(file, "-shm")));
+  }
+}
+
+TEST_F(StoreFileTest, AnImportKilledInItsRunLeavesItsLastCommitForEveryReader) {
+  for (const Store& store : kStores) {
+    SCOPED_TRACE(store.file);
+    const fs::path file = StoreFile(store);
+    {
+      ChildImport import(store, file, 2);
+      ASSERT_TRUE(import.Answered('w'));
+      import.Kill();
+    }
+    ASSERT_TRUE(fs::exists(WithSuffix(file, "-wal")));
+    testing::LetOthersRead(device_.path());
+    sqlite::TakeStoresLeftOut();
+
+    // A reader who may not write reads the log the import left as it is.
+    if (const auto outcome = SearchOutcomeAsNobody(store, file)) {
+      EXPECT_EQ(*outcome, "2");
+    }
+    EXPECT_EQ(SearchOutcome(store, file), "2");
+    EXPECT_FALSE(fs::exists(WithSuffix(file, "-wal")));
+
+    // The next run gives the store back to its rollback journal.
+    {
+      sqlite::SharedWriting run;
+      ASSERT_TRUE(store.write(file, 3, 1, true));
+      EXPECT_TRUE(run.End().empty());
+    }
+    EXPECT_EQ(JournalOf(file), 1);
+    if (const auto outcome = SearchOutcomeAsNobody(store, file)) {
+      EXPECT_EQ(*outcome, "3");
+    }
+  }
+}
+
+TEST_F(StoreFileTest, AStoreASearchHoldsAsARunEndsStaysInItsLogAndIsNamedToWhoCannotReadIt) {
+  const Store& store = kStores[1];
+  const fs::path file = StoreFile(store);
+  {
+    sqlite::SharedWriting run;
+    ASSERT_TRUE(store.write(file, 1, 1, true));
+    sqlite3* search = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &search, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(search, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(run.End(), std::vector<fs::path>{file});
+    sqlite3_close(search);
+  }
+  EXPECT_EQ(JournalOf(file), 2);
+  testing::LetOthersRead(device_.path());
+  sqlite::TakeStoresLeftOut();
+  if (const auto outcome = SearchOutcomeAsNobody(store, file)) {
+    EXPECT_EQ(*outcome,
+              "-1 cannot be read (it is in write-ahead mode without its -wal and -shm files, "
+              "which only a user who may write to the stores folder can make)");
+  }
+  EXPECT_EQ(SearchOutcome(store, file), "1");
+  EXPECT_FALSE(fs::exists(WithSuffix(file, "-shm")));
+  {
+    sqlite::SharedWriting run;
+    ASSERT_TRUE(store.write(file, 2, 1, true));
+  }
+  EXPECT_EQ(JournalOf(file), 1);
+  if (const auto outcome = SearchOutcomeAsNobody(store, file)) {
+    EXPECT_EQ(*outcome, "2");
+  }
 }
 
 }  // namespace
