@@ -3,11 +3,16 @@
 // OUTDIR/PAGE-SHAPE@2x.png; the main page after a File Name search for "report". It drives the
 // program's own pages and widgets; nothing is drawn by hand. It keeps to itself beside a
 // Kovra Find the user runs, and fails (status 1, a message on stderr) when a page does not
-// open or a picture cannot be written.
+// open or a picture cannot be written. It takes only a device folder, and leaves the device's
+// options as they were: the program writes option.dat at every start, and a device that had
+// none is left without one.
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -20,6 +25,7 @@
 
 #include "app/main_page.h"
 #include "app/program.h"
+#include "platform/host/device_folder_check.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
 #include "tools/kovra-find/front_end.h"
@@ -119,6 +125,39 @@ void ShootEveryPage(kovra::QtUi& ui, Shooter& shooter, const std::string& suffix
   kovra::Ui().SendClose(*main);
 }
 
+// Puts a file back as it was when it ends: its bytes, or no file when there was none.
+class FileRestorer {
+ public:
+  explicit FileRestorer(std::optional<std::filesystem::path> file) : file_(std::move(file)) {
+    std::ifstream in;
+    if (file_)
+      in.open(*file_, std::ios::binary);
+    if (in)
+      bytes_.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ~FileRestorer() {
+    if (!file_)
+      return;
+    std::error_code ignored;
+    if (!bytes_)
+      std::filesystem::remove(*file_, ignored);
+    else
+      std::ofstream(*file_, std::ios::binary | std::ios::trunc) << *bytes_;
+  }
+  FileRestorer(const FileRestorer&) = delete;
+  FileRestorer& operator=(const FileRestorer&) = delete;
+
+ private:
+  std::optional<std::filesystem::path> file_;
+  std::optional<std::string> bytes_;
+};
+
+// The host file of the device's option.dat, in its program's folder.
+std::optional<std::filesystem::path> OptionsFileOf(kovra::HostDevice& device) {
+  const std::u16string& module = device.config().modulePath;
+  return device.core().HostPathOf(module.substr(0, module.rfind(u'\\')) + u"\\option.dat");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +166,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::filesystem::path deviceFolder = argv[1];
+  if (!kovra::IsDeviceFolder(deviceFolder)) {
+    std::cerr << "kovra-find-screenshots: " << deviceFolder.string()
+              << " is no device folder (it holds neither fs/ nor device.toml)\n";
+    return 1;
+  }
   std::filesystem::path outFolder = argv[2];
   std::error_code error;
   std::filesystem::create_directories(outFolder, error);
@@ -135,7 +180,8 @@ int main(int argc, char** argv) {
               << error.message() << '\n';
     return 1;
   }
-  kovra::HostDevice device(argv[1]);
+  kovra::HostDevice device(deviceFolder);
+  const FileRestorer options(OptionsFileOf(device));
   QApplication application(argc, argv);
   kovra::QtUi ui(kovra::EmbeddedResources(), 240, 320);
   ui.KeepToItself();

@@ -39,6 +39,7 @@ Finished RunScreenshots(const std::filesystem::path& device, const std::filesyst
 // found the running instance and stood aside.
 TEST(ScreenshotsTest, PicturesEveryPageInEveryShapeBesideARunningKovraFind) {
   testing::TempDevice device;
+  device.MakeFolder(u"\\Program Files\\Kovra Find");  // where the program keeps option.dat
   testing::TempDir out;
   testing::UiFixture screen;
   testing::RecordingPage running;  // a page titled "Kovra Find": the running instance
@@ -46,6 +47,9 @@ TEST(ScreenshotsTest, PicturesEveryPageInEveryShapeBesideARunningKovraFind) {
   testing::RunPage(MAIN_PAGE_PORTRAIT, running,
                    [&](Page&) { finished = RunScreenshots(device.folder(), out.path()); });
   EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+  // Regression: the run left an option.dat in a device that had none.
+  EXPECT_FALSE(
+      std::filesystem::exists(device.HostPath(u"\\Program Files\\Kovra Find\\option.dat")));
   const char* pages[] = {"main-page",     "file-options",        "sms-options",
                          "tasks-options", "appointment-options", "contact-options",
                          "email-options", "call-options",        "reset-confirmation",
@@ -74,6 +78,24 @@ TEST(ScreenshotsTest, FailsLoudlyWhenItCannotWrite) {
   Finished finished = RunScreenshots(device.folder(), out.path() / "file" / "pictures");
   EXPECT_EQ(finished.status, 1);
   EXPECT_TRUE(finished.err.contains("kovra-find-screenshots: ")) << finished.err.toStdString();
+}
+
+// Regression: a run on a folder that is no device, or on a missing one, pictured a device of
+// defaults there and exited 0.
+TEST(ScreenshotsTest, RefusesAFolderThatIsNoDevice) {
+  testing::TempDir place;
+  const std::filesystem::path plain = place.path() / "plain";
+  std::filesystem::create_directory(plain);
+  for (const std::filesystem::path& folder : {plain, place.path() / "missing"}) {
+    SCOPED_TRACE(folder.string());
+    testing::TempDir out;
+    const Finished finished = RunScreenshots(folder, out.path());
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_TRUE(finished.err.contains("is no device folder")) << finished.err.toStdString();
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(plain));
+  EXPECT_FALSE(std::filesystem::exists(place.path() / "missing"));
 }
 
 }  // namespace
