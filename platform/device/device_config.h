@@ -1,6 +1,7 @@
 #pragma once
 // The settings of one device folder, from its device.toml (every key optional).
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ struct DeviceConfig {
   std::vector<LineDevice> lines;
   std::vector<ProgramMapping> programs;
   std::vector<SyncSource> sources;
+  // [[source]] entries refused (reported with the settings' errors): a sync that cannot take
+  // every source it was given has failed.
+  std::size_t sourcesRefused = 0;
 
   std::filesystem::path StoresFolder() const { return folder / "stores"; }
 

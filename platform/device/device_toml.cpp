@@ -261,6 +261,7 @@ void ReadSources(const toml::table& settings, const Reporter& report, DeviceConf
   const toml::array* sources = node->as_array();
   if (sources == nullptr) {
     report.At(node->source(), "source must be an array of tables: [[source]]");
+    ++config.sourcesRefused;
     return;
   }
   for (const toml::node& entry : *sources) {
@@ -272,6 +273,7 @@ void ReadSources(const toml::table& settings, const Reporter& report, DeviceConf
     if (!host || text->get().find('\0') != std::string::npos) {
       report.At(entry.source(),
                 "a source needs a host path, such as path = \"~/Mail\" ('~' needs HOME)");
+      ++config.sourcesRefused;
       continue;
     }
     std::string store;
@@ -279,6 +281,7 @@ void ReadSources(const toml::table& settings, const Reporter& report, DeviceConf
       const auto* name = storeNode->as_string();
       if (name == nullptr || name->get().empty()) {
         report.At(storeNode->source(), "store must name a message store, such as \"Work\"");
+        ++config.sourcesRefused;
         continue;
       }
       store = name->get();

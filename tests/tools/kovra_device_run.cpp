@@ -14,18 +14,18 @@ std::string FileContents(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-pid_t StartKovraDevice(std::vector<std::string> arguments, const std::filesystem::path& scratch) {
+pid_t StartKovraDevice(std::vector<std::string> arguments, const std::filesystem::path& scratch,
+                       const std::filesystem::path& outFile) {
   arguments.insert(arguments.begin(), KOVRA_DEVICE_PROGRAM);
   std::vector<char*> argv;
   for (std::string& argument : arguments)
     argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const std::string outFile = (scratch / "out.txt").string();
+  const std::string out = (outFile.empty() ? scratch / "out.txt" : outFile).string();
   const std::string errFile = (scratch / "err.txt").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   pid_t child = 0;
@@ -34,14 +34,14 @@ pid_t StartKovraDevice(std::vector<std::string> arguments, const std::filesystem
   return started ? child : -1;
 }
 
-CommandRun RunKovraDevice(std::vector<std::string> arguments,
-                          const std::filesystem::path& scratch) {
+CommandRun RunKovraDevice(std::vector<std::string> arguments, const std::filesystem::path& scratch,
+                          const std::filesystem::path& outFile) {
   CommandRun run;
-  const pid_t child = StartKovraDevice(std::move(arguments), scratch);
+  const pid_t child = StartKovraDevice(std::move(arguments), scratch, outFile);
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
     run.exitStatus = WEXITSTATUS(status);
-  run.out = FileContents(scratch / "out.txt");
+  run.out = outFile.empty() ? FileContents(scratch / "out.txt") : std::string();
   run.err = FileContents(scratch / "err.txt");
   return run;
 }

@@ -15,11 +15,13 @@ struct CommandRun {
 };
 
 // Starts kovra-device with these arguments, its output going to out.txt and err.txt in
-// `scratch`; the child's id, or -1.
-pid_t StartKovraDevice(std::vector<std::string> arguments, const std::filesystem::path& scratch);
+// `scratch` (standard output to `outFile` instead, when given); the child's id, or -1.
+pid_t StartKovraDevice(std::vector<std::string> arguments, const std::filesystem::path& scratch,
+                       const std::filesystem::path& outFile = {});
 
 // Runs kovra-device to its end; its exit status (-1 when it did not exit) and output.
-CommandRun RunKovraDevice(std::vector<std::string> arguments, const std::filesystem::path& scratch);
+CommandRun RunKovraDevice(std::vector<std::string> arguments, const std::filesystem::path& scratch,
+                          const std::filesystem::path& outFile = {});
 
 std::string FileContents(const std::filesystem::path& file);
 

@@ -18,7 +18,8 @@ std::optional<std::filesystem::path> DefaultDeviceFor(const char* subcommand) {
 }
 
 int RunCreate(std::span<char* const> arguments) {
-  if (arguments.size() > 1)
+  // An empty name would make the current folder a device.
+  if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0][0] == '\0'))
     return kWrongArguments;
   const std::optional<std::filesystem::path> folder =
       arguments.empty() ? DefaultDeviceFor("create") : std::filesystem::path(arguments[0]);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/device_folder_check.h"
 #include "platform/host/host_device.h"
 #include "platform/host/user_manual.h"
 #include "platform/messaging/demo_messages.h"
@@ -29,12 +30,6 @@ bool IsEmptyOrMissing(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, error) && std::filesystem::is_empty(folder, error);
 }
 
-bool IsDevice(const std::filesystem::path& folder) {
-  std::error_code ignored;
-  return std::filesystem::is_directory(folder / "fs", ignored) ||
-         std::filesystem::is_regular_file(folder / "device.toml", ignored);
-}
-
 }  // namespace
 
 int RunDemo(std::span<char* const> arguments) {
@@ -51,6 +46,8 @@ int RunDemo(std::span<char* const> arguments) {
                   << '\n';
         return 2;
       }
+    } else if (argument.empty()) {
+      return kWrongArguments;  // not the device of the programs, which leaving DIR out names
     } else if (folder.empty() && !argument.starts_with("-")) {
       folder = argument;
     } else {
@@ -67,7 +64,7 @@ int RunDemo(std::span<char* const> arguments) {
   if (IsEmptyOrMissing(folder)) {
     if (!CreateDeviceWithManual(folder, std::cerr))
       return 1;
-  } else if (!IsDevice(folder)) {
+  } else if (!IsDeviceFolder(folder)) {
     std::cerr << "kovra-device demo: " << folder.string()
               << " is neither empty nor a device folder\n";
     return 1;

@@ -10,11 +10,13 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/device/device_toml.h"
 #include "platform/host/default_device.h"
+#include "platform/host/device_folder_check.h"
+#include "platform/host/user_manual.h"
 #include "platform/sqlite/shared_writing.h"
 #include "tools/kovra-device/subcommand.h"
 #include "tools/kovra-device/unit_report.h"
+#include "tools/sync/device_sync.h"
 #include "tools/sync/source_walk.h"
 #include "tools/sync/unit_import.h"
 
@@ -33,8 +35,12 @@ void ImportSource(const fs::path& device, const fs::path& source,
     return;
   }
   const sync::SourceWalk walk = sync::WalkSource(source);
-  for (const std::string& note : walk.notes)
-    report.Note(note);
+  for (const std::string& note : walk.notes) {
+    if (sync::IsListingFailure(note))
+      report.Error(note);
+    else
+      report.Note(note);
+  }
   if (walk.units.empty()) {
     report.Error(source.string() +
                  (fs::is_directory(source, ec) ? ": holds nothing kovra-device imports "
@@ -56,8 +62,7 @@ void ImportSource(const fs::path& device, const fs::path& source,
 // A folder with a device's settings, file system or stores; never taken as a source.
 bool LooksLikeDevice(const fs::path& folder) {
   std::error_code ec;
-  return fs::exists(folder / kDeviceSettingsFile, ec) || fs::is_directory(folder / "fs", ec) ||
-         fs::is_directory(folder / "stores", ec);
+  return IsDeviceFolder(folder) || fs::is_directory(folder / "stores", ec);
 }
 
 }  // namespace
@@ -70,6 +75,8 @@ int RunImport(std::span<char* const> arguments) {
       if (++i == arguments.size() || arguments[i][0] == '\0')
         return kWrongArguments;
       options.mailStore = arguments[i];
+    } else if (arguments[i][0] == '\0') {
+      return kWrongArguments;  // names no file, and as DIR would make the current folder a device
     } else {
       paths.emplace_back(arguments[i]);
     }
@@ -77,10 +84,12 @@ int RunImport(std::span<char* const> arguments) {
   if (paths.empty())
     return kWrongArguments;
   // DIR may be left out: when the first argument is no device folder, every argument is a
-  // source and the device is the one the programs open when none is named.
+  // source and the device is the one the programs open when none is named. An empty folder
+  // named first, before sources, is the device, made there.
   std::error_code ec;
   fs::path device;
-  const bool deviceNamed = LooksLikeDevice(paths.front());
+  const bool makeDevice = paths.size() >= 2 && IsEmptyFolder(paths.front());
+  const bool deviceNamed = makeDevice || LooksLikeDevice(paths.front());
   if (deviceNamed && paths.size() < 2)
     return kWrongArguments;  // a device and no source
   if (deviceNamed || (paths.size() >= 2 && !fs::exists(paths.front(), ec))) {
@@ -96,6 +105,8 @@ int RunImport(std::span<char* const> arguments) {
     std::cerr << device.string() << ": no device folder (kovra-device create makes one)\n";
     return 1;
   }
+  if (makeDevice && !CreateDeviceWithManual(device, std::cerr))
+    return 1;
   UnitReport report;
   // A search beside the import reads the stores as they were at its last commit, at once.
   sqlite::SharedWriting sharing;

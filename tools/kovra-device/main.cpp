@@ -4,6 +4,7 @@
 #include <iostream>
 #include <span>
 
+#include "platform/host/standard_output.h"
 #include "tools/kovra-device/subcommand.h"
 
 namespace kovra::tool {
@@ -41,12 +42,7 @@ int UsageError(const Subcommand& subcommand) {
   return 2;
 }
 
-}  // namespace
-}  // namespace kovra::tool
-
-int main(int argc, char** argv) {
-  using namespace kovra::tool;
-  const std::span<char* const> arguments(argv, static_cast<std::size_t>(argc));
+int Run(std::span<char* const> arguments) {
   if (arguments.size() < 2 || std::strcmp(arguments[1], "--help") == 0 ||
       std::strcmp(arguments[1], "help") == 0) {
     PrintUsage(arguments.size() < 2 ? std::cerr : std::cout);
@@ -61,4 +57,18 @@ int main(int argc, char** argv) {
   std::cerr << "kovra-device: no subcommand " << arguments[1] << "\n\n";
   PrintUsage(std::cerr);
   return 2;
+}
+
+}  // namespace
+}  // namespace kovra::tool
+
+int main(int argc, char** argv) {
+  const int code = kovra::tool::Run(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+  // A report that did not reach its file (a full disk, a closed pipe) is a failure: a timer or
+  // a script would otherwise take the run for one without fault.
+  if (const int error = kovra::FinishStandardOutput(); error != 0) {
+    std::cerr << "kovra-device: cannot write to standard output: " << std::strerror(error) << '\n';
+    return code == 0 ? 1 : code;
+  }
+  return code;
 }

@@ -27,6 +27,9 @@ class ReportingObserver : public sync::SyncObserver {
     report_.Error(source.written + ": not synced: " + why);
   }
   void SourceNote(const SyncSource&, const std::string& note) override { report_.Note(note); }
+  void SourceProblem(const SyncSource&, const std::string& problem) override {
+    report_.Error(problem);
+  }
   void FilesChecked(std::size_t count) override { report_.progress().AddFiles(count); }
   void UnitStarted(const fs::path&, std::uint64_t bytes) override {
     report_.progress().BeginUnit(bytes);
@@ -43,7 +46,7 @@ class ReportingObserver : public sync::SyncObserver {
 }  // namespace
 
 int RunSync(std::span<char* const> arguments) {
-  if (arguments.size() > 1)
+  if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0][0] == '\0'))
     return kWrongArguments;
   std::optional<fs::path> named;
   if (!arguments.empty())
@@ -78,10 +81,12 @@ int RunSync(std::span<char* const> arguments) {
   std::cout << "Synced " << import::Counted(config.sources.size() - totals.sourcesFailed, "source")
             << ": " << import::Counted(totals.filesRead, "file") << " read, "
             << import::Counted(totals.filesUnchanged, "unchanged file") << " skipped";
-  if (totals.sourcesFailed > 0)
-    std::cout << "; " << import::Counted(totals.sourcesFailed, "source") << " not synced";
+  // A [[source]] refused with the settings is one not synced, as a missing source is.
+  const std::size_t notSynced = totals.sourcesFailed + config.sourcesRefused;
+  if (notSynced > 0)
+    std::cout << "; " << import::Counted(notSynced, "source") << " not synced";
   std::cout << '\n';
-  return report.anythingLeftOut() ? 1 : 0;
+  return report.anythingLeftOut() || config.sourcesRefused > 0 ? 1 : 0;
 }
 
 }  // namespace kovra::tool

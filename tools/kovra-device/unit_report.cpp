@@ -1,5 +1,7 @@
 #include "tools/kovra-device/unit_report.h"
 
+#include "platform/host/standard_output.h"
+
 namespace kovra::tool {
 
 UnitReport::UnitReport() : progress_(std::cerr, ErrorIsTerminal()) {}
@@ -16,11 +18,13 @@ void UnitReport::Result(const std::filesystem::path& unit, const import::ImportR
   for (const std::string& note : result.notes)
     std::cout << "  " << note << '\n';
   std::cout.flush();
+  NoteStandardOutputFailure();
 }
 
 void UnitReport::Note(const std::string& line) {
   progress_.Clear();
   std::cout << "  " << line << '\n' << std::flush;
+  NoteStandardOutputFailure();
 }
 
 void UnitReport::Error(const std::string& line) {

@@ -44,8 +44,9 @@ class SourceSync {
     }
     const SourceWalk walk = WalkSource(path);
     for (const std::string& note : walk.notes)
-      observer_.SourceNote(source_, note);
-    if (walk.units.empty() && fs::is_regular_file(status)) {
+      Tell(note);
+    // A FIFO, a socket or a device is nobody's export, and reading one could block the sync.
+    if (walk.units.empty() && !fs::is_directory(status)) {
       Fail("not a kind kovra-device imports");
       return;
     }
@@ -61,6 +62,15 @@ class SourceSync {
   void Fail(const std::string& why) {
     ++totals_.sourcesFailed;
     observer_.SourceFailed(source_, why);
+  }
+
+  void Tell(const std::string& line) {
+    if (!IsListingFailure(line)) {
+      observer_.SourceNote(source_, line);
+      return;
+    }
+    ++totals_.problems;
+    observer_.SourceProblem(source_, line);
   }
 
   // True when the file is new or changed; its stamp then goes to `changed`.
@@ -129,7 +139,7 @@ class SourceSync {
   void SyncMaildir(const fs::path& maildir) {
     MaildirScan scan = ScanMaildir(maildir, state_);
     for (const import::FileProblem& problem : scan.problems)
-      observer_.SourceNote(source_, problem.file.string() + ": " + problem.reason);
+      Tell(problem.file.string() + ": " + problem.reason);
     observer_.FilesChecked(scan.unchanged + scan.changed.size());
     totals_.filesUnchanged += scan.unchanged;
     totals_.foldersNotListed += static_cast<std::size_t>(std::count_if(
@@ -169,6 +179,10 @@ class SourceSync {
 };
 
 }  // namespace
+
+bool IsListingFailure(std::string_view line) {
+  return line.find(": cannot be listed") != std::string_view::npos;
+}
 
 bool SyncDevice(const fs::path& device, const std::vector<SyncSource>& sources,
                 SyncObserver& observer, SyncTotals& totals, std::string& error) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/device/device_config.h"
@@ -20,8 +21,11 @@ class SyncObserver {
   virtual ~SyncObserver() = default;
   // A source that is missing or cannot be read; the others still sync.
   virtual void SourceFailed(const SyncSource& source, const std::string& why) = 0;
-  // Something of a source worth a line: a link passed over, a folder that cannot be listed.
+  // Something of a source worth a line: a link passed over.
   virtual void SourceNote(const SyncSource& source, const std::string& note) = 0;
+  // Something of a source that could not be read: a folder that cannot be listed. The rest of
+  // the source still syncs; the run has failed.
+  virtual void SourceProblem(const SyncSource& source, const std::string& problem) = 0;
   // Files were looked at, changed or not.
   virtual void FilesChecked(std::size_t count) = 0;
   // The files of a unit (a file, or the changed files of a Maildir) about to be read.
@@ -32,6 +36,7 @@ class SyncObserver {
 
 struct SyncTotals {
   std::size_t sourcesFailed = 0;
+  std::size_t problems = 0;  // told to SourceProblem
   std::size_t unitsImported = 0;
   std::size_t unitsRefused = 0;
   std::size_t filesRead = 0;
@@ -40,6 +45,10 @@ struct SyncTotals {
   std::size_t foldersNotListed = 0;
   import::ImportCounts items;
 };
+
+// Whether a line of the source walk or of a Maildir's listing tells of a folder that could not be
+// listed, whose files were then never looked at.
+bool IsListingFailure(std::string_view line);
 
 // Syncs the sources in order. False, with the reason, only when the device's record of synced
 // files cannot be opened; every other failure is told to the observer and counted.

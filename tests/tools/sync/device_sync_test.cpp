@@ -31,6 +31,9 @@ class RecordingObserver : public SyncObserver {
     failed.emplace_back(source.written, why);
   }
   void SourceNote(const SyncSource&, const std::string& note) override { notes.push_back(note); }
+  void SourceProblem(const SyncSource&, const std::string& problem) override {
+    problems.push_back(problem);
+  }
   void FilesChecked(std::size_t count) override { checked += count; }
   void UnitStarted(const fs::path&, std::uint64_t) override {}
   void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
@@ -39,6 +42,7 @@ class RecordingObserver : public SyncObserver {
 
   std::vector<std::pair<std::string, std::string>> failed;
   std::vector<std::string> notes;
+  std::vector<std::string> problems;
   std::vector<std::pair<fs::path, import::ImportResult>> done;
   std::size_t checked = 0;
 };
