@@ -87,6 +87,10 @@ std::vector<std::filesystem::path> SharedWriting::End() {
   std::vector<std::filesystem::path> leftInWriteAheadMode;
   for (SharedStore& store : stores_) {
     ConnectionHandle keeper = store.keeper ? std::move(store.keeper) : OpenKeeper(store.file);
+    // The log is folded into the store first beside the searches, so that the switch itself,
+    // which keeps them out, has next to nothing left to copy.
+    if (keeper)
+      sqlite3_wal_checkpoint_v2(keeper.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     std::string ignored;
     if (!keeper || !SetJournalMode(keeper.get(), "delete", kReturnWaitMilliseconds, ignored))
       leftInWriteAheadMode.push_back(store.file);

@@ -52,7 +52,8 @@ inline constexpr int kReturnWaitMilliseconds = 2000;
 // write-ahead mode for the rest of the run, waiting for a search that reads it in the rollback
 // journal at most kWriterWaitMilliseconds, without keeping later searches from starting
 // meanwhile. Does nothing without a SharedWriting alive. False, with the reason, when it
-// cannot; the writer then writes in the rollback journal, as it would outside a run.
+// cannot; the writer then refuses the store, as its first commit in the rollback journal would
+// have had to wait for the same search.
 bool ShareWithSearches(sqlite3* db, std::string& error);
 
 }  // namespace kovra::sqlite
