@@ -85,6 +85,8 @@ int RunSync(std::span<char* const> arguments) {
   const std::size_t notSynced = totals.sourcesFailed + config.sourcesRefused;
   if (notSynced > 0)
     std::cout << "; " << import::Counted(notSynced, "source") << " not synced";
+  if (totals.problems > 0)
+    std::cout << "; " << import::Counted(totals.problems, "folder") << " could not be listed";
   std::cout << '\n';
   return report.anythingLeftOut() || config.sourcesRefused > 0 ? 1 : 0;
 }

@@ -144,6 +144,9 @@ TEST_F(KovraDeviceCommandTest, AFolderOfASourceThatCannotBeListedFailsTheRun) {
     EXPECT_TRUE(Contains(*said, (src / "Maildir" / "cur").string() + ": cannot be listed"))
         << *said;
     EXPECT_TRUE(Contains(*said, "b.eml: 1 message imported")) << *said;
+    if (arguments[0] == "sync") {
+      EXPECT_TRUE(Contains(*said, "; 2 folders could not be listed\n")) << *said;
+    }
   }
 }
 

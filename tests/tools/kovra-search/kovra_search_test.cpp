@@ -239,6 +239,19 @@ TEST_F(KovraSearchTest, NamesAStoreAnotherProgramHolds) {
                          " is busy (another program holds it); its items were not searched\n");
 }
 
+// Regression: a store that was there but could not be read gave no rows and no word.
+TEST_F(KovraSearchTest, NamesAStoreItCannotRead) {
+  const std::filesystem::path store = device_.storesFolder() / "calllog.db";
+  std::filesystem::create_directories(store.parent_path());
+  std::ofstream(store) << "not a database, but a note that landed in the stores folder";
+
+  const Finished run = Run({"Phone Call", "Ann"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kovra-search: " + store.string() +
+                         " cannot be read (file is not a database); its items were not searched\n");
+}
+
 TEST_F(KovraSearchTest, PrintsNamesThatAreNotUtf8WithTheirOwnBytes) {
   device_.WriteHostFile("caf\xe9.doc", "");
   EXPECT_EQ(Run({"File Name", "caf"}).out.substr(0, 9), "caf\xe9.doc\t");
