@@ -142,9 +142,11 @@ ImportResult ImportMail(const fs::path& device, const MessagingImportOptions& op
   if (!batch.Commit(error))
     return StoreWriteRefusal("the message store", error);
   ImportResult result = Taken("message", batch.Counts());
-  result.counts.skipped = problems.size();
   for (const FileProblem& problem : problems) {
     result.notes.push_back(problem.file.string() + ": " + problem.reason);
+    if (!problem.skipped)
+      continue;
+    ++result.counts.skipped;
     if (skippedFiles != nullptr)
       skippedFiles->push_back(problem.file);
   }
@@ -215,11 +217,15 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   if (fs::is_directory(source, ec)) {
     if (IsMaildir(source))
       return MessagingSource::kMaildir;
-    return IsMboxBundle(source) ? MessagingSource::kMbox : MessagingSource::kNone;
+    if (IsMboxBundle(source))
+      return MessagingSource::kMbox;
+    return IsMhFolder(source) ? MessagingSource::kMhFolder : MessagingSource::kNone;
   }
   const std::string extension = LowerExtension(source);
   if (extension == ".eml")
     return MessagingSource::kMessageFile;
+  if (extension == ".emlx")
+    return MessagingSource::kAppleMessageFile;
   if (extension == ".xml")
     return MessagingSource::kPhoneBackup;
   if (extension == ".mbox" || extension == ".mbx")
@@ -227,6 +233,10 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   // Mail programs keep their mbox folders in files named after the folder alone ("Sent").
   if (extension.empty() && LooksLikeMbox(source))
     return MessagingSource::kMbox;
+  // Maildir, MH and notmuch folders keep one message a file under any name ("1", "msg:2,S");
+  // programs keep files whose names start with a dot beside them (".DS_Store").
+  if (!source.filename().native().starts_with('.') && LooksLikeMessageFile(source))
+    return MessagingSource::kMessageFile;
   return MessagingSource::kNone;
 }
 
@@ -238,15 +248,29 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
     case MessagingSource::kMessageFile:
       return ImportMail(
           device, options,
-          [&](const MessageSink& sink, std::vector<FileProblem>&, std::string& error) {
-            return ReadMessageFile(source, MailFolder::kInbox, 0, sink, error);
+          [&](const MessageSink& sink, std::vector<FileProblem>& notes, std::string& error) {
+            return ReadMessageFile(source, MailFolder::kInbox, 0, sink, error, &notes);
+          });
+    case MessagingSource::kAppleMessageFile:
+      return ImportMail(
+          device, options,
+          [&](const MessageSink& sink, std::vector<FileProblem>& notes, std::string& error) {
+            return ReadEmlxFile(source, sink, error, &notes);
           });
     case MessagingSource::kMbox: {
       std::error_code ec;
       const fs::path file = fs::is_directory(source, ec) ? source / "mbox" : source;
       return ImportMail(device, options,
-                        [&](const MessageSink& sink, std::vector<FileProblem>&,
-                            std::string& error) { return ReadMboxFile(file, sink, error); });
+                        [&](const MessageSink& sink, std::vector<FileProblem>& problems,
+                            std::string& error) { return ReadMboxFile(file, sink, problems, error); });
+    }
+    case MessagingSource::kMhFolder: {
+      std::vector<FileProblem> listing;
+      const std::vector<MaildirMessage> messages = ListMhFolder(source, listing);
+      ImportResult result = ImportMaildirMessages(device, messages, options);
+      for (const FileProblem& problem : listing)
+        result.notes.push_back(problem.file.string() + ": " + problem.reason);
+      return result;
     }
     case MessagingSource::kMaildir: {
       std::vector<FileProblem> listing;
@@ -259,7 +283,8 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
     case MessagingSource::kNone:
       break;
   }
-  return ImportResult::Refused("not an e-mail file, an mbox, a Maildir or a phone backup");
+  return ImportResult::Refused(
+      "not an e-mail file, an mbox, a Maildir or MH folder or a phone backup");
 }
 
 ImportResult ImportMaildirMessages(const fs::path& device,
