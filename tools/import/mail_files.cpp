@@ -36,9 +36,9 @@ class LibraryMessages {
  public:
   LibraryMessages() {
     for (std::size_t i = 0; i < std::size(kDomains); ++i) {
-      handlers_[i] = g_log_set_handler(kDomains[i],
-                                       static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR),
-                                       &LibraryMessages::Keep, this);
+      handlers_[i] = g_log_set_handler(
+          kDomains[i], static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR),
+          &LibraryMessages::Keep, this);
     }
   }
   ~LibraryMessages() {
@@ -298,8 +298,8 @@ bool ReadFileRange(int fd, std::int64_t begin, std::int64_t end, std::string& ou
     return false;
   out.resize(static_cast<std::size_t>(end - begin));
   for (std::size_t done = 0; done < out.size();) {
-    const ssize_t got = pread(fd, out.data() + done, out.size() - done,
-                              begin + static_cast<std::int64_t>(done));
+    const ssize_t got =
+        pread(fd, out.data() + done, out.size() - done, begin + static_cast<std::int64_t>(done));
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
@@ -513,8 +513,7 @@ bool IsMboxBundle(const std::filesystem::path& folder) {
 }
 
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
-                     const MessageSink& sink, std::string& error,
-                     std::vector<FileProblem>* notes) {
+                     const MessageSink& sink, std::string& error, std::vector<FileProblem>* notes) {
   std::string raw;
   if (!ReadWholeFile(file, raw, error))
     return false;
@@ -636,10 +635,20 @@ bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, st
   return true;
 }
 
-bool LooksLikeMbox(const std::filesystem::path& file) {
+bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows) {
   std::ifstream in(file, std::ios::binary);
   char start[5] = {};
-  return in.read(start, sizeof start) && std::memcmp(start, "From ", sizeof start) == 0;
+  if (!in.read(start, sizeof start) || std::memcmp(start, "From ", sizeof start) != 0)
+    return false;
+  if (!headerFollows)
+    return true;
+  char next[1024] = {};
+  in.ignore(1 << 12, '\n').getline(next, sizeof next);
+  const std::string_view line(next);
+  const std::size_t colon = line.find(':');
+  return colon != std::string::npos && colon > 0 &&
+         std::none_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                      [](char c) { return c <= ' ' || c >= 0x7F; });
 }
 
 bool LooksLikeMessageFile(const std::filesystem::path& file) {
@@ -858,9 +867,8 @@ namespace {
 std::uint64_t MhNumber(std::string_view name) {
   std::uint64_t number = 0;
   const auto [end, status] = std::from_chars(name.data(), name.data() + name.size(), number);
-  return status == std::errc() && end == name.data() + name.size() && name.front() != '0'
-             ? number
-             : 0;
+  return status == std::errc() && end == name.data() + name.size() && name.front() != '0' ? number
+                                                                                          : 0;
 }
 
 // The numbers of the "unseen" sequence of an MH folder's ".mh_sequences" ("unseen: 1-3 7"); none

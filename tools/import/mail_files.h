@@ -96,8 +96,9 @@ void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const Mess
 void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
                  std::vector<FileProblem>& problems);
 
-// True when the file begins with the "From " line of an mbox.
-bool LooksLikeMbox(const std::filesystem::path& file);
+// True when the file begins with the "From " line of an mbox; with `headerFollows`, only when
+// a header line follows it too.
+bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows = false);
 
 // True when the file begins with the header block of an e-mail message (header lines alone up
 // to a blank line, among them one that every delivered message has: From, Date, Message-ID,

@@ -18,9 +18,13 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 // Content-Length's digits.
 constexpr std::size_t kLineHead = 1024;
 
-bool IsFromLine(std::string_view head) { return head.starts_with("From "); }
+bool IsFromLine(std::string_view head) {
+  return head.starts_with("From ");
+}
 
-bool IsBlankLine(std::string_view head) { return head == "\n" || head == "\r\n"; }
+bool IsBlankLine(std::string_view head) {
+  return head == "\n" || head == "\r\n";
+}
 
 // "Name:" with a name of printable characters; some writers put blanks before the colon.
 bool IsHeaderLine(std::string_view head) {

@@ -16,10 +16,10 @@
 namespace kovra::import {
 
 struct MboxSpan {
-  int number = 0;      // 1 for the file's first message
-  std::string marker;  // its "From " line, without the line end (at most 1 KiB of it)
-  std::int64_t begin = 0;  // the first byte after the "From " line
-  std::int64_t end = 0;    // the next message's "From " line, or the end of the file
+  int number = 0;               // 1 for the file's first message
+  std::string marker;           // its "From " line, without the line end (at most 1 KiB of it)
+  std::int64_t begin = 0;       // the first byte after the "From " line
+  std::int64_t end = 0;         // the next message's "From " line, or the end of the file
   bool framedByLength = false;  // ends where its Content-Length says, with no separator line
   bool headerTooLarge = false;  // its header block holds more than kLargestMboxHeaderBlock
 };

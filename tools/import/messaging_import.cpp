@@ -233,6 +233,9 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   // Mail programs keep their mbox folders in files named after the folder alone ("Sent").
   if (extension.empty() && LooksLikeMbox(source))
     return MessagingSource::kMbox;
+  // Under another name ("patch.txt:2,S"), only with a message's header after its "From " line.
+  if (LooksLikeMbox(source, true))
+    return MessagingSource::kMbox;
   // Maildir, MH and notmuch folders keep one message a file under any name ("1", "msg:2,S");
   // programs keep files whose names start with a dot beside them (".DS_Store").
   if (!source.filename().native().starts_with('.') && LooksLikeMessageFile(source))
@@ -260,9 +263,11 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
     case MessagingSource::kMbox: {
       std::error_code ec;
       const fs::path file = fs::is_directory(source, ec) ? source / "mbox" : source;
-      return ImportMail(device, options,
-                        [&](const MessageSink& sink, std::vector<FileProblem>& problems,
-                            std::string& error) { return ReadMboxFile(file, sink, problems, error); });
+      return ImportMail(
+          device, options,
+          [&](const MessageSink& sink, std::vector<FileProblem>& problems, std::string& error) {
+            return ReadMboxFile(file, sink, problems, error);
+          });
     }
     case MessagingSource::kMhFolder: {
       std::vector<FileProblem> listing;

@@ -1,8 +1,8 @@
 #pragma once
 // Imports the mail and phone data people already keep into a device's message store and
 // call log: e-mail as message files (.eml, .emlx), mbox files, Maildir and MH folders, text
-// messages and calls as Android backup XML. Each source is written in one transaction: a source that does not read
-// whole adds nothing.
+// messages and calls as Android backup XML. Each source is written in one transaction: a source
+// that does not read whole adds nothing.
 
 #include <cstddef>
 #include <filesystem>

@@ -38,7 +38,9 @@ bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
 
 // Mail programs nest mailboxes inside mailboxes: an Apple Mail bundle in a bundle
 // ("Archive.mbox/2013.mbox/"), an MH folder in a folder. A Maildir lists its own.
-bool HoldsMoreMailboxes(const ImportUnit& unit) { return unit.kind == UnitKind::kMessaging; }
+bool HoldsMoreMailboxes(const ImportUnit& unit) {
+  return unit.kind == UnitKind::kMessaging;
+}
 
 bool FileUnit(const fs::path& file, ImportUnit& unit) {
   if (import::PimSourceOf(file) != import::PimSource::kNone) {

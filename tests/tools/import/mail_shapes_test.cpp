@@ -81,7 +81,8 @@ TEST_F(MailShapesTest, MboxIsFramedByItsFromLinesAndABadMessageCostsOnlyItself) 
   };
   const Case cases[] = {
       {"a Content-Length longer than the body is stale",
-       Mbox({"From: a@x\nSubject: one\nContent-Length: 1879\n\nten bytes\n", Message("two", "x\n")}),
+       Mbox(
+           {"From: a@x\nSubject: one\nContent-Length: 1879\n\nten bytes\n", Message("two", "x\n")}),
        {"one", "two"},
        {},
        ""},
@@ -273,9 +274,13 @@ TEST_F(MailShapesTest, MhFolderGivesItsNumberedMessagesWithTheirSeenState) {
     std::vector<std::uint32_t> flags;
   };
   const Case cases[] = {
-      {"by number, the unseen ones unread", inbox, {"one", "two", "ten"},
+      {"by number, the unseen ones unread",
+       inbox,
+       {"one", "two", "ten"},
        {kMessageFlagRead, 0, kMessageFlagRead}},
-      {"without .mh_sequences, known by its numbered messages", drafts, {"draft"},
+      {"without .mh_sequences, known by its numbered messages",
+       drafts,
+       {"draft"},
        {kMessageFlagUnsent}},
   };
   for (const Case& c : cases) {
@@ -318,8 +323,9 @@ TEST_F(MailShapesTest, AppleMailMessageFileIsItsCountedBytesWithItsFlags) {
        emlx(size, 0x1 | (1 << 10)), MailFolder::kInbox, kMessageFlagRead, nullptr},
       {"a draft in the Drafts mailbox", "Drafts.mbox/Messages/2.emlx", emlx(size, 0x40),
        MailFolder::kDrafts, kMessageFlagUnsent, nullptr},
-      {"a partial message: attachments kept beside it", "Sent Messages.mbox/Messages/3.partial.emlx",
-       emlx(size + "   ", 0), MailFolder::kSentItems, 0, nullptr},
+      {"a partial message: attachments kept beside it",
+       "Sent Messages.mbox/Messages/3.partial.emlx", emlx(size + "   ", 0), MailFolder::kSentItems,
+       0, nullptr},
       {"a count longer than the file", "INBOX.mbox/Messages/4.emlx", size + "0\n" + message,
        MailFolder::kInbox, 0, "cut: its first line gives"},
       {"no count", "INBOX.mbox/Messages/5.emlx", message, MailFolder::kInbox, 0,
@@ -331,8 +337,8 @@ TEST_F(MailShapesTest, AppleMailMessageFileIsItsCountedBytesWithItsFlags) {
     WriteSample(file, c.bytes);
     std::vector<ImportedMessage> messages;
     std::string error;
-    const bool read =
-        ReadEmlxFile(file, [&](ImportedMessage&& m) { messages.push_back(std::move(m)); }, error);
+    const bool read = ReadEmlxFile(
+        file, [&](ImportedMessage&& m) { messages.push_back(std::move(m)); }, error);
     if (c.refusal != nullptr) {
       EXPECT_FALSE(read);
       EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
