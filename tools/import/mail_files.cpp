@@ -849,8 +849,12 @@ void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const Mess
                          std::vector<FileProblem>& problems) {
   for (const MaildirMessage& message : messages) {
     std::string error;
-    if (!CheckMaildirSize(message.file, error) ||
-        !ReadMessageFile(message.file, message.folder, message.flags, sink, error, &problems)) {
+    const bool read = AsciiLower(message.file.extension().string()) == ".emlx"
+                          ? ReadEmlxFile(message.file, sink, error, &problems)
+                          : CheckMaildirSize(message.file, error) &&
+                                ReadMessageFile(message.file, message.folder, message.flags, sink,
+                                                error, &problems);
+    if (!read) {
       problems.push_back({message.file, error});
     }
   }
@@ -952,6 +956,57 @@ std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
   }
   if (!error.empty())
     problems.push_back({folder, "cannot be listed: " + error, false});
+  return messages;
+}
+
+namespace {
+
+bool IsMboxNamed(const std::filesystem::path& folder) {
+  return AsciiLower((folder.has_filename() ? folder : folder.parent_path()).extension().string()) ==
+         ".mbox";
+}
+
+// The .emlx files below `folder`, not those of the mailboxes nested in it.
+void AddAppleMessages(const std::filesystem::path& folder, int depth,
+                      std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
+  std::string error;
+  for (auto& file : SortedEntries(folder, false, nullptr, error)) {
+    if (!IsHiddenName(file) && AsciiLower(file.extension().string()) == ".emlx")
+      messages.push_back({std::move(file), MailFolder::kInbox, 0});
+  }
+  for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
+    if (!IsMboxNamed(sub) && depth < kDeepestMaildir)
+      AddAppleMessages(sub, depth + 1, messages, problems);
+  }
+  if (!error.empty())
+    problems.push_back({folder, "cannot be listed: " + error, false});
+}
+
+// True when a "Messages" folder lies below `folder`, outside the mailboxes nested in it.
+bool HoldsAppleMessages(const std::filesystem::path& folder, int depth) {
+  std::string error;
+  for (const auto& sub : SortedEntries(folder, true, nullptr, error)) {
+    if (sub.filename() == "Messages")
+      return true;
+    if (!IsMboxNamed(sub) && depth < 4 && HoldsAppleMessages(sub, depth + 1))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsAppleMailbox(const std::filesystem::path& folder) {
+  std::error_code ec;
+  return IsMboxNamed(folder) &&
+         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)) &&
+         !std::filesystem::exists(folder / "mbox", ec) && HoldsAppleMessages(folder, 0);
+}
+
+std::vector<MaildirMessage> ListAppleMailbox(const std::filesystem::path& folder,
+                                             std::vector<FileProblem>& problems) {
+  std::vector<MaildirMessage> messages;
+  AddAppleMessages(folder, 0, messages, problems);
   return messages;
 }
 

@@ -87,14 +87,23 @@ std::uint32_t MaildirFlags(std::string_view name, bool inNew, MailFolder folder)
 std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
                                         std::vector<FileProblem>& problems);
 
-// Reads the listed message files; one that does not parse is left out and listed in
-// `problems`, the others are read.
+// Reads the listed message files (.emlx files as Apple Mail writes them); one that does not
+// parse is left out and listed in `problems`, the others are read.
 void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const MessageSink& sink,
                          std::vector<FileProblem>& problems);
 
 // ListMaildir, then ReadMaildirMessages.
 void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
                  std::vector<FileProblem>& problems);
+
+// True when the folder is a mailbox of Apple Mail's own store: "NAME.mbox" without an "mbox"
+// file, its messages in .emlx files in "Messages" folders below it.
+bool IsAppleMailbox(const std::filesystem::path& folder);
+
+// The .emlx files of an Apple Mail mailbox by path, those of the mailboxes nested in it
+// ("Work.mbox/Projects.mbox") left to them.
+std::vector<MaildirMessage> ListAppleMailbox(const std::filesystem::path& folder,
+                                             std::vector<FileProblem>& problems);
 
 // True when the file begins with the "From " line of an mbox; with `headerFollows`, only when
 // a header line follows it too.

@@ -219,6 +219,8 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
       return MessagingSource::kMaildir;
     if (IsMboxBundle(source))
       return MessagingSource::kMbox;
+    if (IsAppleMailbox(source))
+      return MessagingSource::kAppleMailbox;
     return IsMhFolder(source) ? MessagingSource::kMhFolder : MessagingSource::kNone;
   }
   const std::string extension = LowerExtension(source);
@@ -245,7 +247,8 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
 
 ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
                                    const MessagingImportOptions& options) {
-  switch (MessagingSourceOf(source)) {
+  const MessagingSource kind = MessagingSourceOf(source);
+  switch (kind) {
     case MessagingSource::kPhoneBackup:
       return ImportPhoneBackup(device, source, options.itemTaken);
     case MessagingSource::kMessageFile:
@@ -269,9 +272,12 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
             return ReadMboxFile(file, sink, problems, error);
           });
     }
-    case MessagingSource::kMhFolder: {
+    case MessagingSource::kMhFolder:
+    case MessagingSource::kAppleMailbox: {
       std::vector<FileProblem> listing;
-      const std::vector<MaildirMessage> messages = ListMhFolder(source, listing);
+      const std::vector<MaildirMessage> messages = kind == MessagingSource::kMhFolder
+                                                       ? ListMhFolder(source, listing)
+                                                       : ListAppleMailbox(source, listing);
       ImportResult result = ImportMaildirMessages(device, messages, options);
       for (const FileProblem& problem : listing)
         result.notes.push_back(problem.file.string() + ": " + problem.reason);

@@ -19,6 +19,7 @@ enum class MessagingSource {
   kNone,
   kMessageFile,
   kAppleMessageFile,
+  kAppleMailbox,
   kMbox,
   kMaildir,
   kMhFolder,

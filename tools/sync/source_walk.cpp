@@ -29,14 +29,15 @@ bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
     unit = {UnitKind::kMaildir, folder};
     return true;
   }
-  if (import::IsMboxBundle(folder) || import::IsMhFolder(folder)) {
+  if (import::IsMboxBundle(folder) || import::IsAppleMailbox(folder) ||
+      import::IsMhFolder(folder)) {
     unit = {UnitKind::kMessaging, folder};
     return true;
   }
   return false;
 }
 
-// Mail programs nest mailboxes inside mailboxes: an Apple Mail bundle in a bundle
+// Mail programs nest mailboxes inside mailboxes: an Apple Mail bundle or mailbox in another
 // ("Archive.mbox/2013.mbox/"), an MH folder in a folder. A Maildir lists its own.
 bool HoldsMoreMailboxes(const ImportUnit& unit) {
   return unit.kind == UnitKind::kMessaging;
@@ -54,7 +55,8 @@ bool FileUnit(const fs::path& file, ImportUnit& unit) {
   return false;
 }
 
-// Walks `folder`; with `foldersOnly`, only the folders in it, its files being a unit's own.
+// Walks `folder`; with `foldersOnly` (inside a unit), only the folders in it and below, the
+// files being the unit's own.
 void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk, bool foldersOnly = false) {
   std::vector<fs::directory_entry> entries;
   std::error_code ec;
@@ -78,7 +80,7 @@ void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk, bool folder
       if (isUnit)
         walk.units.push_back(std::move(unit));
       if (walkInside && depth < kDeepestFolder)
-        WalkFolder(path, depth + 1, walk, isUnit);
+        WalkFolder(path, depth + 1, walk, foldersOnly || isUnit);
       else if (walkInside)
         walk.notes.push_back(path.string() + ": nested too deep: passed over");
     } else if (foldersOnly) {

@@ -353,6 +353,27 @@ TEST_F(MailShapesTest, AppleMailMessageFileIsItsCountedBytesWithItsFlags) {
   }
 }
 
+TEST_F(MailShapesTest, AppleMailboxListsItsMessagesButNotThoseOfTheMailboxesInIt) {
+  const fs::path inbox = dir.path() / "V10" / "INBOX.mbox";
+  WriteSample(inbox / "A-1" / "Data" / "2" / "Messages" / "20.emlx", "1\nx");
+  WriteSample(inbox / "A-1" / "Data" / "Messages" / "3.partial.emlx", "1\nx");
+  WriteSample(inbox / "A-1" / "Data" / "Messages" / ".DS_Store", "x");
+  WriteSample(inbox / "A-1" / "Info.plist", "<plist/>");
+  WriteSample(inbox / "Work.mbox" / "Messages" / "9.emlx", "1\nx");
+  ASSERT_TRUE(IsAppleMailbox(inbox));
+  EXPECT_TRUE(IsAppleMailbox(inbox / "Work.mbox"));
+  EXPECT_FALSE(IsAppleMailbox(inbox / "A-1")) << "not named NAME.mbox";
+  WriteSample(dir.path() / "Export.mbox" / "mbox", "From a@b Mon Jan  1 09:00:00 2024\n");
+  EXPECT_FALSE(IsAppleMailbox(dir.path() / "Export.mbox")) << "an exported bundle";
+  std::vector<FileProblem> problems;
+  std::vector<fs::path> files;
+  for (const MaildirMessage& message : ListAppleMailbox(inbox, problems))
+    files.push_back(message.file);
+  EXPECT_EQ(files, (std::vector<fs::path>{inbox / "A-1" / "Data" / "2" / "Messages" / "20.emlx",
+                                          inbox / "A-1" / "Data" / "Messages" / "3.partial.emlx"}));
+  EXPECT_TRUE(problems.empty());
+}
+
 TEST(LooksLikeMessageFileTest, AHeaderBlockOfADeliveredMessageMakesAMessageFile) {
   struct Case {
     const char* why;

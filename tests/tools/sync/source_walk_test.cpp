@@ -102,18 +102,18 @@ TEST(SourceWalkTest, MailboxesNestedInMailboxesAndMessageFilesOfAnyNameGiveTheir
   WriteSample(root / "Mail" / "inbox" / "1", message);
   WriteSample(root / "Mail" / "inbox" / ".mh_sequences", "unseen: 1\n");
   WriteSample(root / "Mail" / "inbox" / "lists" / "1", message);
-  WriteSample(root / "Library" / "INBOX.mbox" / "Messages" / "7.emlx", "3\nabc");
-  WriteSample(root / "Library" / "INBOX.mbox" / "Messages" / ".DS_Store", "x");
+  // Apple Mail's own store: a mailbox's messages in Messages folders, a mailbox in a mailbox.
+  WriteSample(root / "Library" / "INBOX.mbox" / "A-1" / "Data" / "Messages" / "7.emlx", "3\nabc");
+  WriteSample(root / "Library" / "INBOX.mbox" / "Work.mbox" / "Messages" / "8.emlx", "3\nabc");
+  WriteSample(root / "Library" / ".DS_Store", "x");
   WriteSample(root / "notmuch" / "msg-1:2,S", message);
   WriteSample(root / "notmuch" / "notes.txt", "Note: not mail\n");
 
   const SourceWalk walk = WalkSource(root);
   const std::vector<fs::path> expected = {
-      root / "Archive.mbox",
-      root / "Archive.mbox" / "2013.mbox",
-      root / "Library" / "INBOX.mbox" / "Messages" / "7.emlx",
-      root / "Mail" / "inbox",
-      root / "Mail" / "inbox" / "lists",
+      root / "Archive.mbox",           root / "Archive.mbox" / "2013.mbox",
+      root / "Library" / "INBOX.mbox", root / "Library" / "INBOX.mbox" / "Work.mbox",
+      root / "Mail" / "inbox",         root / "Mail" / "inbox" / "lists",
       root / "notmuch" / "msg-1:2,S",
   };
   std::vector<fs::path> units;
