@@ -907,15 +907,11 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> UnseenRanges(
 
 // The numbered files of a folder in number order.
 std::vector<std::pair<std::uint64_t, std::filesystem::path>> NumberedFiles(
-    const std::filesystem::path& folder, std::string& error, std::size_t& others) {
+    const std::filesystem::path& folder, std::string& error) {
   std::vector<std::pair<std::uint64_t, std::filesystem::path>> numbered;
-  others = 0;
   for (auto& file : SortedEntries(folder, false, nullptr, error)) {
-    const std::string name = file.filename().string();
-    if (const std::uint64_t number = MhNumber(name); number != 0)
+    if (const std::uint64_t number = MhNumber(file.filename().string()); number != 0)
       numbered.emplace_back(number, std::move(file));
-    else if (!name.starts_with('.') && !name.starts_with(',') && !name.starts_with('#'))
-      ++others;
   }
   std::sort(numbered.begin(), numbered.end());
   return numbered;
@@ -929,10 +925,24 @@ bool IsMhFolder(const std::filesystem::path& folder) {
     return false;
   if (std::filesystem::is_regular_file(folder / ".mh_sequences", ec))
     return true;
-  std::string error;
-  std::size_t others = 0;
-  const auto numbered = NumberedFiles(folder, error, others);
-  return !numbered.empty() && others == 0 && LooksLikeMessageFile(numbered.front().second);
+  // Most folders give themselves away at their first entry; only an MH folder is listed whole.
+  std::filesystem::path lowest;
+  std::uint64_t lowestNumber = 0;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError))
+      continue;
+    const std::string name = it->path().filename().string();
+    const std::uint64_t number = MhNumber(name);
+    if (number == 0 && !name.starts_with('.') && !name.starts_with(',') && !name.starts_with('#'))
+      return false;
+    if (number != 0 && (lowestNumber == 0 || number < lowestNumber)) {
+      lowestNumber = number;
+      lowest = it->path();
+    }
+  }
+  return !ec && lowestNumber != 0 && LooksLikeMessageFile(lowest);
 }
 
 std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
@@ -943,9 +953,8 @@ std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
   bool sequencesKnown = false;
   const auto unseen = UnseenRanges(folder, sequencesKnown);
   std::string error;
-  std::size_t others = 0;
   std::vector<MaildirMessage> messages;
-  for (auto& [number, file] : NumberedFiles(folder, error, others)) {
+  for (auto& [number, file] : NumberedFiles(folder, error)) {
     const bool isUnseen = std::any_of(unseen.begin(), unseen.end(), [n = number](const auto& r) {
       return n >= r.first && n <= r.second;
     });

@@ -233,16 +233,15 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   if (extension == ".mbox" || extension == ".mbx")
     return MessagingSource::kMbox;
   // Mail programs keep their mbox folders in files named after the folder alone ("Sent").
-  if (extension.empty() && LooksLikeMbox(source))
+  // Maildir, MH and notmuch folders keep one message a file under a name without an ending
+  // ("1", "msg-1") or with a Maildir's flags ("patch.txt:2,S"); files of other endings are not
+  // opened to be looked at, nor those whose names start with a dot (".DS_Store").
+  const std::string name = source.filename().string();
+  if (name.starts_with('.') || (!extension.empty() && name.find(":2,") == std::string::npos))
+    return MessagingSource::kNone;
+  if (LooksLikeMbox(source, !extension.empty()))
     return MessagingSource::kMbox;
-  // Under another name ("patch.txt:2,S"), only with a message's header after its "From " line.
-  if (LooksLikeMbox(source, true))
-    return MessagingSource::kMbox;
-  // Maildir, MH and notmuch folders keep one message a file under any name ("1", "msg:2,S");
-  // programs keep files whose names start with a dot beside them (".DS_Store").
-  if (!source.filename().native().starts_with('.') && LooksLikeMessageFile(source))
-    return MessagingSource::kMessageFile;
-  return MessagingSource::kNone;
+  return LooksLikeMessageFile(source) ? MessagingSource::kMessageFile : MessagingSource::kNone;
 }
 
 ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
