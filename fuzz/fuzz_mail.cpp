@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   kovra::import::ReadMessageFile(kovra::fuzz::WriteScratchFile("message.eml", input),
                                  kovra::import::MailFolder::kInbox, 0, sink, error);
-  kovra::import::ReadMboxFile(kovra::fuzz::WriteScratchFile("Sent", input), sink, error);
+  std::vector<kovra::import::FileProblem> problems;
+  kovra::import::ReadMboxFile(kovra::fuzz::WriteScratchFile("Sent", input), sink, problems, error);
   // Each message is a part of the input: an mbox holds its messages once each.
   kovra::fuzz::Require(rawBytes <= 2 * size, "messages made of the input's bytes");
   return 0;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gmime/gmime.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,8 +15,12 @@
 #include <mutex>
 #include <system_error>
 
+#include <pugixml.hpp>
+
 #include "core/utf.h"
 #include "tools/import/file_reading.h"
+#include "tools/import/import_result.h"
+#include "tools/import/mbox_split.h"
 
 namespace kovra::import {
 namespace {
@@ -23,6 +29,48 @@ void InitMime() {
   static std::once_flag once;
   std::call_once(once, [] { g_mime_init(); });
 }
+
+// What the mail library logs (GLib warnings, which it would print on standard error) while one
+// file is read, kept for one line of the report instead.
+class LibraryMessages {
+ public:
+  LibraryMessages() {
+    for (std::size_t i = 0; i < std::size(kDomains); ++i) {
+      handlers_[i] = g_log_set_handler(
+          kDomains[i], static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR),
+          &LibraryMessages::Keep, this);
+    }
+  }
+  ~LibraryMessages() {
+    for (std::size_t i = 0; i < std::size(kDomains); ++i)
+      g_log_remove_handler(kDomains[i], handlers_[i]);
+  }
+  LibraryMessages(const LibraryMessages&) = delete;
+  LibraryMessages& operator=(const LibraryMessages&) = delete;
+
+  // Adds one note for the file when the library said anything while it was read.
+  void NoteFor(const std::filesystem::path& file, std::vector<FileProblem>* notes) const {
+    if (said_.empty() || notes == nullptr)
+      return;
+    std::string line = "the mail library warned: " + said_.front();
+    if (said_.size() > 1)
+      line += " (and " + std::to_string(said_.size() - 1) + " more)";
+    notes->push_back({file, std::move(line), false});
+  }
+
+ private:
+  static constexpr const char* kDomains[] = {"gmime", "GLib", "GLib-GObject", nullptr};
+
+  static void Keep(const gchar*, GLogLevelFlags, const gchar* message, gpointer data) {
+    auto* self = static_cast<LibraryMessages*>(data);
+    std::string text = message != nullptr ? message : "";
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    self->said_.push_back(std::move(text));
+  }
+
+  guint handlers_[std::size(kDomains)] = {};
+  std::vector<std::string> said_;
+};
 
 struct GObjectUnref {
   void operator()(void* object) const {
@@ -127,33 +175,6 @@ bool IsWholeHeaderOnlyMessage(std::string_view raw) {
   return raw.ends_with('\n') && BodyStart(raw) == std::string_view::npos;
 }
 
-// A body shorter than its Content-Length says is a message cut off, which the parser cannot
-// see inside a single-part body.
-bool CheckContentLength(GMimeMessage* message, std::string_view raw, std::string& error) {
-  // The parser hands Content-* headers on to the message's body part.
-  const char* declared = g_mime_object_get_header(GMIME_OBJECT(message), "Content-Length");
-  GMimeObject* body = g_mime_message_get_mime_part(message);
-  if (declared == nullptr && body != nullptr)
-    declared = g_mime_object_get_header(body, "Content-Length");
-  if (declared == nullptr)
-    return true;
-  std::string_view text(declared);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  std::uint64_t length = 0;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), length);
-  if (status != std::errc() || end == text.data())
-    return true;  // not a length: not a promise
-  const std::size_t bodyStart = BodyStart(raw);
-  const std::uint64_t bodyBytes = bodyStart == std::string_view::npos ? 0 : raw.size() - bodyStart;
-  if (length <= bodyBytes)
-    return true;
-  error = "cut: its Content-Length is " + std::to_string(length) + " bytes, its body holds " +
-          std::to_string(bodyBytes);
-  return false;
-}
-
 bool DateHeaderTime(GMimeMessage* message, FileTime& out) {
   GDateTime* date = g_mime_message_get_date(message);
   if (date == nullptr)
@@ -166,11 +187,8 @@ bool DateHeaderTime(GMimeMessage* message, FileTime& out) {
 }
 
 // The record of a parsed message; `raw` is its text as the source holds it.
-bool BuildMessage(GMimeMessage* message, std::string raw, FileTime timeWithoutDate,
-                  MailFolder folder, std::uint32_t flags, ImportedMessage& out,
-                  std::string& error) {
-  if (!CheckContentLength(message, raw, error))
-    return false;
+void BuildMessage(GMimeMessage* message, std::string raw, FileTime timeWithoutDate,
+                  MailFolder folder, std::uint32_t flags, ImportedMessage& out) {
   out.folder = folder;
   out.flags = flags;
   out.subject = TextFromUtf8(g_mime_message_get_subject(message));
@@ -182,7 +200,6 @@ bool BuildMessage(GMimeMessage* message, std::string raw, FileTime timeWithoutDa
   if (!DateHeaderTime(message, out.deliveryTime))
     out.deliveryTime = timeWithoutDate;
   out.rawText = std::move(raw);
-  return true;
 }
 
 // Mbox writers end every message with a blank line that is not part of it.
@@ -218,9 +235,7 @@ void UnquoteFromLines(std::string& raw) {
   raw.resize(kept);
 }
 
-// No mail program writes a header block this large (mail servers cut or refuse far smaller
-// ones); a larger one is hostile, and reading it into texts would cost many times its size.
-constexpr std::size_t kLargestHeaderBlock = 1 << 20;
+constexpr std::size_t kLargestHeaderBlock = kLargestMboxHeaderBlock;
 
 bool CheckHeaderBlockSize(std::string_view raw, std::string& error) {
   const std::size_t bodyStart = BodyStart(raw);
@@ -230,29 +245,6 @@ bool CheckHeaderBlockSize(std::string_view raw, std::string& error) {
   error = "its header block holds " + std::to_string(headerBytes) +
           " bytes, more than the 1 MiB any mail program writes";
   return false;
-}
-
-// The parser holds a message's header block whole, at many times its size, before a check of
-// the message could refuse it: an mbox is looked through for an oversized one first.
-bool CheckMboxHeaderBlocks(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::string line;
-  bool inHeader = false;
-  std::size_t headerBytes = 0;
-  for (int index = 0; std::getline(in, line);) {
-    if (!inHeader && line.starts_with("From ")) {
-      inHeader = true;
-      headerBytes = 0;
-      ++index;
-    } else if (inHeader && (line.empty() || line == "\r")) {
-      inHeader = false;
-    } else if (inHeader && (headerBytes += line.size() + 1) > kLargestHeaderBlock) {
-      error = "message " + std::to_string(index) +
-              ": its header block holds more than the 1 MiB any mail program writes";
-      return false;
-    }
-  }
-  return true;
 }
 
 // The time on an mbox "From " line ("From sender Mon Jan  1 10:00:00 2024"), taken as
@@ -301,13 +293,90 @@ bool MboxMarkerTime(std::string_view marker, FileTime& out) {
   return false;
 }
 
-bool ReadFileRange(std::ifstream& file, std::int64_t begin, std::int64_t end, std::string& out) {
+bool ReadFileRange(int fd, std::int64_t begin, std::int64_t end, std::string& out) {
   if (begin < 0 || end < begin)
     return false;
   out.resize(static_cast<std::size_t>(end - begin));
-  file.clear();
-  file.seekg(begin);
-  return static_cast<bool>(file.read(out.data(), static_cast<std::streamsize>(out.size())));
+  for (std::size_t done = 0; done < out.size();) {
+    const ssize_t got =
+        pread(fd, out.data() + done, out.size() - done, begin + static_cast<std::int64_t>(done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// A file open for reading, closed when done.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::filesystem::path& file)
+      : fd_(open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~OpenFile() {
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The parser's view of the bytes [begin, end) of the file behind `stream`, which it reads from
+// there in pieces; null when the library could not be asked.
+GObjectPtr<GMimeMessage> ParseRange(GMimeStream* stream, std::int64_t begin, std::int64_t end,
+                                    ParseNotes& notes) {
+  GObjectPtr<GMimeStream> range(g_mime_stream_substream(stream, begin, end));
+  const auto options = NewParserOptions(notes);
+  GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(range.get()));
+  g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+  return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), options.get()));
+}
+
+// Why a parsed message is refused, or empty when it is whole.
+std::string WhyRefused(GMimeMessage* message, ParseNotes notes, std::string_view raw) {
+  if (notes.truncated && IsWholeHeaderOnlyMessage(raw))
+    notes.truncated = false;
+  if (message != nullptr && !notes.truncated)
+    return {};
+  // With the header block whole, what ends early is a multipart body: a download cut at that
+  // point looks the same as a writer that left out the closing boundary.
+  return notes.truncated && BodyStart(raw) != std::string_view::npos
+             ? "cut inside a MIME part: its multipart body ends before the closing boundary"
+             : WhyNotParsed(notes);
+}
+
+// Thunderbird's state of a message in its mbox ("X-Mozilla-Status: 0009"): 0x0001 read,
+// 0x0008 deleted and waiting for the folder to be compacted.
+constexpr unsigned kMozillaRead = 0x0001;
+constexpr unsigned kMozillaExpunged = 0x0008;
+
+unsigned MozillaStatus(GMimeMessage* message) {
+  const char* value = g_mime_object_get_header(GMIME_OBJECT(message), "X-Mozilla-Status");
+  if (value == nullptr)
+    return 0;
+  std::string_view text(value);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  unsigned status = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), status, 16);
+  return error == std::errc() ? status : 0;
+}
+
+// True when a line of the body begins with "From ": its writer does not quote such lines, so
+// its ">From " lines are the sender's own.
+bool HasUnquotedFromLine(std::string_view raw) {
+  const std::size_t bodyStart = BodyStart(raw);
+  if (bodyStart == std::string_view::npos)
+    return false;
+  const std::string_view body = raw.substr(bodyStart);
+  if (body.starts_with("From "))
+    return true;
+  return body.find("\nFrom ") != std::string_view::npos;
 }
 
 std::string AsciiLower(std::string_view text) {
@@ -365,14 +434,26 @@ std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& fo
   return entries;
 }
 
+// Names starting with a dot are kept by programs beside the messages (".DS_Store", a search
+// index's ".noindex"), never messages.
+bool IsHiddenName(const std::filesystem::path& file) {
+  return file.filename().native().starts_with('.');
+}
+
 void ListMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolder,
                        std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
   // "tmp" holds deliveries still being written; they show up in "new" when whole.
   for (const char* part : {"new", "cur"}) {
     const std::filesystem::path partFolder = folder / part;
+    std::error_code ec;
+    // A copy of a Maildir leaves out its empty folders.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(partFolder, ec)))
+      continue;
     std::string error;
     std::vector<std::filesystem::path> links;
     for (auto& file : SortedEntries(partFolder, false, &links, error)) {
+      if (IsHiddenName(file))
+        continue;
       const std::uint32_t flags =
           MaildirFlags(file.filename().native(), part == std::string_view("new"), mailFolder);
       messages.push_back({std::move(file), mailFolder, flags});
@@ -432,7 +513,7 @@ bool IsMboxBundle(const std::filesystem::path& folder) {
 }
 
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
-                     const MessageSink& sink, std::string& error) {
+                     const MessageSink& sink, std::string& error, std::vector<FileProblem>* notes) {
   std::string raw;
   if (!ReadWholeFile(file, raw, error))
     return false;
@@ -446,39 +527,172 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
   if (stream == nullptr)
     return false;
-  ParseNotes notes;
-  const auto options = NewParserOptions(notes);
-  GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-  g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-  GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
-  if (notes.truncated && IsWholeHeaderOnlyMessage(raw))
-    notes.truncated = false;
-  if (message == nullptr || notes.truncated) {
-    // With the header block whole, what ends early is a multipart body: a download cut at that
-    // point looks the same as a writer that left out the closing boundary.
-    error = notes.truncated && BodyStart(raw) != std::string_view::npos
-                ? "cut inside a MIME part: its multipart body ends before the closing boundary"
-                : WhyNotParsed(notes);
+  const LibraryMessages said;
+  ParseNotes parseNotes;
+  GObjectPtr<GMimeMessage> message =
+      ParseRange(stream.get(), 0, static_cast<std::int64_t>(raw.size()), parseNotes);
+  said.NoteFor(file, notes);
+  error = WhyRefused(message.get(), parseNotes, raw);
+  if (!error.empty())
     return false;
-  }
   ImportedMessage record;
-  if (!BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record,
-                    error)) {
-    return false;
-  }
+  BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record);
   sink(std::move(record));
   return true;
 }
 
-bool LooksLikeMbox(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char start[5] = {};
-  return in.read(start, sizeof start) && std::memcmp(start, "From ", sizeof start) == 0;
+namespace {
+
+// The folder of the Apple Mail mailbox ("Sent Messages.mbox/.../Messages/1.emlx") a message file
+// is kept in; Inbox outside one.
+MailFolder AppleMailboxFolder(const std::filesystem::path& file) {
+  for (std::filesystem::path folder = file.parent_path(); folder.has_relative_path();
+       folder = folder.parent_path()) {
+    if (AsciiLower(folder.extension().string()) == ".mbox")
+      return FolderForMailboxName(folder.stem().string());
+    if (folder == folder.parent_path())
+      break;
+  }
+  return MailFolder::kInbox;
 }
 
-bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error) {
-  std::ifstream rawFile(file, std::ios::binary);
-  if (!rawFile) {
+// Apple Mail's flags of a message, from the property list after it: bit 0 read, bit 6 draft.
+std::uint32_t AppleMailFlags(std::string_view plist) {
+  pugi::xml_document document;
+  if (!document.load_buffer(plist.data(), plist.size()))
+    return 0;
+  for (pugi::xml_node key : document.child("plist").child("dict").children("key")) {
+    if (std::string_view(key.text().get()) != "flags")
+      continue;
+    const std::uint64_t bits = key.next_sibling("integer").text().as_ullong();
+    return ((bits & 0x1) != 0 ? kMessageFlagRead : 0) |
+           ((bits & 0x40) != 0 ? kMessageFlagUnsent : 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error,
+                  std::vector<FileProblem>* notes) {
+  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  if (stream == nullptr)
+    return false;
+  const OpenFile opened(file);
+  if (opened.fd() < 0) {
+    error = std::string("cannot be opened: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  fstat(opened.fd(), &info);
+  const std::int64_t fileSize = info.st_size;
+  char first[32] = {};
+  const ssize_t got = pread(opened.fd(), first, sizeof first, 0);
+  const std::string_view start(first, got > 0 ? static_cast<std::size_t>(got) : 0);
+  const std::size_t lineEnd = start.find('\n');
+  std::uint64_t length = 0;
+  const std::string_view digits = start.substr(0, lineEnd);
+  const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+  const std::string_view rest(end, static_cast<std::size_t>(digits.data() + digits.size() - end));
+  if (fileSize == 0) {
+    error = "empty file";
+    return false;
+  }
+  if (lineEnd == std::string_view::npos || status != std::errc() || end == digits.data() ||
+      rest.find_first_not_of(" \t\r") != std::string_view::npos) {
+    error = "not an Apple Mail message: its first line is not the message's byte count";
+    return false;
+  }
+  const std::int64_t begin = static_cast<std::int64_t>(lineEnd) + 1;
+  if (length > static_cast<std::uint64_t>(fileSize - begin)) {
+    error = "cut: its first line gives " + std::to_string(length) + " bytes, the file holds " +
+            std::to_string(fileSize - begin);
+    return false;
+  }
+  const std::int64_t messageEnd = begin + static_cast<std::int64_t>(length);
+  std::string raw, plist;
+  if (!ReadFileRange(opened.fd(), begin, messageEnd, raw) ||
+      !ReadFileRange(opened.fd(), messageEnd, std::min(fileSize, messageEnd + (1 << 20)), plist)) {
+    error = "cannot be read";
+    return false;
+  }
+  if (!CheckHeaderBlockSize(raw, error))
+    return false;
+  const LibraryMessages said;
+  ParseNotes parseNotes;
+  GObjectPtr<GMimeMessage> message = ParseRange(stream.get(), begin, messageEnd, parseNotes);
+  said.NoteFor(file, notes);
+  error = WhyRefused(message.get(), parseNotes, raw);
+  if (!error.empty())
+    return false;
+  const MailFolder folder = AppleMailboxFolder(file);
+  std::uint32_t flags = AppleMailFlags(plist);
+  if (folder == MailFolder::kDrafts || folder == MailFolder::kOutbox)
+    flags |= kMessageFlagUnsent;
+  ImportedMessage record;
+  BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record);
+  sink(std::move(record));
+  return true;
+}
+
+bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows) {
+  std::ifstream in(file, std::ios::binary);
+  char start[5] = {};
+  if (!in.read(start, sizeof start) || std::memcmp(start, "From ", sizeof start) != 0)
+    return false;
+  if (!headerFollows)
+    return true;
+  char next[1024] = {};
+  in.ignore(1 << 12, '\n').getline(next, sizeof next);
+  const std::string_view line(next);
+  const std::size_t colon = line.find(':');
+  return colon != std::string::npos && colon > 0 &&
+         std::none_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                      [](char c) { return c <= ' ' || c >= 0x7F; });
+}
+
+bool LooksLikeMessageFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string start(16 * 1024, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  static constexpr std::string_view kDelivered[] = {"from", "date", "message-id", "received",
+                                                    "return-path"};
+  bool delivered = false;
+  std::size_t lines = 0;
+  for (std::size_t lineStart = 0; lineStart < start.size();) {
+    const std::size_t lineEnd = start.find('\n', lineStart);
+    if (lineEnd == std::string::npos)
+      break;  // a line longer than the look: judged by the lines before it
+    std::string_view line(start.data() + lineStart, lineEnd - lineStart);
+    if (line.ends_with('\r'))
+      line.remove_suffix(1);
+    lineStart = lineEnd + 1;
+    if (line.empty())
+      break;
+    if (line.front() == ' ' || line.front() == '\t') {
+      if (lines == 0)
+        return false;
+      continue;
+    }
+    const std::size_t colon = line.find(':');
+    const std::string_view name = line.substr(0, colon);
+    if (colon == std::string_view::npos || name.empty() ||
+        std::any_of(name.begin(), name.end(), [](char c) { return c <= ' ' || c >= 0x7F; })) {
+      return false;
+    }
+    ++lines;
+    const std::string lower = AsciiLower(name);
+    delivered = delivered || std::find(std::begin(kDelivered), std::end(kDelivered), lower) !=
+                                 std::end(kDelivered);
+  }
+  return lines > 0 && delivered;
+}
+
+bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
+                  std::vector<FileProblem>& problems, std::string& error) {
+  const OpenFile opened(file);
+  if (opened.fd() < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
@@ -486,52 +700,79 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, st
     error = "not an mbox file: it does not begin with a \"From \" line";
     return false;
   }
-  if (!CheckMboxHeaderBlocks(file, error))
-    return false;
   GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
   if (stream == nullptr)
     return false;
-  GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-  g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
-  ParseNotes notes;
-  const auto options = NewParserOptions(notes);
   const MailFolder folder = FolderForMailboxName(MailboxNameOf(file));
+  // As from a Maildir: a message kept in a Drafts or Outbox folder was never sent.
+  const std::uint32_t folderFlags =
+      folder == MailFolder::kDrafts || folder == MailFolder::kOutbox ? kMessageFlagUnsent : 0;
   const FileTime fileTime = FileModifiedTime(file);
-  for (int index = 1; !g_mime_parser_eos(parser.get()); ++index) {
-    notes = ParseNotes();
-    const std::string where = "message " + std::to_string(index) + ": ";
-    GObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), options.get()));
-    if (message == nullptr || notes.truncated) {
-      error = where + WhyNotParsed(notes);
-      return false;
+  const LibraryMessages said;
+  std::size_t expunged = 0;
+  MboxSplitter splitter(opened.fd());
+  for (MboxSpan span; splitter.Next(span);) {
+    const std::string where = "message " + std::to_string(span.number) + ": ";
+    if (span.headerTooLarge) {
+      problems.push_back(
+          {file, where + "its header block holds more than the 1 MiB any mail program writes"});
+      continue;
     }
     std::string raw;
-    if (!ReadFileRange(rawFile, g_mime_parser_get_headers_begin(parser.get()),
-                       g_mime_parser_tell(parser.get()), raw)) {
+    if (!ReadFileRange(opened.fd(), span.begin, span.end, raw)) {
       error = where + "its text cannot be read back";
       return false;
     }
-    DropSeparatorLine(raw);
-    FileTime markerTime = fileTime;
-    std::unique_ptr<char, decltype(&g_free)> marker(g_mime_parser_get_mbox_marker(parser.get()),
-                                                    &g_free);
-    if (marker != nullptr)
-      MboxMarkerTime(marker.get(), markerTime);
-    ImportedMessage record;
-    if (!BuildMessage(message.get(), std::move(raw), markerTime, folder, 0, record, error)) {
-      error = where + error;
-      return false;
+    // A message ends with a blank line that is not part of it, unless its length framed it.
+    std::int64_t end = span.end;
+    if (!span.framedByLength) {
+      const std::size_t whole = raw.size();
+      DropSeparatorLine(raw);
+      end -= static_cast<std::int64_t>(whole - raw.size());
     }
-    UnquoteFromLines(record.rawText);
+    ParseNotes parseNotes;
+    GObjectPtr<GMimeMessage> message = ParseRange(stream.get(), span.begin, end, parseNotes);
+    const std::string why = WhyRefused(message.get(), parseNotes, raw);
+    if (!why.empty()) {
+      problems.push_back({file, where + why});
+      continue;
+    }
+    const unsigned status = MozillaStatus(message.get());
+    if ((status & kMozillaExpunged) != 0) {
+      ++expunged;
+      continue;
+    }
+    FileTime markerTime = fileTime;
+    MboxMarkerTime(span.marker, markerTime);
+    // Where the writer quoted no "From " line of the body, its ">From " lines are as sent.
+    const bool quoted = !HasUnquotedFromLine(raw);
+    ImportedMessage record;
+    BuildMessage(message.get(), std::move(raw), markerTime, folder,
+                 folderFlags | ((status & kMozillaRead) != 0 ? kMessageFlagRead : 0), record);
+    if (quoted)
+      UnquoteFromLines(record.rawText);
     sink(std::move(record));
+  }
+  if (splitter.failed()) {
+    error = std::string("cannot be read: ") + std::strerror(splitter.error());
+    return false;
+  }
+  said.NoteFor(file, &problems);
+  if (expunged > 0) {
+    problems.push_back({file,
+                        Counted(expunged, "message") +
+                            " left out: deleted in Thunderbird, waiting for the folder to be "
+                            "compacted",
+                        false});
   }
   return true;
 }
 
 bool IsMaildir(const std::filesystem::path& folder) {
   std::error_code ec;
-  return std::filesystem::is_directory(folder / "cur", ec) &&
-         std::filesystem::is_directory(folder / "new", ec);
+  return std::filesystem::is_directory(folder / "cur", ec) ||
+         (std::filesystem::is_directory(folder / "new", ec) &&
+          std::filesystem::is_directory(folder / "tmp", ec));
 }
 
 std::uint32_t MaildirFlags(std::string_view name, bool inNew, MailFolder folder) {
@@ -549,6 +790,31 @@ std::uint32_t MaildirFlags(std::string_view name, bool inNew, MailFolder folder)
   return flags;
 }
 
+namespace {
+
+// Deeper than any mail program nests its folders.
+constexpr int kDeepestMaildir = 32;
+
+// The Maildirs nested in `folder` without dots ("Sent/", "Archive/2013/"), each into the folder
+// its own name stands for, and the folders below them.
+void AddNestedMaildirs(const std::filesystem::path& folder, int depth,
+                       std::vector<MaildirFolder>& folders, std::vector<FileProblem>& problems) {
+  std::string error;
+  for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
+    const std::string name = sub.filename().string();
+    if (name.starts_with('.') || name == "cur" || name == "new" || name == "tmp")
+      continue;
+    if (IsMaildir(sub))
+      folders.push_back({sub, FolderForMailboxName(name)});
+    if (depth < kDeepestMaildir)
+      AddNestedMaildirs(sub, depth + 1, folders, problems);
+  }
+  if (!error.empty())
+    problems.push_back({folder, "cannot be listed: " + error, false});
+}
+
+}  // namespace
+
 std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
                                           std::vector<FileProblem>& problems) {
   // A Maildir++ subfolder given on its own ("~/Maildir/.Sent/") still lands in the folder its
@@ -564,7 +830,8 @@ std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
       folders.push_back({std::move(sub), FolderForMailboxName(subName)});
   }
   if (!error.empty())
-    problems.push_back({folder, "cannot be listed: " + error});
+    problems.push_back({folder, "cannot be listed: " + error, false});
+  AddNestedMaildirs(folder, 0, folders, problems);
   return folders;
 }
 
@@ -582,8 +849,12 @@ void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const Mess
                          std::vector<FileProblem>& problems) {
   for (const MaildirMessage& message : messages) {
     std::string error;
-    if (!CheckMaildirSize(message.file, error) ||
-        !ReadMessageFile(message.file, message.folder, message.flags, sink, error)) {
+    const bool read = AsciiLower(message.file.extension().string()) == ".emlx"
+                          ? ReadEmlxFile(message.file, sink, error, &problems)
+                          : CheckMaildirSize(message.file, error) &&
+                                ReadMessageFile(message.file, message.folder, message.flags, sink,
+                                                error, &problems);
+    if (!read) {
       problems.push_back({message.file, error});
     }
   }
@@ -592,6 +863,160 @@ void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const Mess
 void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
                  std::vector<FileProblem>& problems) {
   ReadMaildirMessages(ListMaildir(folder, problems), sink, problems);
+}
+
+namespace {
+
+// An MH message's number, from its file name; 0 for any other name.
+std::uint64_t MhNumber(std::string_view name) {
+  std::uint64_t number = 0;
+  const auto [end, status] = std::from_chars(name.data(), name.data() + name.size(), number);
+  return status == std::errc() && end == name.data() + name.size() && name.front() != '0' ? number
+                                                                                          : 0;
+}
+
+// The numbers of the "unseen" sequence of an MH folder's ".mh_sequences" ("unseen: 1-3 7"); none
+// when the file is missing.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> UnseenRanges(
+    const std::filesystem::path& folder, bool& known) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+  std::ifstream in(folder / ".mh_sequences", std::ios::binary);
+  known = static_cast<bool>(in);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (AsciiLower(line.substr(0, line.find(':'))) != "unseen")
+      continue;
+    std::string_view rest = std::string_view(line).substr(line.find(':') + 1);
+    while (!rest.empty()) {
+      const std::size_t start = rest.find_first_not_of(" \t\r");
+      if (start == std::string_view::npos)
+        break;
+      rest.remove_prefix(start);
+      const std::string_view word = rest.substr(0, rest.find_first_of(" \t\r"));
+      rest.remove_prefix(word.size());
+      const std::size_t dash = word.find('-');
+      const std::uint64_t first = MhNumber(word.substr(0, dash));
+      const std::uint64_t last =
+          dash == std::string_view::npos ? first : MhNumber(word.substr(dash + 1));
+      if (first != 0 && last >= first)
+        ranges.emplace_back(first, last);
+    }
+  }
+  return ranges;
+}
+
+// The numbered files of a folder in number order.
+std::vector<std::pair<std::uint64_t, std::filesystem::path>> NumberedFiles(
+    const std::filesystem::path& folder, std::string& error) {
+  std::vector<std::pair<std::uint64_t, std::filesystem::path>> numbered;
+  for (auto& file : SortedEntries(folder, false, nullptr, error)) {
+    if (const std::uint64_t number = MhNumber(file.filename().string()); number != 0)
+      numbered.emplace_back(number, std::move(file));
+  }
+  std::sort(numbered.begin(), numbered.end());
+  return numbered;
+}
+
+}  // namespace
+
+bool IsMhFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)))
+    return false;
+  if (std::filesystem::is_regular_file(folder / ".mh_sequences", ec))
+    return true;
+  // Most folders give themselves away at their first entry; only an MH folder is listed whole.
+  std::filesystem::path lowest;
+  std::uint64_t lowestNumber = 0;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError))
+      continue;
+    const std::string name = it->path().filename().string();
+    const std::uint64_t number = MhNumber(name);
+    if (number == 0 && !name.starts_with('.') && !name.starts_with(',') && !name.starts_with('#'))
+      return false;
+    if (number != 0 && (lowestNumber == 0 || number < lowestNumber)) {
+      lowestNumber = number;
+      lowest = it->path();
+    }
+  }
+  return !ec && lowestNumber != 0 && LooksLikeMessageFile(lowest);
+}
+
+std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
+                                         std::vector<FileProblem>& problems) {
+  const std::string name =
+      (folder.has_filename() ? folder : folder.parent_path()).filename().string();
+  const MailFolder mailFolder = FolderForMailboxName(name);
+  bool sequencesKnown = false;
+  const auto unseen = UnseenRanges(folder, sequencesKnown);
+  std::string error;
+  std::vector<MaildirMessage> messages;
+  for (auto& [number, file] : NumberedFiles(folder, error)) {
+    const bool isUnseen = std::any_of(unseen.begin(), unseen.end(), [n = number](const auto& r) {
+      return n >= r.first && n <= r.second;
+    });
+    std::uint32_t flags = sequencesKnown && !isUnseen ? kMessageFlagRead : 0;
+    if (mailFolder == MailFolder::kDrafts || mailFolder == MailFolder::kOutbox)
+      flags |= kMessageFlagUnsent;
+    messages.push_back({std::move(file), mailFolder, flags});
+  }
+  if (!error.empty())
+    problems.push_back({folder, "cannot be listed: " + error, false});
+  return messages;
+}
+
+namespace {
+
+bool IsMboxNamed(const std::filesystem::path& folder) {
+  return AsciiLower((folder.has_filename() ? folder : folder.parent_path()).extension().string()) ==
+         ".mbox";
+}
+
+// The .emlx files below `folder`, not those of the mailboxes nested in it.
+void AddAppleMessages(const std::filesystem::path& folder, int depth,
+                      std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
+  std::string error;
+  for (auto& file : SortedEntries(folder, false, nullptr, error)) {
+    if (!IsHiddenName(file) && AsciiLower(file.extension().string()) == ".emlx")
+      messages.push_back({std::move(file), MailFolder::kInbox, 0});
+  }
+  for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
+    if (!IsMboxNamed(sub) && depth < kDeepestMaildir)
+      AddAppleMessages(sub, depth + 1, messages, problems);
+  }
+  if (!error.empty())
+    problems.push_back({folder, "cannot be listed: " + error, false});
+}
+
+// True when a "Messages" folder lies below `folder`, outside the mailboxes nested in it.
+bool HoldsAppleMessages(const std::filesystem::path& folder, int depth) {
+  std::string error;
+  for (const auto& sub : SortedEntries(folder, true, nullptr, error)) {
+    if (sub.filename() == "Messages")
+      return true;
+    if (!IsMboxNamed(sub) && depth < 4 && HoldsAppleMessages(sub, depth + 1))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsAppleMailbox(const std::filesystem::path& folder) {
+  std::error_code ec;
+  return IsMboxNamed(folder) &&
+         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec)) &&
+         !std::filesystem::exists(folder / "mbox", ec) && HoldsAppleMessages(folder, 0);
+}
+
+std::vector<MaildirMessage> ListAppleMailbox(const std::filesystem::path& folder,
+                                             std::vector<FileProblem>& problems) {
+  std::vector<MaildirMessage> messages;
+  AddAppleMessages(folder, 0, messages, problems);
+  return messages;
 }
 
 }  // namespace kovra::import

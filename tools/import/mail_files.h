@@ -1,7 +1,7 @@
 #pragma once
-// E-mail as people keep it on disk: single message files (.eml), mbox files and Maildir
-// folders. Each message is handed to a sink as soon as it has been read whole; the caller
-// decides what a failure later in the same file means for the messages already handed out.
+// E-mail as people keep it on disk: single message files (.eml, Apple Mail's .emlx), mbox
+// files, Maildir folders (Maildir++ and nested) and MH folders. Each message is handed to a sink
+// as soon as it has been read whole; a message that cannot be read is named and left out.
 
 #include <filesystem>
 #include <functional>
@@ -15,9 +15,11 @@ namespace kovra::import {
 
 using MessageSink = std::function<void(ImportedMessage&&)>;
 
+// A line of the report about a file: a message left out (`skipped`), or a note on one taken.
 struct FileProblem {
   std::filesystem::path file;
   std::string reason;
+  bool skipped = true;
 };
 
 // The folder a mail folder's own name stands for ("Sent", ".Drafts", "Trash", ...); Inbox for
@@ -32,17 +34,29 @@ std::string MailboxNameOf(const std::filesystem::path& mboxFile);
 // A mail folder's bundle: a folder "NAME.mbox" holding its messages in the file "mbox".
 bool IsMboxBundle(const std::filesystem::path& folder);
 
-// One message in a file of its own, into `folder`. False, with the reason, when the file is
-// empty, cut, not a message or its header block is larger than any mail program writes.
-// Memory stays within about twice the file's size.
+// One message in a file of its own, into `folder`; the file frames it, whatever its headers
+// say of its length. False, with the reason, when the file is empty, cut, not a message or its
+// header block is larger than any mail program writes. What the mail library said of it goes
+// into `notes` when given. Memory stays within about twice the file's size.
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
-                     const MessageSink& sink, std::string& error);
+                     const MessageSink& sink, std::string& error,
+                     std::vector<FileProblem>* notes = nullptr);
 
-// Every message of an mbox file, into the folder its name stands for. False, with the reason,
-// at the first message that is cut or does not parse.
-bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error);
+// One Apple Mail message file (.emlx: a line with the message's byte count, the message, a
+// property list with its flags), into the folder of the mailbox ("NAME.mbox") that holds it.
+bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error,
+                  std::vector<FileProblem>* notes = nullptr);
 
-// True when the folder holds the "cur" and "new" folders of a Maildir.
+// Every message of an mbox file, into the folder its name stands for; Thunderbird's read mark
+// is kept and the messages it has deleted but not yet compacted away are left out. A message
+// that cannot be read is left out and named in `problems` by its number; the others are read.
+// False, with the reason, only when the file is no mbox or cannot be read. Memory is bounded by
+// the largest message, not by the file.
+bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
+                  std::vector<FileProblem>& problems, std::string& error);
+
+// True when the folder is a Maildir: it holds "cur", or "new" and "tmp" (a copy leaves out
+// the empty ones).
 bool IsMaildir(const std::filesystem::path& folder);
 
 // One message file of a Maildir, with the folder and flags its place and name give it.
@@ -58,8 +72,9 @@ struct MaildirFolder {
   MailFolder mailFolder = MailFolder::kInbox;
 };
 
-// The Maildir itself, then its Maildir++ subfolders (".Sent", ".Drafts", ...) by name. A
-// Maildir that cannot be listed for its subfolders is named in `problems`.
+// The Maildir itself, then its Maildir++ subfolders (".Sent", ".Drafts", ...) and the Maildirs
+// nested in it without dots ("Sent/", "Archive/2013/", as Dovecot's LAYOUT=fs, mbsync and
+// offlineimap keep them), by name. A folder that cannot be listed is named in `problems`.
 std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
                                           std::vector<FileProblem>& problems);
 
@@ -72,8 +87,8 @@ std::uint32_t MaildirFlags(std::string_view name, bool inNew, MailFolder folder)
 std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
                                         std::vector<FileProblem>& problems);
 
-// Reads the listed message files; one that does not parse is left out and listed in
-// `problems`, the others are read.
+// Reads the listed message files (.emlx files as Apple Mail writes them); one that does not
+// parse is left out and listed in `problems`, the others are read.
 void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const MessageSink& sink,
                          std::vector<FileProblem>& problems);
 
@@ -81,7 +96,32 @@ void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const Mess
 void ReadMaildir(const std::filesystem::path& folder, const MessageSink& sink,
                  std::vector<FileProblem>& problems);
 
-// True when the file begins with the "From " line of an mbox.
-bool LooksLikeMbox(const std::filesystem::path& file);
+// True when the folder is a mailbox of Apple Mail's own store: "NAME.mbox" without an "mbox"
+// file, its messages in .emlx files in "Messages" folders below it.
+bool IsAppleMailbox(const std::filesystem::path& folder);
+
+// The .emlx files of an Apple Mail mailbox by path, those of the mailboxes nested in it
+// ("Work.mbox/Projects.mbox") left to them.
+std::vector<MaildirMessage> ListAppleMailbox(const std::filesystem::path& folder,
+                                             std::vector<FileProblem>& problems);
+
+// True when the file begins with the "From " line of an mbox; with `headerFollows`, only when
+// a header line follows it too.
+bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows = false);
+
+// True when the file begins with the header block of an e-mail message (header lines alone up
+// to a blank line, among them one that every delivered message has: From, Date, Message-ID,
+// Received or Return-Path), as the message files of Maildir, MH and notmuch folders do.
+bool LooksLikeMessageFile(const std::filesystem::path& file);
+
+// True when the folder is an MH folder: it holds ".mh_sequences", or files named by numbers
+// alone, the first of them a message.
+bool IsMhFolder(const std::filesystem::path& folder);
+
+// The messages of an MH folder by number, into the folder its name stands for; read unless in
+// the "unseen" sequence. Files of deleted messages (",12") and names starting with a dot are
+// not messages.
+std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
+                                         std::vector<FileProblem>& problems);
 
 }  // namespace kovra::import

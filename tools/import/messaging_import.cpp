@@ -142,9 +142,11 @@ ImportResult ImportMail(const fs::path& device, const MessagingImportOptions& op
   if (!batch.Commit(error))
     return StoreWriteRefusal("the message store", error);
   ImportResult result = Taken("message", batch.Counts());
-  result.counts.skipped = problems.size();
   for (const FileProblem& problem : problems) {
     result.notes.push_back(problem.file.string() + ": " + problem.reason);
+    if (!problem.skipped)
+      continue;
+    ++result.counts.skipped;
     if (skippedFiles != nullptr)
       skippedFiles->push_back(problem.file);
   }
@@ -215,38 +217,70 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   if (fs::is_directory(source, ec)) {
     if (IsMaildir(source))
       return MessagingSource::kMaildir;
-    return IsMboxBundle(source) ? MessagingSource::kMbox : MessagingSource::kNone;
+    if (IsMboxBundle(source))
+      return MessagingSource::kMbox;
+    if (IsAppleMailbox(source))
+      return MessagingSource::kAppleMailbox;
+    return IsMhFolder(source) ? MessagingSource::kMhFolder : MessagingSource::kNone;
   }
   const std::string extension = LowerExtension(source);
   if (extension == ".eml")
     return MessagingSource::kMessageFile;
+  if (extension == ".emlx")
+    return MessagingSource::kAppleMessageFile;
   if (extension == ".xml")
     return MessagingSource::kPhoneBackup;
   if (extension == ".mbox" || extension == ".mbx")
     return MessagingSource::kMbox;
   // Mail programs keep their mbox folders in files named after the folder alone ("Sent").
-  if (extension.empty() && LooksLikeMbox(source))
+  // Maildir, MH and notmuch folders keep one message a file under a name without an ending
+  // ("1", "msg-1") or with a Maildir's flags ("patch.txt:2,S"); files of other endings are not
+  // opened to be looked at, nor those whose names start with a dot (".DS_Store").
+  const std::string name = source.filename().string();
+  if (name.starts_with('.') || (!extension.empty() && name.find(":2,") == std::string::npos))
+    return MessagingSource::kNone;
+  if (LooksLikeMbox(source, !extension.empty()))
     return MessagingSource::kMbox;
-  return MessagingSource::kNone;
+  return LooksLikeMessageFile(source) ? MessagingSource::kMessageFile : MessagingSource::kNone;
 }
 
 ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
                                    const MessagingImportOptions& options) {
-  switch (MessagingSourceOf(source)) {
+  const MessagingSource kind = MessagingSourceOf(source);
+  switch (kind) {
     case MessagingSource::kPhoneBackup:
       return ImportPhoneBackup(device, source, options.itemTaken);
     case MessagingSource::kMessageFile:
       return ImportMail(
           device, options,
-          [&](const MessageSink& sink, std::vector<FileProblem>&, std::string& error) {
-            return ReadMessageFile(source, MailFolder::kInbox, 0, sink, error);
+          [&](const MessageSink& sink, std::vector<FileProblem>& notes, std::string& error) {
+            return ReadMessageFile(source, MailFolder::kInbox, 0, sink, error, &notes);
+          });
+    case MessagingSource::kAppleMessageFile:
+      return ImportMail(
+          device, options,
+          [&](const MessageSink& sink, std::vector<FileProblem>& notes, std::string& error) {
+            return ReadEmlxFile(source, sink, error, &notes);
           });
     case MessagingSource::kMbox: {
       std::error_code ec;
       const fs::path file = fs::is_directory(source, ec) ? source / "mbox" : source;
-      return ImportMail(device, options,
-                        [&](const MessageSink& sink, std::vector<FileProblem>&,
-                            std::string& error) { return ReadMboxFile(file, sink, error); });
+      return ImportMail(
+          device, options,
+          [&](const MessageSink& sink, std::vector<FileProblem>& problems, std::string& error) {
+            return ReadMboxFile(file, sink, problems, error);
+          });
+    }
+    case MessagingSource::kMhFolder:
+    case MessagingSource::kAppleMailbox: {
+      std::vector<FileProblem> listing;
+      const std::vector<MaildirMessage> messages = kind == MessagingSource::kMhFolder
+                                                       ? ListMhFolder(source, listing)
+                                                       : ListAppleMailbox(source, listing);
+      ImportResult result = ImportMaildirMessages(device, messages, options);
+      for (const FileProblem& problem : listing)
+        result.notes.push_back(problem.file.string() + ": " + problem.reason);
+      return result;
     }
     case MessagingSource::kMaildir: {
       std::vector<FileProblem> listing;
@@ -259,7 +293,8 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
     case MessagingSource::kNone:
       break;
   }
-  return ImportResult::Refused("not an e-mail file, an mbox, a Maildir or a phone backup");
+  return ImportResult::Refused(
+      "not an e-mail file, an mbox, a Maildir or MH folder or a phone backup");
 }
 
 ImportResult ImportMaildirMessages(const fs::path& device,

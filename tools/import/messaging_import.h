@@ -1,8 +1,8 @@
 #pragma once
 // Imports the mail and phone data people already keep into a device's message store and
-// call log: e-mail as .eml files, mbox files and Maildir folders, text messages and calls as
-// Android backup XML. Each source is written in one transaction: a source that does not read
-// whole adds nothing.
+// call log: e-mail as message files (.eml, .emlx), mbox files, Maildir and MH folders, text
+// messages and calls as Android backup XML. Each source is written in one transaction: a source
+// that does not read whole adds nothing.
 
 #include <cstddef>
 #include <filesystem>
@@ -15,11 +15,20 @@
 
 namespace kovra::import {
 
-enum class MessagingSource { kNone, kMessageFile, kMbox, kMaildir, kPhoneBackup };
+enum class MessagingSource {
+  kNone,
+  kMessageFile,
+  kAppleMessageFile,
+  kAppleMailbox,
+  kMbox,
+  kMaildir,
+  kMhFolder,
+  kPhoneBackup
+};
 
 // What a file or folder holds, by its name and, for files without a known ending, by its
-// first bytes; kNone when it is none of these. A mail program's bundle "NAME.mbox/" is the mbox
-// it holds.
+// first bytes (an mbox's "From " line, a message's header block); kNone when it is none of
+// these. A mail program's bundle "NAME.mbox/" is the mbox it holds.
 MessagingSource MessagingSourceOf(const std::filesystem::path& source);
 
 struct MessagingImportOptions {
@@ -31,8 +40,9 @@ struct MessagingImportOptions {
 
 // Imports one source into the device's stores, all of it in one transaction: e-mail counted
 // as "message", text messages as "text message", calls as "call"; those the store already
-// holds count as unchanged. A Maildir file that cannot be read is skipped and named in the
-// notes; any other failure refuses the source whole.
+// holds count as unchanged. A message that cannot be read (a file of a Maildir or MH folder, a
+// message of an mbox) is skipped and named in the notes; a source that is not what its name
+// says, or cannot be read, is refused whole.
 ImportResult ImportMessagingSource(const std::filesystem::path& device,
                                    const std::filesystem::path& source,
                                    const MessagingImportOptions& options);

@@ -25,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kKnownKinds = "(.vcf, .ics, .eml, mbox, Maildir, Android .xml backups)";
+constexpr const char* kKnownKinds =
+    "(.vcf, .ics, .eml, .emlx, mbox, Maildir, MH, Android .xml backups)";
 
 void ImportSource(const fs::path& device, const fs::path& source,
                   import::MessagingImportOptions options, UnitReport& report) {

@@ -79,7 +79,9 @@ class PartScan {
     FolderListing listing(part_);
     struct stat folderInfo {};
     if (!listing.opened() || fstat(listing.fd(), &folderInfo) != 0) {
-      scan_.problems.push_back({part_, std::string("cannot be listed: ") + std::strerror(errno)});
+      // A copy of a Maildir leaves out its empty folders.
+      if (errno != ENOENT)
+        scan_.problems.push_back({part_, std::string("cannot be listed: ") + std::strerror(errno)});
       return;
     }
     ScannedFolder folder{part_, StampOfInfo(folderInfo)};
@@ -136,7 +138,8 @@ class PartScan {
     const dirent* entry;
     while ((entry = listing.Next()) != nullptr) {
       const char* name = entry->d_name;
-      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+      // Names starting with a dot are never messages (".DS_Store", "new/.noindex").
+      if (name[0] == '.')
         continue;
       struct stat info {};
       bool stamped = false;

@@ -29,11 +29,18 @@ bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
     unit = {UnitKind::kMaildir, folder};
     return true;
   }
-  if (import::IsMboxBundle(folder)) {
+  if (import::IsMboxBundle(folder) || import::IsAppleMailbox(folder) ||
+      import::IsMhFolder(folder)) {
     unit = {UnitKind::kMessaging, folder};
     return true;
   }
   return false;
+}
+
+// Mail programs nest mailboxes inside mailboxes: an Apple Mail bundle or mailbox in another
+// ("Archive.mbox/2013.mbox/"), an MH folder in a folder. A Maildir lists its own.
+bool HoldsMoreMailboxes(const ImportUnit& unit) {
+  return unit.kind == UnitKind::kMessaging;
 }
 
 bool FileUnit(const fs::path& file, ImportUnit& unit) {
@@ -48,7 +55,9 @@ bool FileUnit(const fs::path& file, ImportUnit& unit) {
   return false;
 }
 
-void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk) {
+// Walks `folder`; with `foldersOnly` (inside a unit), only the folders in it and below, the
+// files being the unit's own.
+void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk, bool foldersOnly = false) {
   std::vector<fs::directory_entry> entries;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -66,12 +75,16 @@ void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk) {
     if (fs::is_symlink(status)) {
       walk.notes.push_back(path.string() + ": a symbolic link: passed over");
     } else if (fs::is_directory(status)) {
-      if (FolderUnit(path, unit))
+      const bool isUnit = FolderUnit(path, unit);
+      const bool walkInside = !isUnit || HoldsMoreMailboxes(unit);
+      if (isUnit)
         walk.units.push_back(std::move(unit));
-      else if (depth < kDeepestFolder)
-        WalkFolder(path, depth + 1, walk);
-      else
+      if (walkInside && depth < kDeepestFolder)
+        WalkFolder(path, depth + 1, walk, foldersOnly || isUnit);
+      else if (walkInside)
         walk.notes.push_back(path.string() + ": nested too deep: passed over");
+    } else if (foldersOnly) {
+      continue;
     } else if (fs::is_regular_file(status)) {
       if (FileUnit(path, unit))
         walk.units.push_back(std::move(unit));
@@ -90,10 +103,12 @@ SourceWalk WalkSource(const fs::path& source) {
   const fs::file_status status = fs::status(source, ec);
   ImportUnit unit;
   if (fs::is_directory(status)) {
-    if (FolderUnit(source, unit))
+    const bool isUnit = FolderUnit(source, unit);
+    const bool walkInside = !isUnit || HoldsMoreMailboxes(unit);
+    if (isUnit)
       walk.units.push_back(std::move(unit));
-    else
-      WalkFolder(source, 0, walk);
+    if (walkInside)
+      WalkFolder(source, 0, walk, isUnit);
   } else if (fs::is_regular_file(status) && FileUnit(source, unit)) {
     walk.units.push_back(std::move(unit));
   } else {

@@ -11,7 +11,8 @@ namespace kovra::sync {
 
 enum class UnitKind {
   kPim,        // a .vcf or .ics file
-  kMessaging,  // an .eml, mbox or phone backup file, or an mbox bundle folder
+  kMessaging,  // a message, mbox or phone backup file; an mbox bundle, Apple Mail mailbox or
+               // MH folder
   kMaildir,    // a Maildir folder with its Maildir++ subfolders
 };
 
@@ -29,9 +30,10 @@ struct SourceWalk {
   std::vector<std::string> notes;
 };
 
-// A source that is itself a file of a known kind, a Maildir or a bundle gives one unit; any
-// other folder is walked, without following symbolic links out of it. The index files of mail
-// programs (.msf) are passed over without a word.
+// A source that is itself a file of a known kind, a Maildir, a bundle, an Apple Mail mailbox or
+// an MH folder gives one unit (the mailboxes nested in all but a Maildir give theirs); any other
+// folder is walked, without following symbolic links out of it. The index files of mail programs
+// (.msf) are passed over without a word.
 SourceWalk WalkSource(const std::filesystem::path& source);
 
 }  // namespace kovra::sync

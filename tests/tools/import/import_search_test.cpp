@@ -146,7 +146,7 @@ TEST_F(ImportSearchTest, ImportCommandImportsEverySourceItCanAndFailsForTheRest)
     const char* name;
     std::vector<std::string> arguments;
     int exitStatus;
-    const char* outPart;
+    std::string outPart;
     std::vector<std::string> errParts;
   };
   const Case cases[] = {
@@ -156,12 +156,13 @@ TEST_F(ImportSearchTest, ImportCommandImportsEverySourceItCanAndFailsForTheRest)
        0,
        "ok.mbox: 1 message imported",
        {}},
-      {"a cut mbox and a file of no known kind",
+      {"an mbox with a cut message and a file of no known kind",
        {"import", folder, (in / "cut.mbox").string(), (in / "notes.txt").string(),
         (in / "calls.xml").string()},
        1,
-       "calls.xml: 0 calls imported, 1 unchanged",
-       {"cut.mbox: not imported: message 2: cut", "notes.txt: not a kind kovra-device imports"}},
+       "cut.mbox: 1 message imported, 1 skipped\n  " + (in / "cut.mbox").string() +
+           ": message 2: cut",
+       {"notes.txt: not a kind kovra-device imports"}},
       {"no source", {"import", folder}, 2, "", {"usage: kovra-device import"}},
       {"no device",
        {"import", folder + "/none", (in / "ok.mbox").string()},
@@ -179,10 +180,11 @@ TEST_F(ImportSearchTest, ImportCommandImportsEverySourceItCanAndFailsForTheRest)
     }
   }
 
-  // Only the whole sources are in the stores, each once.
+  // Only the whole messages are in the stores, each once.
   RunSearch(SearchEmail, u"hi");
-  ASSERT_EQ(emailResultCount, 1);
+  ASSERT_EQ(emailResultCount, 2);
   EXPECT_EQ(std::u16string(emailResults[0].subject), u"hi there");
+  EXPECT_EQ(std::u16string(emailResults[1].subject), u"hi cut");
   RunSearch(SearchCallHistory, u"5550001");
   EXPECT_EQ(callResultCount, 1);
 }

@@ -273,14 +273,27 @@ TEST_F(MessagingImportTest, MaildirFileThatIsCutIsLeftOutAndNamed) {
   EXPECT_EQ(stored[0].message.subject, u"whole");
 }
 
-// A file that fails after some of its messages were read must leave the store as it was,
-// without even the store that the import would have made.
-TEST_F(MessagingImportTest, MboxCutInsideAHeaderAddsNothing) {
+// Regression: one message cut inside its header block refused its whole mbox. It is left out
+// and named; the messages before and after it are imported.
+TEST_F(MessagingImportTest, MboxMessageCutInsideAHeaderIsLeftOutAndNamed) {
   const fs::path mbox = device.folder() / "cut.mbox";
   WriteSample(mbox, std::string(kMbox) + "\nFrom c@d Wed Jan  3 09:00:00 2024\nFrom: c@d\nSubj");
   const ImportResult result = Import(mbox);
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(Summary(result), "2 messages imported, 1 skipped");
+  ASSERT_EQ(result.notes.size(), 1u);
+  EXPECT_EQ(result.notes[0].rfind(mbox.string() + ": message 3: cut", 0), 0u) << result.notes[0];
+  EXPECT_EQ(StoredMessages().size(), 2u);
+}
+
+// A source refused whole leaves the store as it was, without even the store that the import
+// would have made.
+TEST_F(MessagingImportTest, MboxThatIsNoMboxAddsNothing) {
+  const fs::path mbox = device.folder() / "not.mbox";
+  WriteSample(mbox, "From: a@b\nSubject: a message, not an mbox\n\nx\n");
+  const ImportResult result = Import(mbox);
   EXPECT_FALSE(result.ok);
-  EXPECT_EQ(result.reason.rfind("message 3: cut", 0), 0u) << result.reason;
+  EXPECT_NE(result.reason.find("not an mbox"), std::string::npos) << result.reason;
   EXPECT_TRUE(StoredMessages().empty());
   EXPECT_TRUE(StoreNames().empty());
 }

@@ -127,7 +127,8 @@ TEST_F(DeviceSyncTest, AMissingSourceIsReportedAndTheOthersSync) {
 
 TEST_F(DeviceSyncTest, ARefusedFileIsTriedAgainUntilItImports) {
   const fs::path mbox = src / "Inbox.mbox";
-  WriteSample(mbox, MboxMessage("A1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj");
+  // Not yet an mbox: the file is half-way through being written by a program.
+  WriteSample(mbox, "Subj");
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
     const SyncTotals totals = Sync({Source(src)});
@@ -340,6 +341,25 @@ TEST_F(DeviceSyncTest, AnotherProgramsDatabaseInTheRecordsPlaceIsRefusedAndLeftA
     EXPECT_EQ(testing::ReadHostBytes(record), before);
     EXPECT_EQ(totals.filesRead, 0u);
   }
+}
+
+// Regression: a Maildir copied without its empty new/ was no Maildir, its nested folders were
+// passed over, and "new/.noindex" was read as a message, so every sync of it exited 1.
+TEST_F(DeviceSyncTest, MaildirAsCopiedAndNestedSyncsWhole) {
+  WriteSample(src / "Maildir" / "cur" / "1.x:2,S", MessageFile("C1"));
+  WriteSample(src / "Maildir" / "Sent" / "cur" / "2.x:2,S", MessageFile("C2"));
+  WriteSample(src / "Maildir" / "Archive" / "2013" / "cur" / "3.x:2,S", MessageFile("C3"));
+  WriteSample(src / "Maildir" / "Archive" / "2013" / "new" / ".noindex", "");
+  WriteSample(src / "Maildir" / "cur" / ".DS_Store", std::string("\0\0\0\1Bud1", 8));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first sync" : "second sync");
+    const SyncTotals totals = Sync({Source(src)});
+    EXPECT_TRUE(observer.failed.empty());
+    EXPECT_TRUE(observer.notes.empty()) << observer.notes.front();
+    EXPECT_EQ(totals.unitsRefused, 0u);
+    EXPECT_EQ(totals.items.skipped, 0u);
+  }
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'C', 3}}));
 }
 
 }  // namespace

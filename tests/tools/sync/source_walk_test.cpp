@@ -90,5 +90,40 @@ TEST(SourceWalkTest, ASourceThatIsItselfAUnitIsNotWalked) {
   }
 }
 
+// Regression: an Apple Mail bundle inside another bundle, the mailboxes of an MH tree, Apple
+// Mail's .emlx files and loose message files of any name gave nothing.
+TEST(SourceWalkTest, MailboxesNestedInMailboxesAndMessageFilesOfAnyNameGiveTheirUnits) {
+  testing::TempDir dir;
+  const fs::path root = dir.path();
+  const std::string message = "From: a@b\nDate: Mon, 1 Jan 2024 10:00:00 +0000\n\nx\n";
+  WriteSample(root / "Archive.mbox" / "mbox", kMbox);
+  WriteSample(root / "Archive.mbox" / "2013.mbox" / "mbox", kMbox);
+  WriteSample(root / "Archive.mbox" / "2013.mbox" / "table_of_contents", "x");
+  WriteSample(root / "Mail" / "inbox" / "1", message);
+  WriteSample(root / "Mail" / "inbox" / ".mh_sequences", "unseen: 1\n");
+  WriteSample(root / "Mail" / "inbox" / "lists" / "1", message);
+  // Apple Mail's own store: a mailbox's messages in Messages folders, a mailbox in a mailbox.
+  WriteSample(root / "Library" / "INBOX.mbox" / "A-1" / "Data" / "Messages" / "7.emlx", "3\nabc");
+  WriteSample(root / "Library" / "INBOX.mbox" / "Work.mbox" / "Messages" / "8.emlx", "3\nabc");
+  WriteSample(root / "Library" / ".DS_Store", "x");
+  WriteSample(root / "notmuch" / "msg-1:2,S", message);
+  WriteSample(root / "notmuch" / "notes.txt", "Note: not mail\n");
+
+  const SourceWalk walk = WalkSource(root);
+  const std::vector<fs::path> expected = {
+      root / "Archive.mbox",           root / "Archive.mbox" / "2013.mbox",
+      root / "Library" / "INBOX.mbox", root / "Library" / "INBOX.mbox" / "Work.mbox",
+      root / "Mail" / "inbox",         root / "Mail" / "inbox" / "lists",
+      root / "notmuch" / "msg-1:2,S",
+  };
+  std::vector<fs::path> units;
+  for (const ImportUnit& unit : walk.units) {
+    EXPECT_EQ(unit.kind, UnitKind::kMessaging) << unit.path;
+    units.push_back(unit.path);
+  }
+  EXPECT_EQ(units, expected);
+  EXPECT_EQ(walk.passedOver, 2u);  // .DS_Store and notes.txt
+}
+
 }  // namespace
 }  // namespace kovra::sync
