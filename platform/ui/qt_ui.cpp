@@ -25,9 +25,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -101,6 +103,9 @@ void QtUi::GetScreenSize(int& width, int& height) {
 void QtUi::SetScreenSize(int width, int height) {
   screenWidth_ = std::max(1, width);
   screenHeight_ = std::max(1, height);
+  // A turned screen may not fit the desktop at the zoom the other way round did.
+  if (zoom_ > LargestZoom())
+    SetZoom(LargestZoom());
   QSize screen(screenWidth_, screenHeight_);
   std::vector<Page*> pages = openPages_;
   resizing_ = true;
@@ -109,6 +114,7 @@ void QtUi::SetScreenSize(int width, int height) {
       page->window->resize(ScreenPixels());
   }
   resizing_ = false;
+  ResizeScreenWindows();
   for (Page* page : pages) {
     if (page->deliveredSize == screen)
       continue;
@@ -128,10 +134,64 @@ void QtUi::PageResizedByUser(int width, int height) {
     SetScreenSize(deviceWidth, deviceHeight);
 }
 
-void QtUi::SetZoom(double zoom) {
+double QtUi::LargestZoom() const {
+  QRect area;
+  QMargins frame;
+  if (desktopArea_) {
+    area = *desktopArea_;
+  } else {
+    QWidget* first = openPages_.empty() ? nullptr : openPages_.front()->window;
+    QScreen* screen = first != nullptr ? first->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+      return kMaxZoom;
+    area = screen->availableGeometry();
+    if (first != nullptr && first->isVisible()) {
+      const QRect outer = first->frameGeometry();
+      const QRect inner = first->geometry();
+      frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+  }
+  const double across =
+      static_cast<double>(area.width() - frame.left() - frame.right()) / screenWidth_;
+  const double down =
+      static_cast<double>(area.height() - frame.top() - frame.bottom()) / screenHeight_;
+  // In quarter steps, so that a zoom the keys cannot reach stays a round figure.
+  const double fits = std::floor(std::min(across, down) * 4) / 4;
+  return std::clamp(fits, kMinZoom, kMaxZoom);
+}
+
+void QtUi::FollowScreen(QWidget* window) {
+  screenWindows_.erase(
+      std::remove_if(screenWindows_.begin(), screenWindows_.end(),
+                     [&](const QPointer<QWidget>& known) { return !known || known == window; }),
+      screenWindows_.end());
+  screenWindows_.emplace_back(window);
+  window->resize(ScreenPixels());
+}
+
+void QtUi::ResizeScreenWindows() {
+  for (const QPointer<QWidget>& window : screenWindows_) {
+    if (window && window->size() != ScreenPixels())
+      window->resize(ScreenPixels());
+  }
+}
+
+void QtUi::NoteZoomLimit() {
+  zoomNote_ = QStringLiteral("The screen is as large as the desktop holds: zoom %1x.")
+                  .arg(QString::number(zoom_));
+  Page* top = TopPage();
+  if (top != nullptr && top->window->isVisible())
+    QToolTip::showText(top->strip->mapToGlobal(top->strip->rect().bottomLeft()), zoomNote_,
+                       top->strip);
+}
+
+bool QtUi::SetZoom(double zoom) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  const bool whole = zoom <= LargestZoom();
+  zoom = std::min(zoom, LargestZoom());
   if (zoom == zoom_)
-    return;
+    return whole;
   double change = zoom / zoom_;
   zoom_ = zoom;
   QApplication::setFont(Zoomed(baseFont_));
@@ -156,10 +216,12 @@ void QtUi::SetZoom(double zoom) {
     page->window->resize(ScreenPixels());
   }
   resizing_ = false;
+  ResizeScreenWindows();
   // The device's screen keeps its size: each page lays itself out again as after a turn, at
   // the new scale.
   for (Page* page : pages)
     page->handler->OnSize(*page);
+  return whole;
 }
 
 QSize QtUi::ScreenPixels() const {
@@ -202,7 +264,11 @@ bool QtUi::OnShellKey(QObject* receiver, const QKeyEvent& key) {
     return false;
   }
   bool onPage = std::any_of(openPages_.begin(), openPages_.end(),
-                            [&](Page* page) { return page->window == widget->window(); });
+                            [&](Page* page) { return page->window == widget->window(); }) ||
+                std::any_of(screenWindows_.begin(), screenWindows_.end(),
+                            [&](const QPointer<QWidget>& window) {
+                              return window && window == widget->window();
+                            });
   if (!onPage)
     return false;
   switch (key.key()) {
@@ -214,12 +280,18 @@ bool QtUi::OnShellKey(QObject* receiver, const QKeyEvent& key) {
       return true;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-      SetZoom(zoom_ + kZoomStep);
+      if (SetZoom(zoom_ + kZoomStep)) {
+        zoomNote_.clear();
+      } else {
+        NoteZoomLimit();
+      }
       return true;
     case Qt::Key_Minus:
+      zoomNote_.clear();
       SetZoom(zoom_ - kZoomStep);
       return true;
     case Qt::Key_0:
+      zoomNote_.clear();
       SetZoom(kMinZoom);
       return true;
     default:

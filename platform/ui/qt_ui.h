@@ -23,6 +23,8 @@
 #include "platform/window_services.h"
 
 #include <QFont>
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -69,13 +71,29 @@ class QtUi final : public WindowServices, public Shell {
   void SetScreenSize(int width, int height);
   void Rotate();
 
-  // Draws the device screen `zoom` times larger (kMinZoom to kMaxZoom); the screen keeps its
-  // size in device pixels, so no page changes its layout.
+  // Draws the device screen `zoom` times larger (kMinZoom to kMaxZoom, and no larger than the
+  // desktop area holds: the largest zoom that fits instead); the screen keeps its size in
+  // device pixels, so no page changes its layout. Gives false when the zoom had to be made
+  // smaller than asked.
   static constexpr double kMinZoom = 1.0;
   static constexpr double kMaxZoom = 4.0;
   static constexpr double kZoomStep = 0.5;
-  void SetZoom(double zoom);
+  bool SetZoom(double zoom);
   double Zoom() const { return zoom_; }
+  // The largest zoom at which the screen, with the desktop's frame around the page window,
+  // fits the desktop area; never below kMinZoom.
+  double LargestZoom() const;
+  // The desktop area the zoomed screen must fit in; by default the available area of the
+  // desktop screen the pages stand on. For a desktop without a real screen (offscreen).
+  void SetDesktopArea(QRect area) { desktopArea_ = area; }
+  // What the zoom keys said when they could not zoom further; empty when they could.
+  const QString& ZoomNote() const { return zoomNote_; }
+
+  // The device screen in desktop pixels: its size times the zoom.
+  QSize ScreenPixels() const;
+  // A window of the device shell that covers the screen: it takes the screen's size now and
+  // whenever the device turns or zooms, and the shell's keys act on it as on a page.
+  void FollowScreen(QWidget* window);
   // True while the shell itself resizes the page windows.
   bool Resizing() const { return resizing_; }
 
@@ -165,14 +183,16 @@ class QtUi final : public WindowServices, public Shell {
  private:
   struct ShellWindow;
   bool BuildPage(Page& page, std::uint16_t templateId);
-  // The screen in desktop pixels, and a page's client area there.
-  QSize ScreenPixels() const;
+  // A page's client area in desktop pixels.
   QSize ClientPixels(Page& page) const;
   // Heights of a page's title strip and menu bar in desktop pixels.
   std::pair<int, int> ChromeHeights(const Page& page) const;
   QFont Zoomed(const QFont& font) const;
   // Gives the page its fonts and the strip and bar their heights for the current zoom.
   void ApplyZoom(Page& page);
+  void ResizeScreenWindows();
+  // Says on the innermost page that the zoom keys cannot zoom further.
+  void NoteZoomLimit();
   void ListenAsRunningInstance(const std::u16string& title);
 
   ResourceFile resources_;
@@ -186,6 +206,9 @@ class QtUi final : public WindowServices, public Shell {
   std::vector<Page*> openPages_;
   std::vector<std::unique_ptr<TopWindow>> foundWindows_;
   std::vector<std::unique_ptr<ShellWindow>> shellWindows_;
+  std::vector<QPointer<QWidget>> screenWindows_;
+  std::optional<QRect> desktopArea_;
+  QString zoomNote_;
   std::unique_ptr<LocalWindowServer> instanceServer_;
   // The context of the calls this object posts to itself: they die with it.
   std::unique_ptr<QObject> queue_;
