@@ -124,6 +124,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
   }
   page.templateUnits = QSize(std::max(1, layout->rect.width), std::max(1, layout->rect.height));
 
+  UsePageStyle(page.window);
   page.frame = new QVBoxLayout(page.window);
   page.frame->setContentsMargins(0, 0, 0, 0);
   page.frame->setSpacing(0);
@@ -213,6 +214,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
         break;
     }
     control->widget = widget;
+    UsePageStyle(widget);
     widget->setObjectName(QStringLiteral("control%1").arg(item.id));
     widget->setEnabled((item.style & STYLE_DISABLED) == 0);
     widget->setVisible((item.style & STYLE_VISIBLE) != 0);
@@ -266,6 +268,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
     }
     page.controls.push_back(std::move(control));
   }
+  UsePageStyle(page.window);
 
   return true;
 }

@@ -107,9 +107,9 @@ void PlaceControl(Control& control, const PageRect& rect) {
   }
   if (control.kind == ControlKind::kStatic && IsImageStatic(control.style) && width == 0 &&
       height == 0) {
-    QSize size = control.icon != nullptr     ? control.icon->pixmap.size()
-                 : control.bitmap != nullptr ? control.bitmap->pixmap.size()
-                                             : QSize();
+    // The image as shown, at the zoom.
+    auto* label = qobject_cast<QLabel*>(control.widget);
+    QSize size = label != nullptr ? label->pixmap().size() : QSize();
     width = size.width();
     height = size.height();
   }
@@ -318,6 +318,8 @@ void QtUi::ShowMessage(Page* owner, const char16_t* text, const char16_t* captio
     ownerWindow = openPages_.back()->window;
   DeviceMessageBox box(shown, ToQString(caption), ToQString(text), ownerWindow);
   box.setObjectName(QStringLiteral("messageBox"));
+  if (ownerWindow != nullptr)
+    UsePageStyle(&box);
   box.exec();
 }
 

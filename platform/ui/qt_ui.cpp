@@ -59,6 +59,9 @@ class ShellKeyFilter final : public QObject {
   QtUi* ui_;
 };
 
+// The style of the pages, whatever the desktop's: one that Qt always has.
+const QString kPageStyle = QStringLiteral("Fusion");
+
 }  // namespace
 
 QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenHeight)
@@ -67,6 +70,7 @@ QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenH
       screenHeight_(screenHeight),
       baseFont_(QApplication::font()),
       baseStyle_(QApplication::style()->name()),
+      pageStyle_(std::make_unique<ZoomStyle>(QStyleFactory::create(kPageStyle), 1.0)),
       queue_(std::make_unique<QObject>()) {
   // The pages end the program through their own close sequence, never by the last window
   // closing.
@@ -201,7 +205,12 @@ bool QtUi::SetZoom(double zoom) {
   } else {
     QApplication::setStyle(new ZoomStyle(base, zoom_));
   }
+  // The pages take their new style before the old one goes.
+  std::unique_ptr<QStyle> oldPageStyle = std::move(pageStyle_);
+  pageStyle_ = std::make_unique<ZoomStyle>(QStyleFactory::create(kPageStyle), zoom_);
   std::vector<Page*> pages = openPages_;
+  for (Page* page : pages)
+    UsePageStyle(page->window);
   resizing_ = true;
   for (Page* page : pages) {
     ApplyZoom(*page);
@@ -251,6 +260,27 @@ void QtUi::ApplyZoom(Page& page) {
   QFont bold = font;
   bold.setBold(true);
   page.caption->setFont(bold);
+  for (auto& control : page.controls) {
+    if (control->icon != nullptr)
+      SetControlIcon(control.get(), control->icon);
+    else if (control->bitmap != nullptr)
+      SetControlBitmap(control.get(), control->bitmap);
+  }
+  // The calendar's navigation keeps the font and icon size it was made with: give it the
+  // zoomed ones.
+  for (auto* calendar : page.window->findChildren<QCalendarWidget*>()) {
+    for (auto* part : calendar->findChildren<QWidget*>()) {
+      if (!part->objectName().startsWith(QStringLiteral("qt_calendar_")))
+        continue;
+      QFont partFont = Zoomed(baseFont_);
+      partFont.setBold(part->font().bold());
+      part->setFont(partFont);
+      if (auto* button = qobject_cast<QToolButton*>(part)) {
+        const int side = pageStyle_->pixelMetric(QStyle::PM_SmallIconSize);
+        button->setIconSize(QSize(side, side));
+      }
+    }
+  }
   auto [strip, bar] = ChromeHeights(page);
   page.strip->setFixedHeight(strip);
   if (page.menuBar)
@@ -296,6 +326,20 @@ bool QtUi::OnShellKey(QObject* receiver, const QKeyEvent& key) {
       return true;
     default:
       return false;
+  }
+}
+
+void QtUi::UsePageStyle(QWidget* root) const {
+  if (root == nullptr)
+    return;
+  root->setStyle(pageStyle_.get());
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    // The windows of the device's applications over the page follow the desktop's style.
+    QWidget* window = widget->window();
+    if (window != root->window() && window->windowType() == Qt::Window)
+      continue;
+    if (widget->style() != pageStyle_.get())
+      widget->setStyle(pageStyle_.get());
   }
 }
 

@@ -31,6 +31,7 @@
 class QKeyEvent;
 class QObject;
 class QPixmap;
+class QStyle;
 class QWidget;
 
 namespace kovra {
@@ -101,6 +102,11 @@ class QtUi final : public WindowServices, public Shell {
   Page* TopPage();
   QWidget* PageWidget(Page& page);
   QWidget* ControlWidget(Page& page, std::int32_t id);
+
+  // Gives a page's window and every widget in it (pop-ups too) the pages' own style: the pages
+  // keep their template's rectangles whatever style the desktop gives the rest of the
+  // program, so their controls are drawn by one compact style that fits those rectangles.
+  void UsePageStyle(QWidget* root) const;
 
   // The image of an icon, for the desktop's own use (the window icon).
   static QPixmap IconPixmap(Icon* icon);
@@ -188,6 +194,8 @@ class QtUi final : public WindowServices, public Shell {
   // Heights of a page's title strip and menu bar in desktop pixels.
   std::pair<int, int> ChromeHeights(const Page& page) const;
   QFont Zoomed(const QFont& font) const;
+  // An image of the device drawn at the zoom.
+  QPixmap AtZoom(const QPixmap& pixmap) const;
   // Gives the page its fonts and the strip and bar their heights for the current zoom.
   void ApplyZoom(Page& page);
   void ResizeScreenWindows();
@@ -203,6 +211,7 @@ class QtUi final : public WindowServices, public Shell {
   bool keepToItself_ = false;
   QFont baseFont_;     // the desktop's font at 1x
   QString baseStyle_;  // the name of the desktop's widget style
+  std::unique_ptr<QStyle> pageStyle_;
   std::vector<Page*> openPages_;
   std::vector<std::unique_ptr<TopWindow>> foundWindows_;
   std::vector<std::unique_ptr<ShellWindow>> shellWindows_;
