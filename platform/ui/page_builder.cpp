@@ -246,6 +246,17 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
       QObject::connect(edit, &QLineEdit::textChanged, widget, [this, target, id] {
         DeliverNotification(*target, {id, NotifyCode::kEditUpdate, 0});
       });
+      // Enter where the user types runs the page's Go when Go can run, as a desktop's default
+      // button would.
+      QObject::connect(edit, &QLineEdit::returnPressed, widget, [this, target] {
+        if (!target->menuBar)
+          return;
+        bool canGo = false;
+        for (const MenuBar::Button& key : target->menuBar->buttons)
+          canGo = canGo || (key.command == GO_COMMAND && key.button->isEnabled());
+        if (canGo)
+          DeliverCommand(*target, GO_COMMAND);
+      });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       QObject::connect(combo, &QComboBox::activated, widget, [this, target, id] {
         DeliverNotification(*target, {id, NotifyCode::kSelectionChange, 0});

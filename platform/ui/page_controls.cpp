@@ -68,6 +68,10 @@ std::size_t CopyOut(const QString& text, char16_t* out, std::size_t units) {
   if (out == nullptr || units == 0)
     return 0;
   std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(text.size()), units - 1);
+  // A cut never keeps the first half of a surrogate pair without its second.
+  if (length < static_cast<std::size_t>(text.size()) && length > 0 &&
+      text.at(static_cast<qsizetype>(length - 1)).isHighSurrogate())
+    --length;
   for (std::size_t i = 0; i < length; ++i) {
     out[i] = static_cast<char16_t>(text.at(static_cast<qsizetype>(i)).unicode());
   }

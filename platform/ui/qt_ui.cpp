@@ -50,9 +50,29 @@ class ShellKeyFilter final : public QObject {
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (ui_->DroppingInput() && IsUserInput(event->type()))
+      return true;
     if (event->type() != QEvent::KeyPress)
       return false;
     return ui_->OnShellKey(receiver, *static_cast<QKeyEvent*>(event));
+  }
+
+  static bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ShortcutOverride:
+        return true;
+      default:
+        return false;
+    }
   }
 
  private:
@@ -430,6 +450,7 @@ void QtUi::PostQuit(int code) {
 }
 
 void QtUi::Repaint(Page& page) {
+  page.repainted = true;
   for (auto& control : page.controls) {
     if (auto* list = qobject_cast<QAbstractItemView*>(control->widget))
       list->doItemsLayout();
@@ -444,11 +465,42 @@ void QtUi::BringToForeground(Page& page) {
 }
 
 void QtUi::DeliverCommand(Page& page, std::int32_t command) {
-  page.handler->OnCommand(page, command);
+  RunHandler(page, [&] { page.handler->OnCommand(page, command); });
 }
 
 void QtUi::DeliverNotification(Page& page, const Notification& notification) {
-  page.handler->OnNotify(page, notification);
+  RunHandler(page, [&] { page.handler->OnNotify(page, notification); });
+}
+
+void QtUi::RunHandler(Page& page, const std::function<void()>& handler) {
+  const bool outer = page.repainted;
+  page.repainted = false;
+  handler();
+  const bool worked = page.repainted;
+  page.repainted = outer;
+  if (!worked || droppingInput_)
+    return;
+  // The clicks and keys the window system queued while the page worked reach it now, to be
+  // dropped.
+  droppingInput_ = true;
+  QCoreApplication::processEvents();
+  droppingInput_ = false;
+  if (page.ended)
+    return;
+  Control* list = nullptr;
+  Control* edit = nullptr;
+  for (auto& control : page.controls) {
+    if (control->kind == ControlKind::kListView && list == nullptr)
+      list = control.get();
+    if (control->kind == ControlKind::kEdit && edit == nullptr)
+      edit = control.get();
+  }
+  auto* rows = list == nullptr ? nullptr : qobject_cast<QTreeWidget*>(list->widget);
+  if (rows != nullptr && rows->topLevelItemCount() > 0 && rows->isEnabled()) {
+    rows->setFocus(Qt::OtherFocusReason);
+  } else if (edit != nullptr && edit->widget->isEnabled()) {
+    edit->widget->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace kovra

@@ -181,6 +181,9 @@ class QtUi final : public WindowServices, public Shell {
   // has the focus: true when `key` was one of them.
   bool OnShellKey(QObject* receiver, const QKeyEvent& key);
 
+  // True while the input queued during a page's work is being dropped.
+  bool DroppingInput() const { return droppingInput_; }
+
   // Called by the pages.
   void PageResizedByUser(int width, int height);
   void DeliverCommand(Page& page, std::int32_t command);
@@ -199,6 +202,11 @@ class QtUi final : public WindowServices, public Shell {
   // Gives the page its fonts and the strip and bar their heights for the current zoom.
   void ApplyZoom(Page& page);
   void ResizeScreenWindows();
+  // Runs a page handler; when the page worked on its own thread meanwhile (it repainted
+  // itself to show that it did), the input the user made at the page in that time is dropped
+  // rather than played afterwards, and the focus goes to the page's result list when it has
+  // rows (else to where the user types).
+  void RunHandler(Page& page, const std::function<void()>& handler);
   // Says on the innermost page that the zoom keys cannot zoom further.
   void NoteZoomLimit();
   void ListenAsRunningInstance(const std::u16string& title);
@@ -209,6 +217,7 @@ class QtUi final : public WindowServices, public Shell {
   double zoom_ = 1.0;
   bool resizing_ = false;
   bool keepToItself_ = false;
+  bool droppingInput_ = false;
   QFont baseFont_;     // the desktop's font at 1x
   QString baseStyle_;  // the name of the desktop's widget style
   std::unique_ptr<QStyle> pageStyle_;

@@ -10,10 +10,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -213,6 +216,88 @@ TEST_F(MainPageTest, TheEditKeepsThirtyCharactersAndGoSearchesTwentyNine) {
     EXPECT_EQ(FindEdit()->cursorPosition(), 30);
     Go();
     EXPECT_EQ(std::u16string(searchRequest.queryText), u"abcdefghijklmnopqrstuvwxyz012");
+  });
+}
+
+// Typing 29 letters and then an emoji cut the text inside the emoji's surrogate pair and left
+// half of it ("\uFFFD") in the edit. The counts stay: the edit keeps 30 units and Go reads
+// 29, but neither keeps half a pair.
+TEST_F(MainPageTest, NeitherTheEditNorTheQueryKeepsHalfAnEmoji) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const struct {
+    int letters;
+    QString edit;   // what the edit keeps
+    QString query;  // what Go searches
+    const char* why;
+  } cases[] = {
+      {29, QString(29, u'a'), QString(29, u'a'), "the pair would have been units 30 and 31"},
+      {28, QString(28, u'a') + emoji, QString(28, u'a'),
+       "the edit holds the whole pair; the query's 29th unit would be its first half"},
+      {27, QString(27, u'a') + emoji, QString(27, u'a') + emoji, "both hold the pair"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    mainPageState = {};
+    Run([&] {
+      Type(QString(c.letters, u'a'));
+      FindEdit()->insert(emoji);  // as an input method commits it: one change
+      EXPECT_EQ(FindEdit()->text(), c.edit);
+      EXPECT_EQ(FindEdit()->cursorPosition(), c.edit.size());
+      Go();
+      EXPECT_EQ(QString::fromStdU16String(searchRequest.queryText), c.query);
+    });
+  }
+}
+
+// A search blocks the page; the clicks and keys the user made meanwhile were played when it
+// ended (the type list popped open after the search). They are dropped.
+TEST_F(MainPageTest, InputMadeDuringASearchIsDroppedNotPlayedAfterwards) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  WatchedCore core(device_.device().core());
+  core.onFindFirst = [&](const std::u16string& pattern) {
+    if (pattern != u"\\*" || mainPageState.page == nullptr)
+      return;
+    auto* check = testing::ControlOf<QCheckBox>(ui_.ui(), page(), MATCH_CASE_CHECK);
+    const QPointF at(5, check->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(check, new QMouseEvent(type, at, check->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, {}));
+    }
+    QCoreApplication::postEvent(
+        FindEdit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
+  };
+  Run([&] {
+    ChooseType(1);
+    Type("alpha");
+    Go();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_FALSE(testing::ControlOf<QCheckBox>(ui_.ui(), page(), MATCH_CASE_CHECK)->isChecked());
+    EXPECT_EQ(FindEdit()->text(), "alpha");
+  });
+}
+
+// Enter in the find text did nothing, and after a search the focus stood on "Match Case", so
+// that the next Space ticked it. Enter runs Go when Go can run; after a search with hits the
+// focus is on the list, after one without on the find text.
+TEST_F(MainPageTest, EnterInTheFindTextRunsGoAndTheFocusGoesToTheHits) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  Run([&] {
+    QApplication::setActiveWindow(ui_.ui().PageWidget(page()));
+    ChooseType(1);
+    FindEdit()->setFocus();
+    Type("alpha");
+    QTest::keyClick(FindEdit(), Qt::Key_Return);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), ResultList());
+    EXPECT_EQ(ResultList()->selectedItems().size(), 0) << "the focus alone selects no row";
+    FindEdit()->setFocus();
+    QTest::keyClick(FindEdit(), Qt::Key_Return);
+    EXPECT_EQ(Rows().size(), 1u) << "Go is off after a search: Enter does not search again";
+    Type("x");
+    QTest::keyClick(FindEdit(), Qt::Key_Enter);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(QApplication::focusWidget(), FindEdit());
   });
 }
 
