@@ -47,6 +47,10 @@ struct HostPrograms {
   std::function<std::optional<std::string>(const std::u16string& devicePath)> hostPath;
 };
 
+// Why a host program that started did not open a file: "xdg-open could not open\n/x.doc\n(no
+// program on this computer opens this kind of file)."
+QString ProgramFailureText(const std::string& program, const std::string& file, int status);
+
 class QtUi final : public WindowServices, public Shell {
  public:
   // `resources`: a compiled resource file that outlives this object.

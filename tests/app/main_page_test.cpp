@@ -392,6 +392,59 @@ TEST_F(OpeningTest, AHitWhosePathWasCutIsNotOpened) {
   });
 }
 
+// xdg-open started, found no program for the file and ended with status 3: nothing showed.
+// A device program that ends in failure says why, once it has ended; one that succeeds says
+// nothing.
+TEST_F(MainPageTest, AProgramThatCannotOpenTheHitSaysWhyWhenItEnds) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  const struct {
+    int status;
+    const char* says;  // empty: no box
+    const char* why;
+  } cases[] = {
+      {3, "(no program on this computer opens this kind of file).", "xdg-open's own reason"},
+      {0, "", "the file opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::filesystem::path opener = device_.folder() / "bin" / "xdg-open";
+    std::filesystem::create_directories(opener.parent_path());
+    std::ofstream(opener) << "#!/bin/sh\nexit " << c.status << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    HostPrograms programs = HostProgramsFor(device_.device());
+    programs.programs[u"\\windows\\fexplore.exe"] = opener.string();
+    ui_.ui().SetHostPrograms(programs);
+    mainPageState = {};
+    QString text;
+    QString caption;
+    // Answers the box, should one come, and stops with this case.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        caption = box->windowTitle();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    answer.start(10);
+    Run([&] {
+      ChooseType(1);
+      Type("alpha");
+      Go();
+      ClickRow(0);
+      (void)QTest::qWaitFor([&] { return !text.isEmpty(); }, *c.says == '\0' ? 500 : 5000);
+    });
+    if (*c.says == '\0') {
+      EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+      continue;
+    }
+    EXPECT_EQ(caption, "Error");
+    EXPECT_TRUE(text.startsWith("xdg-open could not open\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("alpha.doc")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(c.says)) << text.toStdString();
+  }
+}
+
 TEST_F(MainPageTest, AllItemsRowsOpenTheirOwnDocuments) {
   HostPrograms programs = HostProgramsFor(device_.device());
   programs.programs[u"\\windows\\fexplore.exe"] = "touch";
