@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -612,6 +613,21 @@ TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
 
 // The help said nothing of what a device folder may run, though its [programs] table may
 // name any host program, even a shell.
+// --version, by the GNU convention: the program's name, the package's in brackets, the version,
+// on standard output, status 0.
+TEST(KovraFindHelpTest, EveryProgramTellsItsVersion) {
+  for (const char* program : {KOVRA_FIND_BINARY, KOVRA_SEARCH_BINARY, KOVRA_DEVICE_BINARY}) {
+    SCOPED_TRACE(program);
+    QProcess version;
+    version.start(program, {"--version"});
+    ASSERT_TRUE(version.waitForFinished());
+    EXPECT_EQ(version.exitCode(), 0);
+    const QString name = QFileInfo(QString::fromUtf8(program)).fileName();
+    EXPECT_EQ(QString::fromUtf8(version.readAllStandardOutput()),
+              name + " (Kovra Find) " KOVRA_VERSION "\n");
+  }
+}
+
 TEST(KovraFindHelpTest, SaysThatADeviceFolderIsAsTrustedAsAProgram) {
   QProcess help;
   help.start(KOVRA_FIND_BINARY, {"--help"});

@@ -19,7 +19,7 @@ namespace kovra {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kovra-find [--device DIR]\n"
+    "usage: kovra-find [--device DIR] | --help | --version\n"
     "Opens Kovra Find on a device folder: DIR, else $KOVRA_DEVICE, else your own device in\n"
     "$XDG_DATA_HOME/kovra-find/device (made empty on first use). Ctrl+R turns the device's\n"
     "screen; Ctrl+L opens the call log; Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the screen.\n"
@@ -57,6 +57,10 @@ int RunKovraFind(int argc, char** argv) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (argument == "--version") {
+      std::cout << "kovra-find (Kovra Find) " KOVRA_VERSION "\n";
       return 0;
     }
     if (argument == "--device" && i + 1 < argc) {
