@@ -95,5 +95,14 @@ depends=$(dpkg-deb --field "$deb" Depends)
   fail "the package's dependencies lack the linked libraries: $depends"
 contents=$(dpkg-deb --contents "$deb")
 [[ $contents == *" ./usr/bin/kovra-search"* ]] || fail "the package has no kovra-search"
+[[ $contents == *" ./usr/share/icons/hicolor/scalable/apps/kovra-find.svg"* ]] ||
+  fail "the package has no scalable icon"
+# The description reads as sentences: each line of it ends a sentence or goes on in the next,
+# and none is longer than a terminal.
+description=$(dpkg-deb --field "$deb" Description)
+[[ $description == *"plays the handheld. Each user"* ]] ||
+  fail "the package description lost a sentence's end: $description"
+(($(awk '{ if (length > 80) n++ } END { print n + 0 }' <<<"$description") == 0)) ||
+  fail "the package description has lines longer than 80 characters"
 echo "Built $deb"
 echo "Depends: $depends"
