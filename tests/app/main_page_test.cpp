@@ -32,6 +32,7 @@
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/forwarding_core.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/temp_dir.h"
 #include "tools/kovra-find/front_end.h"
 
 namespace kovra {
@@ -613,6 +614,42 @@ TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
 
 // The help said nothing of what a device folder may run, though its [programs] table may
 // name any host program, even a shell.
+// On the first start with a device of one's own, made by that start, a person learns how to
+// fill it; a device named or already there says nothing.
+TEST(KovraFindHelpTest, OnlyTheStartThatMakesTheOwnDeviceTellsHowToFillIt) {
+  testing::TempDir data;
+  std::filesystem::create_directories(data.path() / "made" / "kovra-find" / "device");
+  const struct {
+    std::optional<std::filesystem::path> named;
+    const char* kovraDevice;
+    std::filesystem::path dataHome;
+    bool tells;
+    const char* why;
+  } cases[] = {
+      {std::nullopt, nullptr, data.path() / "new", true, "the own device is made now"},
+      {std::nullopt, nullptr, data.path() / "made", false, "the own device was made before"},
+      {data.path() / "new", nullptr, data.path() / "new", false, "a device is named"},
+      {std::nullopt, "/somewhere", data.path() / "new", false, "KOVRA_DEVICE names one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string dataHome = c.dataHome.string();
+    EXPECT_EQ(MakesOwnDevice(c.named,
+                             [&](const char* name) -> const char* {
+                               if (std::string_view(name) == "XDG_DATA_HOME")
+                                 return dataHome.c_str();
+                               if (std::string_view(name) == "KOVRA_DEVICE")
+                                 return c.kovraDevice;
+                               return nullptr;
+                             }),
+              c.tells);
+  }
+  EXPECT_NE(std::u16string_view(kFillYourDevice).find(u"kovra-device import"),
+            std::u16string_view::npos);
+  EXPECT_NE(std::u16string_view(kFillYourDevice).find(u"kovra-device sync"),
+            std::u16string_view::npos);
+}
+
 // --version, by the GNU convention: the program's name, the package's in brackets, the version,
 // on standard output, status 0.
 TEST(KovraFindHelpTest, EveryProgramTellsItsVersion) {

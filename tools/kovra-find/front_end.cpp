@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "app/program.h"
 #include "platform/host/default_device.h"
@@ -51,6 +52,15 @@ HostPrograms HostProgramsFor(HostDevice& device) {
   return programs;
 }
 
+bool MakesOwnDevice(const std::optional<std::filesystem::path>& named,
+                    const EnvironmentLookup& environment) {
+  if (named)
+    return false;
+  const std::optional<DefaultDevice> device = DefaultDeviceOf(environment);
+  std::error_code error;
+  return device && device->usersOwn && !std::filesystem::exists(device->folder, error) && !error;
+}
+
 int RunKovraFind(int argc, char** argv) {
   std::optional<std::filesystem::path> named;
   for (int i = 1; i < argc; ++i) {
@@ -72,6 +82,7 @@ int RunKovraFind(int argc, char** argv) {
       return 2;
     }
   }
+  const bool madeNow = MakesOwnDevice(named);
   const std::optional<std::filesystem::path> chosen = ChooseDevice(named, std::cerr);
   if (!chosen)
     return 2;
@@ -101,6 +112,12 @@ int RunKovraFind(int argc, char** argv) {
   DeviceViewers viewers(ui);
   InstallWindowServices(&ui);
   InstallShell(&ui);
+  if (madeNow) {
+    // Over the main page once it is open; the pages' own texts stay as they are.
+    QTimer::singleShot(0, [&ui] {
+      ui.ShowMessage(nullptr, kFillYourDevice, u"Kovra Find", MessageIcon::kInformation);
+    });
+  }
   int code = RunProgram();
   InstallShell(nullptr);
   InstallWindowServices(nullptr);
