@@ -92,6 +92,47 @@ void ZoomStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
   }
 }
 
+template <class At>
+bool ZoomStyle::WithOptionAtOne(const QStyleOptionComplex& option, At at) const {
+  auto scaled = [&](auto copy) {
+    const QRect rect = copy.rect;
+    copy.rect = QRect(static_cast<int>(std::lround(rect.x() / zoom_)),
+                      static_cast<int>(std::lround(rect.y() / zoom_)),
+                      static_cast<int>(std::lround(rect.width() / zoom_)),
+                      static_cast<int>(std::lround(rect.height() / zoom_)));
+    ++magnifying_;
+    at(copy);
+    --magnifying_;
+  };
+  if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(&option)) {
+    scaled(*slider);
+  } else if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(&option)) {
+    scaled(*combo);
+  } else if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(&option)) {
+    scaled(*spin);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+QRect ZoomStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                SubControl part, const QWidget* widget) const {
+  if (zoom_ == 1.0 || magnifying_ > 0 || option == nullptr || !IsTextlessControl(control))
+    return QProxyStyle::subControlRect(control, option, part, widget);
+  QRect atOne;
+  const bool known = WithOptionAtOne(*option, [&](const auto& copy) {
+    atOne = QProxyStyle::subControlRect(control, &copy, part, widget);
+  });
+  if (!known)
+    return QProxyStyle::subControlRect(control, option, part, widget);
+  const int left = static_cast<int>(std::lround(atOne.x() * zoom_));
+  const int top = static_cast<int>(std::lround(atOne.y() * zoom_));
+  const int right = static_cast<int>(std::lround((atOne.x() + atOne.width()) * zoom_));
+  const int bottom = static_cast<int>(std::lround((atOne.y() + atOne.height()) * zoom_));
+  return QRect(left, top, right - left, bottom - top);
+}
+
 void ZoomStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                    QPainter* painter, const QWidget* widget) const {
   if (zoom_ == 1.0 || magnifying_ > 0 || option == nullptr || !IsTextlessControl(control)) {

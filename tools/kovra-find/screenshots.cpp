@@ -1,9 +1,10 @@
-// kovra-find-screenshots DEVICE OUTDIR: runs Kovra Find on a device without a display and
+// kovra-find-screenshots DEVICE OUTDIR [STYLE]: runs Kovra Find on a device without a display and
 // saves every page in every screen shape, at 1x and 2x, as OUTDIR/PAGE-SHAPE.png and
 // OUTDIR/PAGE-SHAPE@2x.png; the main page after a File Name search for "report"; and the window
 // each kind of hit opens (contact, appointment, task, e-mail, SMS, call log), opened from the
 // first hit of a search for "e" as a person opens it. Then the main page and those windows
-// again under a second widget style, as OUTDIR/NAME-SHAPE-STYLE[@2x].png. It drives the
+// again under a second widget style, as OUTDIR/NAME-SHAPE-STYLE[@2x].png: STYLE, else
+// Adwaita-Dark when it is installed, else Windows. It drives the
 // program's own pages and widgets; nothing is drawn by hand. It keeps to itself beside a
 // Kovra Find the user runs, and fails (status 1, a message on stderr) when a page or a window
 // does not open or a picture cannot be written.
@@ -136,8 +137,9 @@ const HitWindow kHitWindows[] = {
     {nullptr, "call-log", [](kovra::DeviceViewers& v) -> QWidget* { return v.callLog().window(); }},
 };
 
-// Searches a type for "e" and opens the first hit with Enter, as a person would.
-void OpenFirstHit(kovra::QtUi& ui, kovra::Page& main, const QString& type) {
+// Searches a type for "e" and opens the first hit with Enter, as a person would; false when
+// there is no hit to open.
+bool OpenFirstHit(kovra::QtUi& ui, kovra::Page& main, const QString& type) {
   QWidget* window = ui.PageWidget(main);
   auto* types = qobject_cast<QComboBox*>(ui.ControlWidget(main, TYPE_LIST));
   auto* find = qobject_cast<QLineEdit*>(ui.ControlWidget(main, FIND_EDIT));
@@ -145,15 +147,16 @@ void OpenFirstHit(kovra::QtUi& ui, kovra::Page& main, const QString& type) {
   auto* go = window->findChild<QToolButton*>(QStringLiteral("button%1").arg(GO_COMMAND));
   const int index = types == nullptr ? -1 : types->findText(type);
   if (index < 0 || find == nullptr || list == nullptr || go == nullptr)
-    return;
+    return false;
   types->setCurrentIndex(index);
   emit types->activated(index);
   find->setText(QStringLiteral("e"));
   go->click();
   if (list->topLevelItemCount() == 0)
-    return;
+    return false;
   list->setCurrentItem(list->topLevelItem(0));
   ui.DeliverNotification(main, {RESULT_LIST, kovra::NotifyCode::kListKeyDown, kovra::kKeyEnter});
+  return true;
 }
 
 void ShootHitWindows(kovra::QtUi& ui, kovra::DeviceViewers& viewers, kovra::Page& main,
@@ -161,8 +164,11 @@ void ShootHitWindows(kovra::QtUi& ui, kovra::DeviceViewers& viewers, kovra::Page
   for (const HitWindow& hit : kHitWindows) {
     if (hit.type == nullptr) {
       ui.OpenCallLog();
-    } else {
-      OpenFirstHit(ui, main, QString::fromLatin1(hit.type));
+    } else if (!OpenFirstHit(ui, main, QString::fromLatin1(hit.type))) {
+      // A device without such items has no such picture; that is no failure.
+      std::cerr << "kovra-find-screenshots: no " << hit.type << " hit on the device: no "
+                << hit.name << suffix << ".png\n";
+      continue;
     }
     QWidget* window = hit.window(viewers);
     QCoreApplication::sendPostedEvents();
@@ -200,8 +206,8 @@ void ShootEveryPage(kovra::QtUi& ui, kovra::DeviceViewers& viewers, Shooter& sho
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: kovra-find-screenshots DEVICE OUTDIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: kovra-find-screenshots DEVICE OUTDIR [STYLE]\n";
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -216,9 +222,15 @@ int main(int argc, char** argv) {
   kovra::HostDevice device(argv[1]);
   QApplication application(argc, argv);
   // The program's own style, then a second one that a desktop may give it.
-  const QString secondStyle = QStyleFactory::keys().contains(QStringLiteral("Adwaita-Dark"))
-                                  ? QStringLiteral("Adwaita-Dark")
-                                  : QStringLiteral("Windows");
+  QString secondStyle = QStyleFactory::keys().contains(QStringLiteral("Adwaita-Dark"))
+                            ? QStringLiteral("Adwaita-Dark")
+                            : QStringLiteral("Windows");
+  if (argc == 4)
+    secondStyle = QString::fromLocal8Bit(argv[3]);
+  if (!QStyleFactory::keys().contains(secondStyle, Qt::CaseInsensitive)) {
+    std::cerr << "kovra-find-screenshots: no widget style " << secondStyle.toStdString() << '\n';
+    return 2;
+  }
   const QString styles[] = {QApplication::style()->name(), secondStyle};
   Shooter shooter(outFolder);
   for (const QString& style : styles) {
