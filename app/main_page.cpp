@@ -204,9 +204,13 @@ void MainPage::OnFindTextChange(Page& page) {
   SetGoEnabled(true);
   if (TextLength(findText) > static_cast<std::size_t>(kFindEditCharacters)) {
     // Writing the cut text back reports a change again, which passes through here once more.
-    findText[kFindEditCharacters] = u'\0';
+    // A cut inside a surrogate pair (an emoji as the 30th unit) keeps neither half of it.
+    int kept = kFindEditCharacters;
+    if (findText[kept - 1] >= 0xD800 && findText[kept - 1] <= 0xDBFF)
+      --kept;
+    findText[kept] = u'\0';
     ui.SetText(page, FIND_EDIT, findText);
-    ui.SetEditSelection(page, FIND_EDIT, kFindEditCharacters, kFindEditCharacters);
+    ui.SetEditSelection(page, FIND_EDIT, kept, kept);
   }
 }
 

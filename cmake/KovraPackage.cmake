@@ -4,11 +4,15 @@ set(CPACK_PACKAGE_NAME kovra-find)
 set(CPACK_PACKAGE_VENDOR "Kovra Find")
 set(CPACK_PACKAGE_CONTACT "Kovra Find maintainers <maintainers@kovra-find.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Find a text in everything a handheld device keeps")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Kovra Find searches a handheld device for a text: file names, notes, help pages, e-mail, "
-    "text messages, contacts, appointments, tasks and the phone's call history. On Linux the "
-    "device is a folder that plays the handheld; each user gets one of their own on first start.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# One string, in sentences, wrapped for the control file: a semicolon would split a CMake list.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Kovra Find searches a handheld device for a text: file names, notes, help\n"
+  "pages, e-mail, text messages, contacts, appointments, tasks and the phone's\n"
+  "call history. A hit opens in the application that owns it.\n"
+  "On Linux the device is a folder that plays the handheld. Each user gets one of\n"
+  "their own on first start. kovra-device fills it from vCard, iCalendar, e-mail\n"
+  "and phone backup files, and kovra-search runs the same searches from the\n"
+  "command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -17,6 +17,12 @@ fail() {
   exit 1
 }
 
+# A PNG's width x height, from its header.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+
 echo "== install into a staging folder"
 DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
 root=$stage$prefix
@@ -26,9 +32,13 @@ for program in kovra-find kovra-search kovra-device; do
   [[ -f $root/share/bash-completion/completions/$program ]] || fail "no completion for $program"
 done
 for size in 16 32 48 64 128 256; do
-  [[ -f $root/share/icons/hicolor/${size}x$size/apps/kovra-find.png ]] ||
-    fail "no $size pixel icon"
+  icon=$root/share/icons/hicolor/${size}x$size/apps/kovra-find.png
+  [[ -f $icon ]] || fail "no $size pixel icon"
+  # Each size is rendered for its size, not another size enlarged.
+  [[ $(png_size "$icon") == "${size}x$size" ]] || fail "the $size pixel icon is $(png_size "$icon")"
 done
+grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/kovra-find.svg" 2>/dev/null ||
+  fail "no scalable icon"
 [[ -f "$root/share/doc/kovra-find/Kovra Find For PPC_user_manual.htm" ]] ||
   fail "no user manual in the docs"
 
@@ -85,5 +95,14 @@ depends=$(dpkg-deb --field "$deb" Depends)
   fail "the package's dependencies lack the linked libraries: $depends"
 contents=$(dpkg-deb --contents "$deb")
 [[ $contents == *" ./usr/bin/kovra-search"* ]] || fail "the package has no kovra-search"
+[[ $contents == *" ./usr/share/icons/hicolor/scalable/apps/kovra-find.svg"* ]] ||
+  fail "the package has no scalable icon"
+# The description reads as sentences: each line of it ends a sentence or goes on in the next,
+# and none is longer than a terminal.
+description=$(dpkg-deb --field "$deb" Description)
+[[ $description == *"plays the handheld. Each user"* ]] ||
+  fail "the package description lost a sentence's end: $description"
+(($(awk '{ if (length > 80) n++ } END { print n + 0 }' <<<"$description") == 0)) ||
+  fail "the package description has lines longer than 80 characters"
 echo "Built $deb"
 echo "Depends: $depends"

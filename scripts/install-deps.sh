@@ -13,6 +13,8 @@ packages=(
   libical-dev libebook-contacts1.2-dev libgmime-3.0-dev libpugixml-dev
   # the program's pages and its resources
   qt6-base-dev libgl1-mesa-dev libxkbcommon-x11-0 libxcb-cursor0 xvfb xauth
+  # a desktop style the page tests draw under
+  adwaita-qt6
   fontconfig fonts-dejavu-core binutils-mingw-w64-x86-64 xdg-utils
   # benchmarks
   findutils grep time

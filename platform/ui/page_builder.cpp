@@ -124,6 +124,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
   }
   page.templateUnits = QSize(std::max(1, layout->rect.width), std::max(1, layout->rect.height));
 
+  UsePageStyle(page.window);
   page.frame = new QVBoxLayout(page.window);
   page.frame->setContentsMargins(0, 0, 0, 0);
   page.frame->setSpacing(0);
@@ -213,6 +214,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
         break;
     }
     control->widget = widget;
+    UsePageStyle(widget);
     widget->setObjectName(QStringLiteral("control%1").arg(item.id));
     widget->setEnabled((item.style & STYLE_DISABLED) == 0);
     widget->setVisible((item.style & STYLE_VISIBLE) != 0);
@@ -244,6 +246,17 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
       QObject::connect(edit, &QLineEdit::textChanged, widget, [this, target, id] {
         DeliverNotification(*target, {id, NotifyCode::kEditUpdate, 0});
       });
+      // Enter where the user types runs the page's Go when Go can run, as a desktop's default
+      // button would.
+      QObject::connect(edit, &QLineEdit::returnPressed, widget, [this, target] {
+        if (!target->menuBar)
+          return;
+        bool canGo = false;
+        for (const MenuBar::Button& key : target->menuBar->buttons)
+          canGo = canGo || (key.command == GO_COMMAND && key.button->isEnabled());
+        if (canGo)
+          DeliverCommand(*target, GO_COMMAND);
+      });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
       QObject::connect(combo, &QComboBox::activated, widget, [this, target, id] {
         DeliverNotification(*target, {id, NotifyCode::kSelectionChange, 0});
@@ -266,6 +279,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
     }
     page.controls.push_back(std::move(control));
   }
+  UsePageStyle(page.window);
 
   return true;
 }

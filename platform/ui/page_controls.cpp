@@ -68,6 +68,10 @@ std::size_t CopyOut(const QString& text, char16_t* out, std::size_t units) {
   if (out == nullptr || units == 0)
     return 0;
   std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(text.size()), units - 1);
+  // A cut never keeps the first half of a surrogate pair without its second.
+  if (length < static_cast<std::size_t>(text.size()) && length > 0 &&
+      text.at(static_cast<qsizetype>(length - 1)).isHighSurrogate())
+    --length;
   for (std::size_t i = 0; i < length; ++i) {
     out[i] = static_cast<char16_t>(text.at(static_cast<qsizetype>(i)).unicode());
   }
@@ -107,9 +111,9 @@ void PlaceControl(Control& control, const PageRect& rect) {
   }
   if (control.kind == ControlKind::kStatic && IsImageStatic(control.style) && width == 0 &&
       height == 0) {
-    QSize size = control.icon != nullptr     ? control.icon->pixmap.size()
-                 : control.bitmap != nullptr ? control.bitmap->pixmap.size()
-                                             : QSize();
+    // The image as shown, at the zoom.
+    auto* label = qobject_cast<QLabel*>(control.widget);
+    QSize size = label != nullptr ? label->pixmap().size() : QSize();
     width = size.width();
     height = size.height();
   }
@@ -318,6 +322,8 @@ void QtUi::ShowMessage(Page* owner, const char16_t* text, const char16_t* captio
     ownerWindow = openPages_.back()->window;
   DeviceMessageBox box(shown, ToQString(caption), ToQString(text), ownerWindow);
   box.setObjectName(QStringLiteral("messageBox"));
+  if (ownerWindow != nullptr)
+    UsePageStyle(&box);
   box.exec();
 }
 

@@ -106,6 +106,9 @@ struct Page {
   std::unique_ptr<MenuBar> menuBar;
   bool running = false;
   bool ended = false;
+  // Set when the page has itself repainted inside a handler: it worked there for a while (a
+  // search), ignoring the user.
+  bool repainted = false;
   std::intptr_t result = 0;
   QSize deliveredSize;
 

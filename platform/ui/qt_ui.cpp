@@ -25,9 +25,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,14 +50,37 @@ class ShellKeyFilter final : public QObject {
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
+    if (ui_->DroppingInput() && IsUserInput(event->type()))
+      return true;
     if (event->type() != QEvent::KeyPress)
       return false;
     return ui_->OnShellKey(receiver, *static_cast<QKeyEvent*>(event));
   }
 
+  static bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ShortcutOverride:
+        return true;
+      default:
+        return false;
+    }
+  }
+
  private:
   QtUi* ui_;
 };
+
+// The style of the pages, whatever the desktop's: one that Qt always has.
+const QString kPageStyle = QStringLiteral("Fusion");
 
 }  // namespace
 
@@ -65,6 +90,7 @@ QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenH
       screenHeight_(screenHeight),
       baseFont_(QApplication::font()),
       baseStyle_(QApplication::style()->name()),
+      pageStyle_(std::make_unique<ZoomStyle>(QStyleFactory::create(kPageStyle), 1.0)),
       queue_(std::make_unique<QObject>()) {
   // The pages end the program through their own close sequence, never by the last window
   // closing.
@@ -101,6 +127,9 @@ void QtUi::GetScreenSize(int& width, int& height) {
 void QtUi::SetScreenSize(int width, int height) {
   screenWidth_ = std::max(1, width);
   screenHeight_ = std::max(1, height);
+  // A turned screen may not fit the desktop at the zoom the other way round did.
+  if (zoom_ > LargestZoom())
+    SetZoom(LargestZoom());
   QSize screen(screenWidth_, screenHeight_);
   std::vector<Page*> pages = openPages_;
   resizing_ = true;
@@ -109,6 +138,7 @@ void QtUi::SetScreenSize(int width, int height) {
       page->window->resize(ScreenPixels());
   }
   resizing_ = false;
+  ResizeScreenWindows();
   for (Page* page : pages) {
     if (page->deliveredSize == screen)
       continue;
@@ -128,10 +158,64 @@ void QtUi::PageResizedByUser(int width, int height) {
     SetScreenSize(deviceWidth, deviceHeight);
 }
 
-void QtUi::SetZoom(double zoom) {
+double QtUi::LargestZoom() const {
+  QRect area;
+  QMargins frame;
+  if (desktopArea_) {
+    area = *desktopArea_;
+  } else {
+    QWidget* first = openPages_.empty() ? nullptr : openPages_.front()->window;
+    QScreen* screen = first != nullptr ? first->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+      return kMaxZoom;
+    area = screen->availableGeometry();
+    if (first != nullptr && first->isVisible()) {
+      const QRect outer = first->frameGeometry();
+      const QRect inner = first->geometry();
+      frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+  }
+  const double across =
+      static_cast<double>(area.width() - frame.left() - frame.right()) / screenWidth_;
+  const double down =
+      static_cast<double>(area.height() - frame.top() - frame.bottom()) / screenHeight_;
+  // In quarter steps, so that a zoom the keys cannot reach stays a round figure.
+  const double fits = std::floor(std::min(across, down) * 4) / 4;
+  return std::clamp(fits, kMinZoom, kMaxZoom);
+}
+
+void QtUi::FollowScreen(QWidget* window) {
+  screenWindows_.erase(
+      std::remove_if(screenWindows_.begin(), screenWindows_.end(),
+                     [&](const QPointer<QWidget>& known) { return !known || known == window; }),
+      screenWindows_.end());
+  screenWindows_.emplace_back(window);
+  window->resize(ScreenPixels());
+}
+
+void QtUi::ResizeScreenWindows() {
+  for (const QPointer<QWidget>& window : screenWindows_) {
+    if (window && window->size() != ScreenPixels())
+      window->resize(ScreenPixels());
+  }
+}
+
+void QtUi::NoteZoomLimit() {
+  zoomNote_ = QStringLiteral("The screen is as large as the desktop holds: zoom %1x.")
+                  .arg(QString::number(zoom_));
+  Page* top = TopPage();
+  if (top != nullptr && top->window->isVisible())
+    QToolTip::showText(top->strip->mapToGlobal(top->strip->rect().bottomLeft()), zoomNote_,
+                       top->strip);
+}
+
+bool QtUi::SetZoom(double zoom) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  const bool whole = zoom <= LargestZoom();
+  zoom = std::min(zoom, LargestZoom());
   if (zoom == zoom_)
-    return;
+    return whole;
   double change = zoom / zoom_;
   zoom_ = zoom;
   QApplication::setFont(Zoomed(baseFont_));
@@ -141,7 +225,12 @@ void QtUi::SetZoom(double zoom) {
   } else {
     QApplication::setStyle(new ZoomStyle(base, zoom_));
   }
+  // The pages take their new style before the old one goes.
+  std::unique_ptr<QStyle> oldPageStyle = std::move(pageStyle_);
+  pageStyle_ = std::make_unique<ZoomStyle>(QStyleFactory::create(kPageStyle), zoom_);
   std::vector<Page*> pages = openPages_;
+  for (Page* page : pages)
+    UsePageStyle(page->window);
   resizing_ = true;
   for (Page* page : pages) {
     ApplyZoom(*page);
@@ -156,10 +245,12 @@ void QtUi::SetZoom(double zoom) {
     page->window->resize(ScreenPixels());
   }
   resizing_ = false;
+  ResizeScreenWindows();
   // The device's screen keeps its size: each page lays itself out again as after a turn, at
   // the new scale.
   for (Page* page : pages)
     page->handler->OnSize(*page);
+  return whole;
 }
 
 QSize QtUi::ScreenPixels() const {
@@ -189,6 +280,27 @@ void QtUi::ApplyZoom(Page& page) {
   QFont bold = font;
   bold.setBold(true);
   page.caption->setFont(bold);
+  for (auto& control : page.controls) {
+    if (control->icon != nullptr)
+      SetControlIcon(control.get(), control->icon);
+    else if (control->bitmap != nullptr)
+      SetControlBitmap(control.get(), control->bitmap);
+  }
+  // The calendar's navigation keeps the font and icon size it was made with: give it the
+  // zoomed ones.
+  for (auto* calendar : page.window->findChildren<QCalendarWidget*>()) {
+    for (auto* part : calendar->findChildren<QWidget*>()) {
+      if (!part->objectName().startsWith(QStringLiteral("qt_calendar_")))
+        continue;
+      QFont partFont = Zoomed(baseFont_);
+      partFont.setBold(part->font().bold());
+      part->setFont(partFont);
+      if (auto* button = qobject_cast<QToolButton*>(part)) {
+        const int side = pageStyle_->pixelMetric(QStyle::PM_SmallIconSize);
+        button->setIconSize(QSize(side, side));
+      }
+    }
+  }
   auto [strip, bar] = ChromeHeights(page);
   page.strip->setFixedHeight(strip);
   if (page.menuBar)
@@ -202,7 +314,11 @@ bool QtUi::OnShellKey(QObject* receiver, const QKeyEvent& key) {
     return false;
   }
   bool onPage = std::any_of(openPages_.begin(), openPages_.end(),
-                            [&](Page* page) { return page->window == widget->window(); });
+                            [&](Page* page) { return page->window == widget->window(); }) ||
+                std::any_of(screenWindows_.begin(), screenWindows_.end(),
+                            [&](const QPointer<QWidget>& window) {
+                              return window && window == widget->window();
+                            });
   if (!onPage)
     return false;
   switch (key.key()) {
@@ -214,16 +330,36 @@ bool QtUi::OnShellKey(QObject* receiver, const QKeyEvent& key) {
       return true;
     case Qt::Key_Plus:
     case Qt::Key_Equal:
-      SetZoom(zoom_ + kZoomStep);
+      if (SetZoom(zoom_ + kZoomStep)) {
+        zoomNote_.clear();
+      } else {
+        NoteZoomLimit();
+      }
       return true;
     case Qt::Key_Minus:
+      zoomNote_.clear();
       SetZoom(zoom_ - kZoomStep);
       return true;
     case Qt::Key_0:
+      zoomNote_.clear();
       SetZoom(kMinZoom);
       return true;
     default:
       return false;
+  }
+}
+
+void QtUi::UsePageStyle(QWidget* root) const {
+  if (root == nullptr)
+    return;
+  root->setStyle(pageStyle_.get());
+  for (QWidget* widget : root->findChildren<QWidget*>()) {
+    // The windows of the device's applications over the page follow the desktop's style.
+    QWidget* window = widget->window();
+    if (window != root->window() && window->windowType() == Qt::Window)
+      continue;
+    if (widget->style() != pageStyle_.get())
+      widget->setStyle(pageStyle_.get());
   }
 }
 
@@ -314,6 +450,7 @@ void QtUi::PostQuit(int code) {
 }
 
 void QtUi::Repaint(Page& page) {
+  page.repainted = true;
   for (auto& control : page.controls) {
     if (auto* list = qobject_cast<QAbstractItemView*>(control->widget))
       list->doItemsLayout();
@@ -328,11 +465,42 @@ void QtUi::BringToForeground(Page& page) {
 }
 
 void QtUi::DeliverCommand(Page& page, std::int32_t command) {
-  page.handler->OnCommand(page, command);
+  RunHandler(page, [&] { page.handler->OnCommand(page, command); });
 }
 
 void QtUi::DeliverNotification(Page& page, const Notification& notification) {
-  page.handler->OnNotify(page, notification);
+  RunHandler(page, [&] { page.handler->OnNotify(page, notification); });
+}
+
+void QtUi::RunHandler(Page& page, const std::function<void()>& handler) {
+  const bool outer = page.repainted;
+  page.repainted = false;
+  handler();
+  const bool worked = page.repainted;
+  page.repainted = outer;
+  if (!worked || droppingInput_)
+    return;
+  // The clicks and keys the window system queued while the page worked reach it now, to be
+  // dropped.
+  droppingInput_ = true;
+  QCoreApplication::processEvents();
+  droppingInput_ = false;
+  if (page.ended)
+    return;
+  Control* list = nullptr;
+  Control* edit = nullptr;
+  for (auto& control : page.controls) {
+    if (control->kind == ControlKind::kListView && list == nullptr)
+      list = control.get();
+    if (control->kind == ControlKind::kEdit && edit == nullptr)
+      edit = control.get();
+  }
+  auto* rows = list == nullptr ? nullptr : qobject_cast<QTreeWidget*>(list->widget);
+  if (rows != nullptr && rows->topLevelItemCount() > 0 && rows->isEnabled()) {
+    rows->setFocus(Qt::OtherFocusReason);
+  } else if (edit != nullptr && edit->widget->isEnabled()) {
+    edit->widget->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace kovra

@@ -23,12 +23,15 @@
 #include "platform/window_services.h"
 
 #include <QFont>
+#include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 class QKeyEvent;
 class QObject;
 class QPixmap;
+class QStyle;
 class QWidget;
 
 namespace kovra {
@@ -43,6 +46,10 @@ struct HostPrograms {
   // Device path to host path; nullopt when the path cannot be mapped.
   std::function<std::optional<std::string>(const std::u16string& devicePath)> hostPath;
 };
+
+// Why a host program that started did not open a file: "xdg-open could not open\n/x.doc\n(no
+// program on this computer opens this kind of file)."
+QString ProgramFailureText(const std::string& program, const std::string& file, int status);
 
 class QtUi final : public WindowServices, public Shell {
  public:
@@ -69,13 +76,29 @@ class QtUi final : public WindowServices, public Shell {
   void SetScreenSize(int width, int height);
   void Rotate();
 
-  // Draws the device screen `zoom` times larger (kMinZoom to kMaxZoom); the screen keeps its
-  // size in device pixels, so no page changes its layout.
+  // Draws the device screen `zoom` times larger (kMinZoom to kMaxZoom, and no larger than the
+  // desktop area holds: the largest zoom that fits instead); the screen keeps its size in
+  // device pixels, so no page changes its layout. Gives false when the zoom had to be made
+  // smaller than asked.
   static constexpr double kMinZoom = 1.0;
   static constexpr double kMaxZoom = 4.0;
   static constexpr double kZoomStep = 0.5;
-  void SetZoom(double zoom);
+  bool SetZoom(double zoom);
   double Zoom() const { return zoom_; }
+  // The largest zoom at which the screen, with the desktop's frame around the page window,
+  // fits the desktop area; never below kMinZoom.
+  double LargestZoom() const;
+  // The desktop area the zoomed screen must fit in; by default the available area of the
+  // desktop screen the pages stand on. For a desktop without a real screen (offscreen).
+  void SetDesktopArea(QRect area) { desktopArea_ = area; }
+  // What the zoom keys said when they could not zoom further; empty when they could.
+  const QString& ZoomNote() const { return zoomNote_; }
+
+  // The device screen in desktop pixels: its size times the zoom.
+  QSize ScreenPixels() const;
+  // A window of the device shell that covers the screen: it takes the screen's size now and
+  // whenever the device turns or zooms, and the shell's keys act on it as on a page.
+  void FollowScreen(QWidget* window);
   // True while the shell itself resizes the page windows.
   bool Resizing() const { return resizing_; }
 
@@ -83,6 +106,11 @@ class QtUi final : public WindowServices, public Shell {
   Page* TopPage();
   QWidget* PageWidget(Page& page);
   QWidget* ControlWidget(Page& page, std::int32_t id);
+
+  // Gives a page's window and every widget in it (pop-ups too) the pages' own style: the pages
+  // keep their template's rectangles whatever style the desktop gives the rest of the
+  // program, so their controls are drawn by one compact style that fits those rectangles.
+  void UsePageStyle(QWidget* root) const;
 
   // The image of an icon, for the desktop's own use (the window icon).
   static QPixmap IconPixmap(Icon* icon);
@@ -157,6 +185,9 @@ class QtUi final : public WindowServices, public Shell {
   // has the focus: true when `key` was one of them.
   bool OnShellKey(QObject* receiver, const QKeyEvent& key);
 
+  // True while the input queued during a page's work is being dropped.
+  bool DroppingInput() const { return droppingInput_; }
+
   // Called by the pages.
   void PageResizedByUser(int width, int height);
   void DeliverCommand(Page& page, std::int32_t command);
@@ -165,14 +196,23 @@ class QtUi final : public WindowServices, public Shell {
  private:
   struct ShellWindow;
   bool BuildPage(Page& page, std::uint16_t templateId);
-  // The screen in desktop pixels, and a page's client area there.
-  QSize ScreenPixels() const;
+  // A page's client area in desktop pixels.
   QSize ClientPixels(Page& page) const;
   // Heights of a page's title strip and menu bar in desktop pixels.
   std::pair<int, int> ChromeHeights(const Page& page) const;
   QFont Zoomed(const QFont& font) const;
+  // An image of the device drawn at the zoom.
+  QPixmap AtZoom(const QPixmap& pixmap) const;
   // Gives the page its fonts and the strip and bar their heights for the current zoom.
   void ApplyZoom(Page& page);
+  void ResizeScreenWindows();
+  // Runs a page handler; when the page worked on its own thread meanwhile (it repainted
+  // itself to show that it did), the input the user made at the page in that time is dropped
+  // rather than played afterwards, and the focus goes to the page's result list when it has
+  // rows (else to where the user types).
+  void RunHandler(Page& page, const std::function<void()>& handler);
+  // Says on the innermost page that the zoom keys cannot zoom further.
+  void NoteZoomLimit();
   void ListenAsRunningInstance(const std::u16string& title);
 
   ResourceFile resources_;
@@ -181,11 +221,16 @@ class QtUi final : public WindowServices, public Shell {
   double zoom_ = 1.0;
   bool resizing_ = false;
   bool keepToItself_ = false;
+  bool droppingInput_ = false;
   QFont baseFont_;     // the desktop's font at 1x
   QString baseStyle_;  // the name of the desktop's widget style
+  std::unique_ptr<QStyle> pageStyle_;
   std::vector<Page*> openPages_;
   std::vector<std::unique_ptr<TopWindow>> foundWindows_;
   std::vector<std::unique_ptr<ShellWindow>> shellWindows_;
+  std::vector<QPointer<QWidget>> screenWindows_;
+  std::optional<QRect> desktopArea_;
+  QString zoomNote_;
   std::unique_ptr<LocalWindowServer> instanceServer_;
   // The context of the calls this object posts to itself: they die with it.
   std::unique_ptr<QObject> queue_;

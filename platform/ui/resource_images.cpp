@@ -113,6 +113,12 @@ std::optional<QPixmap> BitmapFromResources(const ResourceFile& resources, std::u
   return QPixmap::fromImage(decoded);
 }
 
+QPixmap QtUi::AtZoom(const QPixmap& pixmap) const {
+  if (zoom_ == 1.0 || pixmap.isNull())
+    return pixmap;
+  return pixmap.scaled(pixmap.size() * zoom_, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 Icon* QtUi::LoadIcon(std::uint16_t id) {
   std::optional<QPixmap> pixmap = IconFromResources(resources_, id);
   return pixmap ? new Icon{*pixmap} : nullptr;
@@ -129,7 +135,7 @@ Icon* QtUi::SetControlIcon(Control* control, Icon* icon) {
   Icon* old = control->icon;
   control->icon = icon;
   if (auto* label = qobject_cast<QLabel*>(control->widget)) {
-    label->setPixmap(icon == nullptr ? QPixmap() : icon->pixmap);
+    label->setPixmap(icon == nullptr ? QPixmap() : AtZoom(icon->pixmap));
   } else if (auto* button = qobject_cast<QAbstractButton*>(control->widget)) {
     button->setIcon(icon == nullptr ? QIcon() : QIcon(icon->pixmap));
   }
@@ -142,7 +148,7 @@ Bitmap* QtUi::SetControlBitmap(Control* control, Bitmap* bitmap) {
   Bitmap* old = control->bitmap;
   control->bitmap = bitmap;
   if (auto* label = qobject_cast<QLabel*>(control->widget)) {
-    label->setPixmap(bitmap == nullptr ? QPixmap() : bitmap->pixmap);
+    label->setPixmap(bitmap == nullptr ? QPixmap() : AtZoom(bitmap->pixmap));
   } else if (auto* button = qobject_cast<QAbstractButton*>(control->widget)) {
     button->setIcon(bitmap == nullptr ? QIcon() : QIcon(bitmap->pixmap));
   }

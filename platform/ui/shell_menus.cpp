@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -53,6 +54,21 @@ void FillMenu(QtUi* ui, Page* page, QMenu* menu, const std::vector<MenuItemData>
     }
   }
 }
+
+// A soft key. A key with a popup carries the style's arrow in its lower right corner, over the
+// centred text unless the key leaves the arrow's width free on both sides of it.
+class SoftKey final : public QToolButton {
+ public:
+  explicit SoftKey(QWidget* parent) : QToolButton(parent) {}
+
+  QSize sizeHint() const override {
+    QSize hint = QToolButton::sizeHint();
+    if (menu() != nullptr)
+      hint.rwidth() += 2 * style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+    return hint;
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
 
 }  // namespace
 
@@ -111,14 +127,20 @@ MenuBar* QtUi::CreateMenuBar(const MenuBarInfo& info) {
   bar->widget = new QWidget(page.window);
   bar->widget->setObjectName(QStringLiteral("menuBar"));
   bar->widget->setAutoFillBackground(true);
+  // The bar keeps its light colours under a dark desktop palette, its texts dark on it.
   QPalette colors = bar->widget->palette();
   colors.setColor(QPalette::Window, QColor(0xdd, 0xe4, 0xee));
+  colors.setColor(QPalette::Button, QColor(0xdd, 0xe4, 0xee));
+  colors.setColor(QPalette::WindowText, Qt::black);
+  colors.setColor(QPalette::ButtonText, Qt::black);
+  colors.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+  colors.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
   bar->widget->setPalette(colors);
   auto* row = new QHBoxLayout(bar->widget);
   row->setContentsMargins(4, 2, 4, 2);
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const ButtonPlan& planned = plan[i];
-    auto* button = new QToolButton(bar->widget);
+    auto* button = new SoftKey(bar->widget);
     button->setObjectName(QStringLiteral("button%1").arg(planned.command));
     button->setText(planned.text);
     button->setEnabled(planned.enabled);
@@ -151,6 +173,7 @@ MenuBar* QtUi::CreateMenuBar(const MenuBarInfo& info) {
   if (page.menuBar)
     delete page.menuBar->widget;
   bar->widget->setFixedHeight(ChromeHeights(page).second);
+  UsePageStyle(bar->widget);
   page.frame->addWidget(bar->widget);
   page.menuBar = std::move(bar);
   return page.menuBar.get();

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -134,12 +136,52 @@ bool QtUi::StartProgram(const char16_t* program, const char16_t* commandLine) {
     lastError_ = ENOENT;
     return false;
   }
-  int error = StartDetachedProcess(hostProgram, {*path});
+  ProgramWatch watch;
+  int error = StartDetachedProcess(hostProgram, {*path}, &watch);
   if (error != 0) {
     lastError_ = static_cast<std::uint32_t>(error);
     return false;
   }
+  // The device's program may start and still not open the file (xdg-open finds no program
+  // for its kind): the user learns why when it ends.
+  auto* ended = new QSocketNotifier(watch.report, QSocketNotifier::Read, queue_.get());
+  QObject::connect(ended, &QSocketNotifier::activated, ended,
+                   [this, ended, watch, hostProgram, file = *path]() mutable {
+                     ended->setEnabled(false);
+                     ended->deleteLater();
+                     const int status = ReadEndOfProgram(watch);
+                     if (status <= 0)
+                       return;
+                     const QString text = ProgramFailureText(hostProgram, file, status);
+                     ShowMessage(nullptr, text.toStdU16String().c_str(), u"Error",
+                                 MessageIcon::kError);
+                   });
   return true;
+}
+
+QString ProgramFailureText(const std::string& program, const std::string& file, int status) {
+  const QString name = QFileInfo(QString::fromStdString(program)).fileName();
+  QString why = QStringLiteral("it ended with status %1").arg(status);
+  if (name == QStringLiteral("xdg-open")) {
+    switch (status) {
+      case 1:
+        why = QStringLiteral("it did not understand what it was asked");
+        break;
+      case 2:
+        why = QStringLiteral("the file does not exist");
+        break;
+      case 3:
+        why = QStringLiteral("no program on this computer opens this kind of file");
+        break;
+      case 4:
+        why = QStringLiteral("the program that opens it failed");
+        break;
+      default:
+        break;
+    }
+  }
+  return QStringLiteral("%1 could not open\n%2\n(%3).")
+      .arg(name, QString::fromLocal8Bit(file.c_str()), why);
 }
 
 }  // namespace kovra

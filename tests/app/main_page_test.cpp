@@ -10,10 +10,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +32,7 @@
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/forwarding_core.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/temp_dir.h"
 #include "tools/kovra-find/front_end.h"
 
 namespace kovra {
@@ -216,6 +221,88 @@ TEST_F(MainPageTest, TheEditKeepsThirtyCharactersAndGoSearchesTwentyNine) {
   });
 }
 
+// Typing 29 letters and then an emoji cut the text inside the emoji's surrogate pair and left
+// half of it ("\uFFFD") in the edit. The counts stay: the edit keeps 30 units and Go reads
+// 29, but neither keeps half a pair.
+TEST_F(MainPageTest, NeitherTheEditNorTheQueryKeepsHalfAnEmoji) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const struct {
+    int letters;
+    QString edit;   // what the edit keeps
+    QString query;  // what Go searches
+    const char* why;
+  } cases[] = {
+      {29, QString(29, u'a'), QString(29, u'a'), "the pair would have been units 30 and 31"},
+      {28, QString(28, u'a') + emoji, QString(28, u'a'),
+       "the edit holds the whole pair; the query's 29th unit would be its first half"},
+      {27, QString(27, u'a') + emoji, QString(27, u'a') + emoji, "both hold the pair"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    mainPageState = {};
+    Run([&] {
+      Type(QString(c.letters, u'a'));
+      FindEdit()->insert(emoji);  // as an input method commits it: one change
+      EXPECT_EQ(FindEdit()->text(), c.edit);
+      EXPECT_EQ(FindEdit()->cursorPosition(), c.edit.size());
+      Go();
+      EXPECT_EQ(QString::fromStdU16String(searchRequest.queryText), c.query);
+    });
+  }
+}
+
+// A search blocks the page; the clicks and keys the user made meanwhile were played when it
+// ended (the type list popped open after the search). They are dropped.
+TEST_F(MainPageTest, InputMadeDuringASearchIsDroppedNotPlayedAfterwards) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  WatchedCore core(device_.device().core());
+  core.onFindFirst = [&](const std::u16string& pattern) {
+    if (pattern != u"\\*" || mainPageState.page == nullptr)
+      return;
+    auto* check = testing::ControlOf<QCheckBox>(ui_.ui(), page(), MATCH_CASE_CHECK);
+    const QPointF at(5, check->height() / 2.0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(check, new QMouseEvent(type, at, check->mapToGlobal(at),
+                                                         Qt::LeftButton, Qt::LeftButton, {}));
+    }
+    QCoreApplication::postEvent(
+        FindEdit(), new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, QStringLiteral("x")));
+  };
+  Run([&] {
+    ChooseType(1);
+    Type("alpha");
+    Go();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_FALSE(testing::ControlOf<QCheckBox>(ui_.ui(), page(), MATCH_CASE_CHECK)->isChecked());
+    EXPECT_EQ(FindEdit()->text(), "alpha");
+  });
+}
+
+// Enter in the find text did nothing, and after a search the focus stood on "Match Case", so
+// that the next Space ticked it. Enter runs Go when Go can run; after a search with hits the
+// focus is on the list, after one without on the find text.
+TEST_F(MainPageTest, EnterInTheFindTextRunsGoAndTheFocusGoesToTheHits) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  Run([&] {
+    QApplication::setActiveWindow(ui_.ui().PageWidget(page()));
+    ChooseType(1);
+    FindEdit()->setFocus();
+    Type("alpha");
+    QTest::keyClick(FindEdit(), Qt::Key_Return);
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), ResultList());
+    EXPECT_EQ(ResultList()->selectedItems().size(), 0) << "the focus alone selects no row";
+    FindEdit()->setFocus();
+    QTest::keyClick(FindEdit(), Qt::Key_Return);
+    EXPECT_EQ(Rows().size(), 1u) << "Go is off after a search: Enter does not search again";
+    Type("x");
+    QTest::keyClick(FindEdit(), Qt::Key_Enter);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(QApplication::focusWidget(), FindEdit());
+  });
+}
+
 TEST_F(MainPageTest, TheFindingRowShowsWhileTheSearchRunsWithTheControlsDisabled) {
   device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
   WatchedCore core(device_.device().core());
@@ -305,6 +392,59 @@ TEST_F(OpeningTest, AHitWhosePathWasCutIsNotOpened) {
       EXPECT_EQ(TapRowAndReadTheBox(0), "Can't open the file!\nError 36!");  // ENAMETOOLONG
     }
   });
+}
+
+// xdg-open started, found no program for the file and ended with status 3: nothing showed.
+// A device program that ends in failure says why, once it has ended; one that succeeds says
+// nothing.
+TEST_F(MainPageTest, AProgramThatCannotOpenTheHitSaysWhyWhenItEnds) {
+  device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
+  const struct {
+    int status;
+    const char* says;  // empty: no box
+    const char* why;
+  } cases[] = {
+      {3, "(no program on this computer opens this kind of file).", "xdg-open's own reason"},
+      {0, "", "the file opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::filesystem::path opener = device_.folder() / "bin" / "xdg-open";
+    std::filesystem::create_directories(opener.parent_path());
+    std::ofstream(opener) << "#!/bin/sh\nexit " << c.status << "\n";
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    HostPrograms programs = HostProgramsFor(device_.device());
+    programs.programs[u"\\windows\\fexplore.exe"] = opener.string();
+    ui_.ui().SetHostPrograms(programs);
+    mainPageState = {};
+    QString text;
+    QString caption;
+    // Answers the box, should one come, and stops with this case.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        caption = box->windowTitle();
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    answer.start(10);
+    Run([&] {
+      ChooseType(1);
+      Type("alpha");
+      Go();
+      ClickRow(0);
+      (void)QTest::qWaitFor([&] { return !text.isEmpty(); }, *c.says == '\0' ? 500 : 5000);
+    });
+    if (*c.says == '\0') {
+      EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+      continue;
+    }
+    EXPECT_EQ(caption, "Error");
+    EXPECT_TRUE(text.startsWith("xdg-open could not open\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("alpha.doc")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(c.says)) << text.toStdString();
+  }
 }
 
 TEST_F(MainPageTest, AllItemsRowsOpenTheirOwnDocuments) {
@@ -474,6 +614,57 @@ TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
 
 // The help said nothing of what a device folder may run, though its [programs] table may
 // name any host program, even a shell.
+// On the first start with a device of one's own, made by that start, a person learns how to
+// fill it; a device named or already there says nothing.
+TEST(KovraFindHelpTest, OnlyTheStartThatMakesTheOwnDeviceTellsHowToFillIt) {
+  testing::TempDir data;
+  std::filesystem::create_directories(data.path() / "made" / "kovra-find" / "device");
+  const struct {
+    std::optional<std::filesystem::path> named;
+    const char* kovraDevice;
+    std::filesystem::path dataHome;
+    bool tells;
+    const char* why;
+  } cases[] = {
+      {std::nullopt, nullptr, data.path() / "new", true, "the own device is made now"},
+      {std::nullopt, nullptr, data.path() / "made", false, "the own device was made before"},
+      {data.path() / "new", nullptr, data.path() / "new", false, "a device is named"},
+      {std::nullopt, "/somewhere", data.path() / "new", false, "KOVRA_DEVICE names one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string dataHome = c.dataHome.string();
+    EXPECT_EQ(MakesOwnDevice(c.named,
+                             [&](const char* name) -> const char* {
+                               if (std::string_view(name) == "XDG_DATA_HOME")
+                                 return dataHome.c_str();
+                               if (std::string_view(name) == "KOVRA_DEVICE")
+                                 return c.kovraDevice;
+                               return nullptr;
+                             }),
+              c.tells);
+  }
+  EXPECT_NE(std::u16string_view(kFillYourDevice).find(u"kovra-device import"),
+            std::u16string_view::npos);
+  EXPECT_NE(std::u16string_view(kFillYourDevice).find(u"kovra-device sync"),
+            std::u16string_view::npos);
+}
+
+// --version, by the GNU convention: the program's name, the package's in brackets, the version,
+// on standard output, status 0.
+TEST(KovraFindHelpTest, EveryProgramTellsItsVersion) {
+  for (const char* program : {KOVRA_FIND_BINARY, KOVRA_SEARCH_BINARY, KOVRA_DEVICE_BINARY}) {
+    SCOPED_TRACE(program);
+    QProcess version;
+    version.start(program, {"--version"});
+    ASSERT_TRUE(version.waitForFinished());
+    EXPECT_EQ(version.exitCode(), 0);
+    const QString name = QFileInfo(QString::fromUtf8(program)).fileName();
+    EXPECT_EQ(QString::fromUtf8(version.readAllStandardOutput()),
+              name + " (Kovra Find) " KOVRA_VERSION "\n");
+  }
+}
+
 TEST(KovraFindHelpTest, SaysThatADeviceFolderIsAsTrustedAsAProgram) {
   QProcess help;
   help.start(KOVRA_FIND_BINARY, {"--help"});

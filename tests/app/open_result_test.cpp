@@ -20,6 +20,7 @@
 #include "platform/messaging/messaging_store_writer.h"
 #include "platform/pim/pim_store_writer.h"
 #include "platform/ui/viewers/device_viewers.h"
+#include "platform/ui/viewers/viewer_window.h"
 #include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
@@ -27,6 +28,12 @@
 
 namespace kovra {
 namespace {
+
+// The value a viewer window shows for a field; empty when it shows no such field.
+QString FieldOf(QWidget* viewer, const char* label) {
+  auto* window = dynamic_cast<ViewerWindow*>(viewer);
+  return window == nullptr ? QString() : window->FieldValue(QString::fromUtf8(label));
+}
 
 // Hits of the stores open in the device's own viewers: a message in the messaging viewer, a
 // call by bringing the call log window forward when it is open.
@@ -124,7 +131,7 @@ TEST_F(OpenStoreHitTest, MessagesOpenInTheMessagingViewer) {
       QWidget* viewer = TopLevel("messageViewer");
       ASSERT_NE(viewer, nullptr);
       EXPECT_TRUE(viewer->isVisible());
-      EXPECT_EQ(viewer->findChild<QLabel*>("value:From")->text(), c.from);
+      EXPECT_EQ(FieldOf(viewer, "From"), c.from);
       viewer->hide();
     });
   }
@@ -137,7 +144,7 @@ TEST_F(OpenStoreHitTest, AContactOpensInThePersonalInformationViewer) {
     QWidget* viewer = TopLevel("pimViewer");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->findChild<QLabel*>("value:First Name")->text(),
+    EXPECT_EQ(FieldOf(viewer, "First Name"),
               "Kiwi");  // the second contact
   });
 }
@@ -173,12 +180,12 @@ TEST_F(OpenStoreHitTest, AllItemsRowsOpenTheHitOfTheirBlock) {
       Tap(list, c.row);
       QWidget* viewer = TopLevel("messageViewer");
       ASSERT_NE(viewer, nullptr);
-      EXPECT_EQ(viewer->findChild<QLabel*>("value:From")->text(), c.from);
+      EXPECT_EQ(FieldOf(viewer, "From"), c.from);
     }
     Tap(list, 2);
     QWidget* contact = TopLevel("pimViewer");
     ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(contact->findChild<QLabel*>("value:First Name")->text(), "Kiwi");
+    EXPECT_EQ(FieldOf(contact, "First Name"), "Kiwi");
     QTest::keyClick(page, Qt::Key_L, Qt::ControlModifier);
     QWidget* callLog = TopLevel("callLogViewer");
     ASSERT_NE(callLog, nullptr);

@@ -14,9 +14,11 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "layout/menu_bar.h"
 #include "layout/relayout_page.h"
@@ -217,6 +219,118 @@ TEST(PageFitTest, TheZoomScalesThePageAndKeepsTheDevicesGeometry) {
     EXPECT_EQ(ui.Zoom(), 1.0);
     EXPECT_EQ(window->size(), QSize(320, 240));
   });
+}
+
+// At zoom 4 a 240x320 screen stood 960x1280 on a 1280x1024 desktop, "ok", Go and Menu beyond
+// its edge. The zoom keys stop at the largest zoom that fits and say so; a turn that no longer
+// fits takes the zoom down.
+TEST(PageFitTest, TheZoomStopsAtTheLargestThatFitsTheDesktop) {
+  UiFixture fixture(240, 320);
+  QtUi& ui = fixture.ui();
+  RecordingPage handler;
+  handler.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
+  RunPage(ABOUT_PAGE_PORTRAIT, handler, [&](Page& page) {
+    QWidget* window = ui.PageWidget(page);
+    QApplication::setActiveWindow(window);
+    for (int press = 0; press < 6; ++press)
+      QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(ui.Zoom(), 3.0) << "1024 / 320 holds 3.2 times the screen, in quarter steps 3";
+    EXPECT_EQ(window->size(), QSize(720, 960));
+    EXPECT_FALSE(ui.ZoomNote().isEmpty()) << "the refused step is said";
+    // Turned, 3 still fits (960x720); turned back, too.
+    QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(window->size(), QSize(960, 720));
+    QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(ui.ZoomNote().isEmpty());
+    EXPECT_EQ(window->size(), QSize(320, 240));
+  });
+  // A wide screen at the largest landscape zoom is made smaller when it turns upright.
+  UiFixture wide(400, 240);
+  EXPECT_FALSE(wide.ui().SetZoom(4.0));
+  EXPECT_EQ(wide.ui().Zoom(), 3.0) << "1280 / 400 = 3.2";
+  wide.ui().Rotate();
+  EXPECT_EQ(wide.ui().Zoom(), 2.5) << "1024 / 400 = 2.56";
+}
+
+// Ctrl+Plus left parts at 1x: the About icon, the calendar's month header (and the arrows,
+// drawn by the zoomed style); the Menu key's arrow stood over its "u".
+TEST(PageFitTest, TheZoomGrowsTheIconTheCalendarHeaderAndKeepsTheMenuArrowBesideItsText) {
+  QSize iconAt[2];
+  int monthFontAt[2] = {0, 0};
+  for (int step = 0; step < 2; ++step) {
+    const double zoom = step == 0 ? 1.0 : 2.0;
+    SCOPED_TRACE(std::to_string(zoom) + "x");
+    UiFixture fixture(240, 320);
+    QtUi& ui = fixture.ui();
+    ui.SetZoom(zoom);
+    RecordingPage about;
+    about.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
+    RunPage(ABOUT_PAGE_PORTRAIT, about, [&](Page& page) {
+      for (auto* label : ui.PageWidget(page)->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull())
+          iconAt[step] = label->pixmap().size();
+      }
+    });
+    RecordingPage email;
+    RunPage(EMAIL_OPTION_PAGE_PORTRAIT, email, [&](Page& page) {
+      auto* picker = ControlOf<QDateTimeEdit>(ui, page, EMAIL_DATE_PICKER);
+      ASSERT_NE(picker, nullptr);
+      auto* month = picker->calendarWidget()->findChild<QToolButton*>(
+          QStringLiteral("qt_calendar_monthbutton"));
+      ASSERT_NE(month, nullptr);
+      monthFontAt[step] = QFontMetrics(month->font()).height();
+    });
+    RecordingPage main;
+    main.onInit = [](Page& page) { CreateMenuBar(page, MAIN_MENU_BAR); };
+    RunPage(MAIN_PAGE_PORTRAIT, main, [&](Page& page) {
+      auto* menuKey =
+          ui.PageWidget(page)->findChild<QToolButton*>(QStringLiteral("button%1").arg(MENU_BUTTON));
+      ASSERT_NE(menuKey, nullptr);
+      QTest::qWait(1);
+      const int arrow =
+          menuKey->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, menuKey);
+      const int textEnd =
+          (menuKey->width() + menuKey->fontMetrics().horizontalAdvance(menuKey->text())) / 2;
+      EXPECT_LE(textEnd, menuKey->width() - arrow) << "the arrow's corner is free of the text";
+    });
+  }
+  EXPECT_EQ(iconAt[1], iconAt[0] * 2);
+  EXPECT_GE(monthFontAt[1], monthFontAt[0] * 2 - 2);
+}
+
+// Under a desktop's own style (Adwaita-Dark) the type list read "File Nam", stood taller than
+// its slot over the list's header, and "Match Case" was cut: the pages keep one style of their
+// own, whatever the rest of the program follows.
+TEST(PageFitTest, EveryPageFitsUnderEveryInstalledDesktopStyle) {
+  const QString before = QApplication::style()->name();
+  for (const char* style : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"}) {
+    SCOPED_TRACE(style);
+    ASSERT_TRUE(QStyleFactory::keys().contains(QString::fromLatin1(style), Qt::CaseInsensitive))
+        << "scripts/install-deps.sh installs adwaita-qt6";
+    QApplication::setStyle(QString::fromLatin1(style));
+    for (double zoom : {1.0, 2.0}) {
+      UiFixture fixture(240, 320);
+      fixture.ui().SetZoom(zoom);
+      for (const PageLayout& layout : kEveryPage) {
+        SCOPED_TRACE("template " + std::to_string(layout.portrait) + " at " + std::to_string(zoom) +
+                     "x");
+        RecordingPage handler;
+        handler.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
+        RunPage(layout.portrait, handler, [&](Page& page) {
+          QTest::qWait(1);
+          ExpectPageFitsAndReadsWhole(fixture.ui(), page);
+          if (auto* types = ControlOf<QComboBox>(fixture.ui(), page, TYPE_LIST)) {
+            auto* list = fixture.ui().ControlWidget(page, RESULT_LIST);
+            ASSERT_NE(list, nullptr);
+            EXPECT_LE(types->geometry().bottom(), list->geometry().top())
+                << "the type list stands above the result list";
+            EXPECT_GE(types->width(), types->sizeHint().width()) << "its entries read whole";
+          }
+        });
+      }
+    }
+  }
+  QApplication::setStyle(before);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ constexpr Subcommand kSubcommands[] = {
 };
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: kovra-device SUBCOMMAND ARGUMENTS...\n\n";
+  out << "usage: kovra-device SUBCOMMAND ARGUMENTS... | --help | --version\n\n";
   for (const Subcommand& subcommand : kSubcommands) {
     out << "  kovra-device " << subcommand.name << ' ' << subcommand.arguments << "\n      "
         << subcommand.summary << '\n';
@@ -47,6 +47,10 @@ int Run(std::span<char* const> arguments) {
       std::strcmp(arguments[1], "help") == 0) {
     PrintUsage(arguments.size() < 2 ? std::cerr : std::cout);
     return arguments.size() < 2 ? 2 : 0;
+  }
+  if (std::strcmp(arguments[1], "--version") == 0) {
+    std::cout << "kovra-device (Kovra Find) " KOVRA_VERSION "\n";
+    return 0;
   }
   for (const Subcommand& subcommand : kSubcommands) {
     if (std::strcmp(arguments[1], subcommand.name) != 0)

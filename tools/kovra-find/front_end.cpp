@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "app/program.h"
 #include "platform/host/default_device.h"
@@ -19,7 +20,7 @@ namespace kovra {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kovra-find [--device DIR]\n"
+    "usage: kovra-find [--device DIR] | --help | --version\n"
     "Opens Kovra Find on a device folder: DIR, else $KOVRA_DEVICE, else your own device in\n"
     "$XDG_DATA_HOME/kovra-find/device (made empty on first use). Ctrl+R turns the device's\n"
     "screen; Ctrl+L opens the call log; Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the screen.\n"
@@ -51,12 +52,25 @@ HostPrograms HostProgramsFor(HostDevice& device) {
   return programs;
 }
 
+bool MakesOwnDevice(const std::optional<std::filesystem::path>& named,
+                    const EnvironmentLookup& environment) {
+  if (named)
+    return false;
+  const std::optional<DefaultDevice> device = DefaultDeviceOf(environment);
+  std::error_code error;
+  return device && device->usersOwn && !std::filesystem::exists(device->folder, error) && !error;
+}
+
 int RunKovraFind(int argc, char** argv) {
   std::optional<std::filesystem::path> named;
   for (int i = 1; i < argc; ++i) {
     std::string argument = argv[i];
     if (argument == "--help" || argument == "-h") {
       std::cout << kUsage;
+      return 0;
+    }
+    if (argument == "--version") {
+      std::cout << "kovra-find (Kovra Find) " KOVRA_VERSION "\n";
       return 0;
     }
     if (argument == "--device" && i + 1 < argc) {
@@ -68,6 +82,7 @@ int RunKovraFind(int argc, char** argv) {
       return 2;
     }
   }
+  const bool madeNow = MakesOwnDevice(named);
   const std::optional<std::filesystem::path> chosen = ChooseDevice(named, std::cerr);
   if (!chosen)
     return 2;
@@ -97,6 +112,12 @@ int RunKovraFind(int argc, char** argv) {
   DeviceViewers viewers(ui);
   InstallWindowServices(&ui);
   InstallShell(&ui);
+  if (madeNow) {
+    // Over the main page once it is open; the pages' own texts stay as they are.
+    QTimer::singleShot(0, [&ui] {
+      ui.ShowMessage(nullptr, kFillYourDevice, u"Kovra Find", MessageIcon::kInformation);
+    });
+  }
   int code = RunProgram();
   InstallShell(nullptr);
   InstallWindowServices(nullptr);

@@ -1,11 +1,15 @@
-// kovra-find-screenshots DEVICE OUTDIR: runs Kovra Find on a device without a display and
+// kovra-find-screenshots DEVICE OUTDIR [STYLE]: runs Kovra Find on a device without a display and
 // saves every page in every screen shape, at 1x and 2x, as OUTDIR/PAGE-SHAPE.png and
-// OUTDIR/PAGE-SHAPE@2x.png; the main page after a File Name search for "report". It drives the
+// OUTDIR/PAGE-SHAPE@2x.png; the main page after a File Name search for "report"; and the window
+// each kind of hit opens (contact, appointment, task, e-mail, SMS, call log), opened from the
+// first hit of a search for "e" as a person opens it. Then the main page and those windows
+// again under a second widget style, as OUTDIR/NAME-SHAPE-STYLE[@2x].png: STYLE, else
+// Adwaita-Dark when it is installed, else Windows. It drives the
 // program's own pages and widgets; nothing is drawn by hand. It keeps to itself beside a
-// Kovra Find the user runs, and fails (status 1, a message on stderr) when a page does not
-// open or a picture cannot be written. It takes only a device folder, and leaves the device's
-// options as they were: the program writes option.dat at every start, and a device that had
-// none is left without one.
+// Kovra Find the user runs, and fails (status 1, a message on stderr) when a page or a window
+// does not open or a picture cannot be written. It takes only a device folder, and leaves the
+// device's options as they were: the program writes option.dat at every start, and a device
+// that had none is left without one.
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,12 +24,18 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "app/main_page.h"
 #include "app/program.h"
 #include "platform/host/device_folder_check.h"
+#include "platform/ui/viewers/call_log_window.h"
+#include "platform/ui/viewers/device_viewers.h"
+#include "platform/ui/viewers/message_viewer.h"
+#include "platform/ui/viewers/pim_item_viewer.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
 #include "tools/kovra-find/front_end.h"
@@ -62,7 +72,9 @@ constexpr OpenedPage kOpenedPages[] = {
 
 class Shooter {
  public:
-  Shooter(kovra::QtUi& ui, std::filesystem::path folder) : ui_(ui), folder_(std::move(folder)) {}
+  explicit Shooter(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  void SetUi(kovra::QtUi& ui) { ui_ = &ui; }
 
   int failures() const { return failures_; }
 
@@ -72,8 +84,16 @@ class Shooter {
       Fail(name + suffix + ": the page did not open");
       return;
     }
+    Save(ui_->PageWidget(*page), name, suffix);
+  }
+
+  void Save(QWidget* window, const std::string& name, const std::string& suffix) {
+    if (window == nullptr || !window->isVisible()) {
+      Fail(name + suffix + ": the window did not open");
+      return;
+    }
     std::filesystem::path file = folder_ / (name + suffix + ".png");
-    if (!ui_.PageWidget(*page)->grab().save(QString::fromStdString(file.string()), "PNG")) {
+    if (!window->grab().save(QString::fromStdString(file.string()), "PNG")) {
       Fail(file.string() + ": cannot be written");
       return;
     }
@@ -86,7 +106,7 @@ class Shooter {
   }
 
  private:
-  kovra::QtUi& ui_;
+  kovra::QtUi* ui_ = nullptr;
   std::filesystem::path folder_;
   int failures_ = 0;
 };
@@ -105,15 +125,79 @@ void SearchReports(kovra::QtUi& ui, kovra::Page& main) {
   go->click();
 }
 
-void ShootEveryPage(kovra::QtUi& ui, Shooter& shooter, const std::string& suffix) {
+// The window a hit of each kind opens, by the type searched.
+struct HitWindow {
+  const char* type;  // the type list's entry; null for the call log
+  const char* name;
+  QWidget* (*window)(kovra::DeviceViewers&);
+};
+
+const HitWindow kHitWindows[] = {
+    {"Contact", "contact", [](kovra::DeviceViewers& v) -> QWidget* { return v.items().window(); }},
+    {"Appointment", "appointment",
+     [](kovra::DeviceViewers& v) -> QWidget* { return v.items().window(); }},
+    {"Tasks", "task", [](kovra::DeviceViewers& v) -> QWidget* { return v.items().window(); }},
+    {"Email", "email", [](kovra::DeviceViewers& v) -> QWidget* { return v.messages().window(); }},
+    {"SMS", "sms", [](kovra::DeviceViewers& v) -> QWidget* { return v.messages().window(); }},
+    // A call hit brings the call log forward when it runs; the shell's key opens it.
+    {nullptr, "call-log", [](kovra::DeviceViewers& v) -> QWidget* { return v.callLog().window(); }},
+};
+
+// Searches a type for "e" and opens the first hit with Enter, as a person would; false when
+// there is no hit to open.
+bool OpenFirstHit(kovra::QtUi& ui, kovra::Page& main, const QString& type) {
+  QWidget* window = ui.PageWidget(main);
+  auto* types = qobject_cast<QComboBox*>(ui.ControlWidget(main, TYPE_LIST));
+  auto* find = qobject_cast<QLineEdit*>(ui.ControlWidget(main, FIND_EDIT));
+  auto* list = qobject_cast<QTreeWidget*>(ui.ControlWidget(main, RESULT_LIST));
+  auto* go = window->findChild<QToolButton*>(QStringLiteral("button%1").arg(GO_COMMAND));
+  const int index = types == nullptr ? -1 : types->findText(type);
+  if (index < 0 || find == nullptr || list == nullptr || go == nullptr)
+    return false;
+  types->setCurrentIndex(index);
+  emit types->activated(index);
+  find->setText(QStringLiteral("e"));
+  go->click();
+  if (list->topLevelItemCount() == 0)
+    return false;
+  list->setCurrentItem(list->topLevelItem(0));
+  ui.DeliverNotification(main, {RESULT_LIST, kovra::NotifyCode::kListKeyDown, kovra::kKeyEnter});
+  return true;
+}
+
+void ShootHitWindows(kovra::QtUi& ui, kovra::DeviceViewers& viewers, kovra::Page& main,
+                     Shooter& shooter, const std::string& suffix) {
+  for (const HitWindow& hit : kHitWindows) {
+    if (hit.type == nullptr) {
+      ui.OpenCallLog();
+    } else if (!OpenFirstHit(ui, main, QString::fromLatin1(hit.type))) {
+      // A device without such items has no such picture; that is no failure.
+      std::cerr << "kovra-find-screenshots: no " << hit.type << " hit on the device: no "
+                << hit.name << suffix << ".png\n";
+      continue;
+    }
+    QWidget* window = hit.window(viewers);
+    QCoreApplication::sendPostedEvents();
+    shooter.Save(window, hit.name, suffix);
+    if (window != nullptr)
+      window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+void ShootEveryPage(kovra::QtUi& ui, kovra::DeviceViewers& viewers, Shooter& shooter,
+                    const std::string& suffix, bool pagesToo) {
   kovra::Page* main = ui.TopPage();
   if (main == nullptr) {
     shooter.Fail("the main page" + suffix + " did not open");
     return;
   }
+  ShootHitWindows(ui, viewers, *main, shooter, suffix);
   SearchReports(ui, *main);
   shooter.Save(main, "main-page", suffix);
   for (const OpenedPage& opened : kOpenedPages) {
+    if (!pagesToo)
+      break;
     QTimer::singleShot(0, [&ui, &shooter, main, opened, suffix] {
       kovra::Page* top = ui.TopPage();
       shooter.Save(top == main ? nullptr : top, opened.name, suffix);
@@ -161,8 +245,8 @@ std::optional<std::filesystem::path> OptionsFileOf(kovra::HostDevice& device) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: kovra-find-screenshots DEVICE OUTDIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: kovra-find-screenshots DEVICE OUTDIR [STYLE]\n";
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -183,29 +267,50 @@ int main(int argc, char** argv) {
   kovra::HostDevice device(deviceFolder);
   const FileRestorer options(OptionsFileOf(device));
   QApplication application(argc, argv);
-  kovra::QtUi ui(kovra::EmbeddedResources(), 240, 320);
-  ui.KeepToItself();
-  ui.SetHostPrograms(kovra::HostProgramsFor(device));
-  kovra::InstallWindowServices(&ui);
-  kovra::InstallShell(&ui);
-
-  Shooter shooter(ui, outFolder);
-  for (double zoom : {1.0, 2.0}) {
-    ui.SetZoom(zoom);
-    for (const Shape& shape : kShapes) {
-      ui.SetScreenSize(shape.width, shape.height);
-      std::string suffix = std::string("-") + shape.name + (zoom == 1.0 ? "" : "@2x");
-      kovra::mainPageState = {};
-      QTimer start;
-      start.setSingleShot(true);
-      QObject::connect(&start, &QTimer::timeout, [&] { ShootEveryPage(ui, shooter, suffix); });
-      start.start(0);
-      kovra::RunProgram();
-      if (start.isActive())
-        shooter.Fail("the main page" + suffix + " did not open");
-    }
+  // The program's own style, then a second one that a desktop may give it.
+  QString secondStyle = QStyleFactory::keys().contains(QStringLiteral("Adwaita-Dark"))
+                            ? QStringLiteral("Adwaita-Dark")
+                            : QStringLiteral("Windows");
+  if (argc == 4)
+    secondStyle = QString::fromLocal8Bit(argv[3]);
+  if (!QStyleFactory::keys().contains(secondStyle, Qt::CaseInsensitive)) {
+    std::cerr << "kovra-find-screenshots: no widget style " << secondStyle.toStdString() << '\n';
+    return 2;
   }
-  kovra::InstallShell(nullptr);
-  kovra::InstallWindowServices(nullptr);
+  const QString styles[] = {QApplication::style()->name(), secondStyle};
+  Shooter shooter(outFolder);
+  for (const QString& style : styles) {
+    const bool second = &style != &styles[0];
+    QApplication::setStyle(style);
+    kovra::QtUi ui(kovra::EmbeddedResources(), 240, 320);
+    shooter.SetUi(ui);
+    ui.KeepToItself();
+    // Nothing is shown on a desktop: no desktop area bounds the zoom.
+    ui.SetDesktopArea(QRect(0, 0, 4096, 4096));
+    ui.SetHostPrograms(kovra::HostProgramsFor(device));
+    kovra::DeviceViewers viewers(ui);
+    kovra::InstallWindowServices(&ui);
+    kovra::InstallShell(&ui);
+    for (double zoom : {1.0, 2.0}) {
+      ui.SetZoom(zoom);
+      for (const Shape& shape : kShapes) {
+        ui.SetScreenSize(shape.width, shape.height);
+        std::string suffix = std::string("-") + shape.name +
+                             (second ? "-" + style.toLower().toStdString() : "") +
+                             (zoom == 1.0 ? "" : "@2x");
+        kovra::mainPageState = {};
+        QTimer start;
+        start.setSingleShot(true);
+        QObject::connect(&start, &QTimer::timeout,
+                         [&] { ShootEveryPage(ui, viewers, shooter, suffix, !second); });
+        start.start(0);
+        kovra::RunProgram();
+        if (start.isActive())
+          shooter.Fail("the main page" + suffix + " did not open");
+      }
+    }
+    kovra::InstallShell(nullptr);
+    kovra::InstallWindowServices(nullptr);
+  }
   return shooter.failures() == 0 ? 0 : 1;
 }

@@ -40,6 +40,7 @@ order.
                  $XDG_DATA_HOME/kovra-find/device, made empty on first use)
   --match-case   compare letter case exactly, as with "Match Case" checked
   --help         show this text
+  --version      show the version
 
 The options of each type come from the device's option.dat (the defaults when there is
 none); nothing is written to the device. A store that another program holds for longer than
@@ -76,6 +77,9 @@ std::optional<int> ParseArguments(std::span<char* const> arguments, Arguments& p
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       out << kUsage << '\n' << kHelp;
+      return kRowsFound;
+    } else if (argument == "--version") {
+      out << "kovra-search (Kovra Find) " KOVRA_VERSION "\n";
       return kRowsFound;
     } else if (argument == "--match-case") {
       parsed.matchCase = true;

@@ -1,70 +1,124 @@
 #include "platform/ui/viewers/viewer_window.h"
 
-#include <QFormLayout>
+#include <QKeySequence>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QList>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "platform/core_services.h"
 #include "platform/ui/qt_ui.h"
+#include "platform/ui/viewers/wrapped_text.h"
 
 namespace kovra {
+namespace {
+
+const QString kLabelPrefix = QStringLiteral("label:");
+const QString kValuePrefix = QStringLiteral("value:");
+
+// The desktop's keys that close a window, and Escape, which closes a window on the device.
+QList<QKeySequence> CloseKeys() {
+  QList<QKeySequence> keys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+  for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+    if (!keys.contains(key))
+      keys << key;
+  }
+  return keys;
+}
+
+}  // namespace
 
 ViewerWindow::ViewerWindow() {
   setAttribute(Qt::WA_DeleteOnClose);
   content_ = new QVBoxLayout(this);
-  fields_ = new QWidget(this);
-  form_ = new QFormLayout(fields_);
-  form_->setRowWrapPolicy(QFormLayout::WrapLongRows);
-  form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-  content_->addWidget(fields_);
-  text_ = new QPlainTextEdit(this);
-  text_->setReadOnly(true);
+  content_->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("scroll"));
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fields_ = new QWidget(scroll_);
+  fields_->setObjectName(QStringLiteral("fields"));
+  rows_ = new QVBoxLayout(fields_);
+  rows_->setSizeConstraint(QLayout::SetNoConstraint);
+  text_ = new WrappedText(fields_);
   text_->setObjectName(QStringLiteral("text"));
   text_->hide();
-  content_->addWidget(text_, 1);
+  rows_->addWidget(text_);
+  rows_->addStretch(1);
+  scroll_->setWidget(fields_);
+  content_->addWidget(scroll_, 1);
+
+  auto* close = new QShortcut(this);
+  close->setKeys(CloseKeys());
+  close->setContext(Qt::WindowShortcut);
+  QObject::connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void ViewerWindow::Clear() {
-  while (form_->rowCount() > 0)
-    form_->removeRow(0);
+  // The fields stand before the text and the stretch below it.
+  while (rows_->count() > 2) {
+    QLayoutItem* item = rows_->takeAt(0);
+    delete item->widget();
+    delete item;
+  }
   SetText(QString());
 }
 
 void ViewerWindow::AddField(const QString& label, const QString& value) {
-  auto* valueLabel = new QLabel(value, fields_);
-  valueLabel->setObjectName(QStringLiteral("value:") + label);
-  valueLabel->setWordWrap(true);
-  valueLabel->setTextFormat(Qt::PlainText);
-  valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  form_->addRow(label + QLatin1Char(':'), valueLabel);
+  auto* name = new QLabel(label + QLatin1Char(':'), fields_);
+  name->setObjectName(kLabelPrefix + label);
+  name->setTextFormat(Qt::PlainText);
+  name->setWordWrap(true);
+  QFont bold = name->font();
+  bold.setBold(true);
+  name->setFont(bold);
+  auto* shown = new WrappedText(fields_);
+  shown->setObjectName(kValuePrefix + label);
+  shown->SetText(value);
+  // Each field goes before the text, label above value: a narrow screen has no room beside.
+  const int at = rows_->indexOf(text_);
+  rows_->insertWidget(at, name);
+  rows_->insertWidget(at + 1, shown);
+  rows_->insertSpacing(at + 2, name->fontMetrics().height() / 3);
+  ShowFieldsWhenFilled();
 }
 
 void ViewerWindow::SetText(const QString& text) {
-  text_->setPlainText(text);
+  text_->SetText(text);
   text_->setVisible(!text.isEmpty());
+  ShowFieldsWhenFilled();
 }
 
 void ViewerWindow::AddList(QWidget* list) {
   content_->addWidget(list, 1);
+  ShowFieldsWhenFilled();
+}
+
+void ViewerWindow::ShowFieldsWhenFilled() {
+  // A window of a list alone gives the list the whole screen.
+  const bool filled = !FieldLabels().isEmpty() || !text_->Text().isEmpty();
+  scroll_->setVisible(filled || content_->count() == 1);
 }
 
 QStringList ViewerWindow::FieldLabels() const {
   QStringList labels;
-  for (const QLabel* value : fields_->findChildren<QLabel*>()) {
-    if (value->objectName().startsWith(QStringLiteral("value:")))
-      labels << value->objectName().mid(6);
+  for (int i = 0; i < rows_->count(); ++i) {
+    QWidget* widget = rows_->itemAt(i)->widget();
+    if (widget != nullptr && widget->objectName().startsWith(kValuePrefix))
+      labels << widget->objectName().mid(kValuePrefix.size());
   }
   return labels;
 }
 
 QString ViewerWindow::FieldValue(const QString& label) const {
-  auto* valueLabel = fields_->findChild<QLabel*>(QStringLiteral("value:") + label);
-  return valueLabel == nullptr ? QString() : valueLabel->text();
+  auto* value = fields_->findChild<WrappedText*>(kValuePrefix + label);
+  return value == nullptr ? QString() : value->Text();
 }
 
 QString ViewerWindow::Text() const {
-  return text_->toPlainText();
+  return text_->Text();
 }
 
 void ShowAbovePage(QtUi& ui, QWidget& window, const QString& caption) {
@@ -73,10 +127,10 @@ void ShowAbovePage(QtUi& ui, QWidget& window, const QString& caption) {
   if (window.parentWidget() != parent)
     window.setParent(parent, Qt::Window);
   window.setWindowTitle(caption);
-  int width = 0;
-  int height = 0;
-  ui.GetScreenSize(width, height);
-  window.resize(width, height);
+  // The window stands where the page stands, as the device's applications cover the screen.
+  if (parent != nullptr)
+    window.move(parent->pos());
+  ui.FollowScreen(&window);
   window.show();
   window.raise();
   window.activateWindow();

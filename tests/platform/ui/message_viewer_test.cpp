@@ -6,8 +6,6 @@
 #include <ctime>
 #include <string>
 
-#include <QPlainTextEdit>
-
 #include "platform/messaging/messaging_store_writer.h"
 #include "platform/ui/viewers/device_viewers.h"
 #include "resources/resource_ids.h"
@@ -89,9 +87,6 @@ TEST_F(MessageViewerTest, ShowsWhereTheMessageLivesItsFieldsAndItsDecodedText) {
   EXPECT_TRUE(text.contains(QString::fromUtf8("Subject: K\xC3\xA4se\n"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QString::fromUtf8("Bis morgen, gr\xC3\xBC\xC3\x9F dich")))
       << text.toStdString();
-  auto* textArea = window->findChild<QPlainTextEdit*>(QStringLiteral("text"));
-  ASSERT_NE(textArea, nullptr);
-  EXPECT_TRUE(textArea->isReadOnly());
 }
 
 TEST_F(MessageViewerTest, OneWindowShowsTheMessageOpenedLast) {

@@ -1,5 +1,5 @@
-// kovra-find-screenshots: every page in every shape at 1x and 2x, beside a running Kovra Find,
-// and a loud failure when it cannot write.
+// kovra-find-screenshots: every page and every window a hit opens in every shape at 1x and 2x,
+// beside a running Kovra Find, and a loud failure when it cannot write.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "platform/pim/pim_store_writer.h"
 #include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
@@ -27,8 +28,8 @@ struct Finished {
 // Runs the tool while this process's event loop keeps answering.
 Finished RunScreenshots(const std::filesystem::path& device, const std::filesystem::path& out) {
   QProcess tool;
-  tool.start(KOVRA_SCREENSHOTS_PROGRAM,
-             {QString::fromStdString(device.string()), QString::fromStdString(out.string())});
+  tool.start(KOVRA_SCREENSHOTS_PROGRAM, {QString::fromStdString(device.string()),
+                                         QString::fromStdString(out.string()), "Windows"});
   EXPECT_TRUE(tool.waitForStarted());
   while (tool.state() != QProcess::NotRunning)
     QTest::qWait(20);
@@ -40,6 +41,14 @@ Finished RunScreenshots(const std::filesystem::path& device, const std::filesyst
 TEST(ScreenshotsTest, PicturesEveryPageInEveryShapeBesideARunningKovraFind) {
   testing::TempDevice device;
   device.MakeFolder(u"\\Program Files\\Kovra Find");  // where the program keeps option.dat
+  {
+    std::string error;
+    auto writer = pim::PimStoreWriter::Open(pim::PimDatabasePath(device.folder()), error);
+    ASSERT_NE(writer, nullptr) << error;
+    pim::PimItemValues contact(kPimFolderContacts);
+    contact.SetText(PimProperty::kFirstName, u"Eve");
+    ASSERT_TRUE(writer->Add(contact, error)) << error;
+  }
   testing::TempDir out;
   testing::UiFixture screen;
   testing::RecordingPage running;  // a page titled "Kovra Find": the running instance
@@ -50,10 +59,13 @@ TEST(ScreenshotsTest, PicturesEveryPageInEveryShapeBesideARunningKovraFind) {
   // Regression: the run left an option.dat in a device that had none.
   EXPECT_FALSE(
       std::filesystem::exists(device.HostPath(u"\\Program Files\\Kovra Find\\option.dat")));
-  const char* pages[] = {"main-page",     "file-options",        "sms-options",
-                         "tasks-options", "appointment-options", "contact-options",
-                         "email-options", "call-options",        "reset-confirmation",
-                         "about"};
+  // The windows of the kinds of hit the device has (a contact) and the call log, which opens
+  // empty too; the main page and those windows under the second style as well.
+  const char* pages[] = {
+      "main-page",           "file-options",    "sms-options",     "tasks-options",
+      "appointment-options", "contact-options", "email-options",   "call-options",
+      "reset-confirmation",  "about",           "contact",         "call-log",
+      "main-page-windows",   "contact-windows", "call-log-windows"};
   struct Shape {
     const char* name;
     QSize size;
@@ -63,6 +75,11 @@ TEST(ScreenshotsTest, PicturesEveryPageInEveryShapeBesideARunningKovraFind) {
                                Shape{"landscape", {320, 240}}}) {
       for (int zoom : {1, 2}) {
         std::string name = std::string(page) + "-" + shape.name + (zoom == 2 ? "@2x" : "");
+        const std::string_view styled(page);
+        if (styled.ends_with("-windows")) {
+          name = std::string(styled.substr(0, styled.size() - 8)) + "-" + shape.name + "-windows" +
+                 (zoom == 2 ? "@2x" : "");
+        }
         SCOPED_TRACE(name);
         QImage picture(QString::fromStdString((out.path() / (name + ".png")).string()));
         EXPECT_EQ(picture.size(), shape.size * zoom);
