@@ -227,7 +227,10 @@ bool DecodeCardValues(std::string_view card, std::string& out, std::vector<std::
         folded.push_back(lines.Next());
         value.append(folded.back().substr(1));
       }
-      if (value.find('\0') == std::string::npos && IsUtf8(value)) {
+      // A fold may fall inside a UTF-8 sequence: such a value is joined before it is parsed.
+      const bool linesAreText = value.find('\0') == std::string::npos && IsUtf8(first) &&
+                                std::all_of(folded.begin(), folded.end(), IsUtf8);
+      if (linesAreText) {
         decoded.append(first).append("\r\n");
         for (std::string_view part : folded)
           decoded.append(part).append("\r\n");
