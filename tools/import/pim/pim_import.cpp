@@ -55,8 +55,10 @@ Sniffed Sniff(std::istream& in) {
       continue;
     ++looked;
     if (sniffed.kind == PimSource::kNone) {
-      if (IsWord(line, "BEGIN:VCARD"))
+      if (IsWord(line, "BEGIN:VCARD")) {
+        sniffed.kind = PimSource::kVCard;
         break;
+      }
       if (!IsWord(line, "BEGIN:VCALENDAR"))
         break;
       sniffed.kind = PimSource::kICalendar;
@@ -164,6 +166,10 @@ ImportResult ImportPimSource(const std::filesystem::path& device,
   if (sniffed.kind == PimSource::kICalendar && kind == PimSource::kVCard) {
     kind = PimSource::kICalendar;
     readAs.push_back("read as a calendar: it holds one, not cards");
+  }
+  if (sniffed.kind == PimSource::kVCard && kind == PimSource::kICalendar) {
+    kind = PimSource::kVCard;
+    readAs.push_back("read as cards: it holds them, not a calendar");
   }
   if (sniffed.vCalendar1)
     readAs.push_back("a vCalendar 1.0 file, read as iCalendar");

@@ -181,10 +181,16 @@ TEST_F(PimImportTest, EachFileSaysWhatItIsAndWhyInItsOwnLines) {
        true,
        "0 appointments imported, 1 unchanged",
        {"a vCalendar 1.0 file, read as iCalendar"}},
+      {"cards saved as .ics",
+       "cards.ics",
+       std::string(kTwoCards),
+       true,
+       "2 contacts imported",
+       {"read as cards: it holds them, not a calendar"}},
       // The vCard library printed one line per fault on stderr.
       {"a card the parser complains about",
        "odd.vcf",
-       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nX BAD:1\r\nX\\BAD:2\r\nEND:VCARD\r\n",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Orr;Cy\r\nX BAD:1\r\nX\\BAD:2\r\nEND:VCARD\r\n",
        true,
        "1 contact imported",
        {"the parser complained 2 times (the first: libebook-contacts: invalid character found in "
