@@ -218,6 +218,10 @@ ImportResult ImportPhoneBackup(const fs::path& device, const fs::path& source,
       return StoreWriteRefusal("the message store", error);
     result = Taken("text message", messages.Counts());
   }
+  if (result.counts.Total() == 0 && others == 0) {
+    result.notes.push_back(std::string("nothing to import: the backup holds no ") +
+                           (isCallLog ? "<call>" : "<sms>") + " entry");
+  }
   if (others > 0) {
     result.counts.skipped = others;
     result.notes.push_back(Counted(others, "entry") +

@@ -191,8 +191,10 @@ class EntryScanner {
       }
       tag.clear();
       const Markup markup = ReadMarkup(tag);
-      if (markup == Markup::kCut) {
-        error = "line " + std::to_string(line_) + ": the file ends inside a tag";
+      if (markup == Markup::kCut || markup == Markup::kBad) {
+        error = markup == Markup::kBad
+                    ? BadTag()
+                    : "line " + std::to_string(line_) + ": the file ends inside a tag";
         return false;
       }
       if (markup == Markup::kStart || markup == Markup::kEmpty) {
@@ -225,12 +227,15 @@ class EntryScanner {
         case Markup::kCut:
           error = "line " + std::to_string(line_) + ": the file ends inside a tag";
           return Next::kFault;
+        case Markup::kBad:
+          error = BadTag();
+          return Next::kFault;
         case Markup::kEnd:
           return Next::kEnd;
         case Markup::kEmpty:
           return Next::kEntry;
         case Markup::kStart:
-          if (!ReadElementRest(entry, error))
+          if (!ReadElementRest(entry, line, error))
             return Next::kFault;
           return Next::kEntry;
         case Markup::kOther:
@@ -240,7 +245,12 @@ class EntryScanner {
   }
 
  private:
-  enum class Markup { kStart, kEmpty, kEnd, kOther, kCut };
+  // kBad: a "<" inside a tag, which no XML allows: the tag was never closed.
+  enum class Markup { kStart, kEmpty, kEnd, kOther, kCut, kBad };
+
+  std::string BadTag() const {
+    return "line " + std::to_string(line_) + ": a tag is not closed before the next \"<\"";
+  }
 
   int Take() {
     const int c = in_.sbumpc();
@@ -300,6 +310,8 @@ class EntryScanner {
           quote = 0;
       } else if (c == '"' || c == '\'') {
         quote = static_cast<char>(c);
+      } else if (c == '<') {
+        return Markup::kBad;
       } else if (c == '>') {
         if (end)
           return Markup::kEnd;
@@ -310,13 +322,14 @@ class EntryScanner {
     return Markup::kCut;
   }
 
-  // The rest of an element whose start tag is in out, through its end tag.
-  bool ReadElementRest(std::string& out, std::string& error) {
+  // The rest of an element whose start tag (on line startLine) is in out, through its end tag.
+  bool ReadElementRest(std::string& out, std::size_t startLine, std::string& error) {
     int depth = 1;
     while (depth > 0) {
       SkipText(&out);
       if (in_.sgetc() == EOF) {
-        error = "line " + std::to_string(line_) + ": the file ends inside an entry";
+        error = "line " + std::to_string(startLine) + ": the entry that begins there is not " +
+                "closed when the file ends (line " + std::to_string(line_) + ")";
         return false;
       }
       switch (ReadMarkup(out)) {
@@ -328,6 +341,9 @@ class EntryScanner {
           break;
         case Markup::kCut:
           error = "line " + std::to_string(line_) + ": the file ends inside a tag";
+          return false;
+        case Markup::kBad:
+          error = BadTag();
           return false;
         case Markup::kEmpty:
         case Markup::kOther:

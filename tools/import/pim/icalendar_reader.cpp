@@ -448,8 +448,9 @@ struct CalendarOutline {
   // One VCALENDAR per calendar of the file, holding only its VTIMEZONEs: an event read alone is
   // put into it while it is read, so that its TZIDs find the file's zones.
   std::vector<Component> zoneShells;
-  std::size_t items = 0;                      // VEVENTs and VTODOs, at any depth
-  std::map<std::string, std::size_t> others;  // VJOURNAL, VFREEBUSY: kept by no store folder
+  std::size_t items = 0;  // VEVENTs and VTODOs, at any depth
+  // The other components of the calendars (VJOURNAL, VFREEBUSY, VTIMEZONE, ...), by name.
+  std::map<std::string, std::size_t> others;
   bool anyComponent = false;
 };
 
@@ -479,10 +480,13 @@ bool Outline(std::istream& in, CalendarOutline& outline, PimItemSink& sink, std:
         outline.zoneShells.emplace_back(
             kind == ICAL_VCALENDAR_COMPONENT ? icalcomponent_new_vcalendar() : nullptr);
       }
+      const bool inCalendar = depth == 2 && outline.zoneShells.back() != nullptr;
+      const bool bare = depth == 1 && shape.component != "VCALENDAR";
       if (shape.component == "VEVENT" || shape.component == "VTODO")
         ++outline.items;
-      else if (shape.component == "VJOURNAL" || shape.component == "VFREEBUSY")
-        ++outline.others[shape.component];
+      else if ((inCalendar || bare) &&
+               (outline.others.size() < 20 || outline.others.contains(shape.component)))
+        ++outline.others[shape.component];  // a few names tell why; a made-up file may hold many
       if (depth == 2 && shape.component == "VTIMEZONE" && outline.zoneShells.back())
         zoneParser.reset(icalparser_new());
     } else if (shape.end) {
