@@ -18,7 +18,9 @@ std::string CreateTableSql(PimFolderKind kind) {
     sql += info.isDate ? " REAL NOT NULL DEFAULT 949998.0" : " TEXT NOT NULL DEFAULT ''";
   }
   // How an import knows the item again (docs/pim-store.md).
-  sql += ", identity TEXT NOT NULL DEFAULT '')";
+  sql += ", identity TEXT NOT NULL DEFAULT ''";
+  // Which copy of it is stored, so that an older copy does not replace a newer one.
+  sql += ", revision TEXT NOT NULL DEFAULT '')";
   return sql;
 }
 
@@ -51,12 +53,14 @@ bool CreateTables(sqlite3* db, std::string& error) {
   return true;
 }
 
-// True when the three tables are there with every column this program reads and writes.
-bool HasTables(sqlite3* db, bool withIdentity) {
+// True when the three tables are there with every column of the layout.
+bool HasTables(sqlite3* db, int layout) {
   for (PimFolderKind kind : kPimFolderKinds) {
     std::string sql = SelectColumnsSql(kind);
-    if (withIdentity)
+    if (layout >= 2)
       sql.replace(0, 6, "SELECT identity,");
+    if (layout >= 3)
+      sql.replace(0, 6, "SELECT revision,");
     if (!Prepare(db, sql))
       return false;
   }
@@ -107,6 +111,24 @@ bool AddIdentities(sqlite3* db, std::string& error) {
     if (!Execute(db, IdentityIndexSql(kind).c_str(), &error))
       return false;
   }
+  return true;
+}
+
+// Layout 2 to 3, inside the open transaction: the items already stored have no revision, so
+// the next copy of each read replaces it as before.
+bool AddRevisions(sqlite3* db, std::string& error) {
+  for (PimFolderKind kind : kPimFolderKinds) {
+    const std::string table = PimTableName(kind);
+    if (!Execute(db,
+                 ("ALTER TABLE " + table + " ADD COLUMN revision TEXT NOT NULL DEFAULT ''").c_str(),
+                 &error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SetLayoutVersion(sqlite3* db, std::string& error) {
   return Execute(db, ("PRAGMA user_version = " + std::to_string(kPimLayoutVersion)).c_str(),
                  &error);
 }
@@ -176,15 +198,14 @@ bool PreparePimSchema(sqlite3* db, std::string& error) {
   if (version < 0 || tables < 0) {
     // Not a database, or one that cannot be read: the reason is in error.
   } else if (version == 0 && tables == 0) {
-    ok =
-        CreateTables(db, error) &&
-        Execute(db, ("PRAGMA user_version = " + std::to_string(kPimLayoutVersion)).c_str(), &error);
-  } else if (version == 1 && HasTables(db, false)) {
-    ok = AddIdentities(db, error);
+    ok = CreateTables(db, error) && SetLayoutVersion(db, error);
+  } else if ((version == 1 || version == 2) && HasTables(db, version)) {
+    ok = (version > 1 || AddIdentities(db, error)) && AddRevisions(db, error) &&
+         SetLayoutVersion(db, error);
     if (!ok)
       error =
           "cannot bring the store up to layout " + std::to_string(kPimLayoutVersion) + ": " + error;
-  } else if (version == kPimLayoutVersion && HasTables(db, true)) {
+  } else if (version == kPimLayoutVersion && HasTables(db, kPimLayoutVersion)) {
     ok = true;
   } else {
     error = "not a personal-information store of layout " + std::to_string(kPimLayoutVersion) +

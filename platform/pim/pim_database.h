@@ -12,9 +12,9 @@
 
 namespace kovra::pim {
 
-// The layout of the file (its user_version). Layout 1 had no identity column; a writer brings
-// it up to this one when it opens it. Readers read both.
-inline constexpr int kPimLayoutVersion = 2;
+// The layout of the file (its user_version). Layout 1 had no identity column, layout 2 no
+// revision column; a writer brings either up to this one when it opens it. Readers read all.
+inline constexpr int kPimLayoutVersion = 3;
 
 // <device>/stores/pim.db
 std::filesystem::path PimDatabasePath(const std::filesystem::path& deviceFolder);

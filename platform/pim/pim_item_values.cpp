@@ -58,6 +58,10 @@ std::string ValuesDigest(const PimItemValues& item) {
   return std::string("digest:") + hex;
 }
 
+bool IsOlderRevision(const std::string& revision, const std::string& storedRevision) {
+  return !revision.empty() && !storedRevision.empty() && revision < storedRevision;
+}
+
 std::string StoredIdentityOf(const PimItemValues& item) {
   return item.identity.empty() ? ValuesDigest(item) : item.identity;
 }

@@ -31,9 +31,17 @@ struct PimItemValues {
   // The name its source gives the item ("uid:" and the vCard or iCalendar UID, ...); empty
   // when the source gives none, and the item is then known by its values alone.
   std::string identity;
+  // The source's own mark of how recent this copy is (a card's REV, an event's SEQUENCE and
+  // LAST-MODIFIED), written so that a later copy sorts after an earlier one; empty when the
+  // source gives none.
+  std::string revision;
   std::array<std::u16string, kPimPropertyCount> texts;
   std::array<double, kPimPropertyCount> dates;
 };
+
+// True when a copy of the revision is older than a stored copy of the other: both are known and
+// it sorts before. A copy without a revision is never older, so the later one read wins.
+bool IsOlderRevision(const std::string& revision, const std::string& storedRevision);
 
 // "digest:" and 16 hex digits of a hash of the values of the item's folder: the identity of an
 // item whose source names it not. Equal values give equal digests; a digest alone proves no

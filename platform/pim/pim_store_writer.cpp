@@ -6,10 +6,10 @@
 namespace kovra::pim {
 
 struct PimStoreWriter::FolderStatements {
-  Statement insert;    // the folder's columns, then the identity
-  Statement find;      // ?1 the identity: id, then the folder's columns
-  Statement update;    // the folder's columns, then ?N+1 the identity and ?N+2 the id
-  Statement identify;  // ?1 the id, ?2 the identity
+  Statement insert;    // the folder's columns, then the identity and the revision
+  Statement find;      // ?1 the identity: id, revision, then the folder's columns
+  Statement update;    // the folder's columns, then ?N+1 identity, ?N+2 revision, ?N+3 the id
+  Statement identify;  // ?1 the id, ?2 the identity, ?3 the revision
 };
 
 namespace {
@@ -34,7 +34,7 @@ std::string ColumnList(PimFolderKind kind) {
 std::string InsertSql(PimFolderKind kind) {
   const std::size_t count = PimFolderProperties(kind).size();
   return std::string("INSERT INTO ") + PimTableName(kind) + " (" + ColumnList(kind) +
-         ", identity) VALUES (" + Parameters(1, count + 1) + ")";
+         ", identity, revision) VALUES (" + Parameters(1, count + 2) + ")";
 }
 
 std::string UpdateSql(PimFolderKind kind) {
@@ -42,8 +42,8 @@ std::string UpdateSql(PimFolderKind kind) {
   std::size_t parameter = 1;
   for (const PimPropertyInfo& info : PimFolderProperties(kind))
     sql += std::string(info.column) + " = ?" + std::to_string(parameter++) + ", ";
-  sql +=
-      "identity = ?" + std::to_string(parameter) + " WHERE id = ?" + std::to_string(parameter + 1);
+  sql += "identity = ?" + std::to_string(parameter) + ", revision = ?" +
+         std::to_string(parameter + 1) + " WHERE id = ?" + std::to_string(parameter + 2);
   return sql;
 }
 
@@ -63,9 +63,17 @@ void BindValues(sqlite3_stmt* statement, const PimItemValues& item) {
   }
 }
 
+// Binds a UTF-8 text that must outlive the statement's next step.
 void BindIdentity(sqlite3_stmt* statement, int parameter, const std::string& identity) {
   sqlite3_bind_text(statement, parameter, identity.data(), static_cast<int>(identity.size()),
                     SQLITE_STATIC);
+}
+
+std::string ColumnText(sqlite3_stmt* row, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  return text != nullptr
+             ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+             : std::string();
 }
 
 // Steps a statement that returns no rows and makes it ready for the next use.
@@ -105,7 +113,23 @@ PimStoreWriter::PimStoreWriter(Connection db) : db_(std::move(db)), transaction_
 PimStoreWriter::~PimStoreWriter() = default;
 
 bool PimStoreWriter::Begin(std::string& error) {
-  return transaction_.Begin(error);
+  if (!transaction_.Begin(error))
+    return false;
+  // The rows this transaction has put an item into: a second item of the same identity is a
+  // repeat within what is being written. Kept in the file's temporary store, not in memory, as
+  // a file may hold millions of items.
+  if (!putRows_) {
+    if (!Execute(db_.get(),
+                 "CREATE TEMP TABLE IF NOT EXISTS put_rows"
+                 " (folder INTEGER, id INTEGER, PRIMARY KEY (folder, id)) WITHOUT ROWID",
+                 &error)) {
+      return false;
+    }
+    putRows_ = Prepare(db_.get(), "INSERT OR IGNORE INTO temp.put_rows VALUES (?1, ?2)", &error);
+    if (!putRows_)
+      return false;
+  }
+  return Execute(db_.get(), "DELETE FROM temp.put_rows", &error);
 }
 
 bool PimStoreWriter::Commit(std::string& error) {
@@ -127,13 +151,13 @@ PimStoreWriter::FolderStatements* PimStoreWriter::StatementsFor(PimFolderKind ki
     auto statements = std::make_unique<FolderStatements>();
     const std::string table = PimTableName(kind);
     statements->insert = Prepare(db_.get(), InsertSql(kind), &error);
-    statements->find = Prepare(
-        db_.get(),
-        "SELECT id, " + ColumnList(kind) + " FROM " + table + " WHERE identity = ?1 ORDER BY id",
-        &error);
+    statements->find = Prepare(db_.get(),
+                               "SELECT id, revision, " + ColumnList(kind) + " FROM " + table +
+                                   " WHERE identity = ?1 ORDER BY id",
+                               &error);
     statements->update = Prepare(db_.get(), UpdateSql(kind), &error);
-    statements->identify =
-        Prepare(db_.get(), "UPDATE " + table + " SET identity = ?2 WHERE id = ?1", &error);
+    statements->identify = Prepare(
+        db_.get(), "UPDATE " + table + " SET identity = ?2, revision = ?3 WHERE id = ?1", &error);
     if (!statements->insert || !statements->find || !statements->update || !statements->identify) {
       return nullptr;
     }
@@ -147,7 +171,9 @@ bool PimStoreWriter::Insert(FolderStatements& statements, const PimItemValues& i
   const std::string identity = StoredIdentityOf(item);
   sqlite3_stmt* insert = statements.insert.get();
   BindValues(insert, item);
-  BindIdentity(insert, static_cast<int>(PimFolderProperties(item.kind).size()) + 1, identity);
+  const int count = static_cast<int>(PimFolderProperties(item.kind).size());
+  BindIdentity(insert, count + 1, identity);
+  BindIdentity(insert, count + 2, item.revision);
   return Run(db_.get(), insert, error);
 }
 
@@ -158,17 +184,18 @@ bool PimStoreWriter::Add(const PimItemValues& item, std::string& error) {
 
 sqlite3_int64 PimStoreWriter::Find(FolderStatements& statements, const std::string& identity,
                                    const PimItemValues& item, bool sameValuesOnly, bool& sameValues,
-                                   std::string& error) {
+                                   std::string& storedRevision, std::string& error) {
   sqlite3_stmt* find = statements.find.get();
   BindIdentity(find, 1, identity);
   sqlite3_int64 found = 0;
   int rc;
   while ((rc = sqlite3_step(find)) == SQLITE_ROW) {
     PimItemValues stored(item.kind);
-    ReadColumns(find, 1, stored);
+    ReadColumns(find, 2, stored);
     sameValues = stored.SameValues(item);
     if (sameValues || !sameValuesOnly) {
       found = sqlite3_column_int64(find, 0);
+      storedRevision = ColumnText(find, 1);
       break;
     }
   }
@@ -181,29 +208,54 @@ sqlite3_int64 PimStoreWriter::Find(FolderStatements& statements, const std::stri
   return found;
 }
 
-PimPutResult PimStoreWriter::Put(const PimItemValues& item, std::string& error) {
+bool PimStoreWriter::NotePut(PimFolderKind kind, sqlite3_int64 id, bool* repeat,
+                             std::string& error) {
+  if (!putRows_)
+    return true;  // no transaction of this writer's: nothing to repeat
+  sqlite3_stmt* note = putRows_.get();
+  sqlite3_bind_int(note, 1, kind);
+  sqlite3_bind_int64(note, 2, id);
+  if (!Run(db_.get(), note, error))
+    return false;
+  if (repeat != nullptr)
+    *repeat = sqlite3_changes(db_.get()) == 0;
+  return true;
+}
+
+PimPutResult PimStoreWriter::Put(const PimItemValues& item, std::string& error, bool* repeat) {
+  if (repeat != nullptr)
+    *repeat = false;
   FolderStatements* statements = StatementsFor(item.kind, error);
   if (statements == nullptr)
     return PimPutResult::kFailed;
   bool sameValues = false;
+  std::string storedRevision;
   if (!item.identity.empty()) {
-    const sqlite3_int64 id = Find(*statements, item.identity, item, false, sameValues, error);
-    if (id < 0)
+    const sqlite3_int64 id =
+        Find(*statements, item.identity, item, false, sameValues, storedRevision, error);
+    if (id < 0 || (id > 0 && !NotePut(item.kind, id, repeat, error)))
       return PimPutResult::kFailed;
-    if (id > 0 && sameValues)
+    if (id > 0 && IsOlderRevision(item.revision, storedRevision))
+      return PimPutResult::kKeptNewer;
+    if (id > 0 && sameValues && item.revision == storedRevision)
       return PimPutResult::kUnchanged;
     if (id > 0) {
       sqlite3_stmt* update = statements->update.get();
       const int count = static_cast<int>(PimFolderProperties(item.kind).size());
       BindValues(update, item);
       BindIdentity(update, count + 1, item.identity);
-      sqlite3_bind_int64(update, count + 2, id);
-      return Run(db_.get(), update, error) ? PimPutResult::kUpdated : PimPutResult::kFailed;
+      BindIdentity(update, count + 2, item.revision);
+      sqlite3_bind_int64(update, count + 3, id);
+      if (!Run(db_.get(), update, error))
+        return PimPutResult::kFailed;
+      // A newer revision of the same values changes nothing a search sees.
+      return sameValues ? PimPutResult::kUnchanged : PimPutResult::kUpdated;
     }
   }
   // Known by its values: stored without an identity of its own, or the source gives none.
-  const sqlite3_int64 id = Find(*statements, ValuesDigest(item), item, true, sameValues, error);
-  if (id < 0)
+  const sqlite3_int64 id =
+      Find(*statements, ValuesDigest(item), item, true, sameValues, storedRevision, error);
+  if (id < 0 || (id > 0 && !NotePut(item.kind, id, repeat, error)))
     return PimPutResult::kFailed;
   if (id > 0) {
     if (item.identity.empty())
@@ -211,9 +263,14 @@ PimPutResult PimStoreWriter::Put(const PimItemValues& item, std::string& error) 
     sqlite3_stmt* identify = statements->identify.get();
     sqlite3_bind_int64(identify, 1, id);
     BindIdentity(identify, 2, item.identity);
+    BindIdentity(identify, 3, item.revision);
     return Run(db_.get(), identify, error) ? PimPutResult::kUnchanged : PimPutResult::kFailed;
   }
-  return Insert(*statements, item, error) ? PimPutResult::kAdded : PimPutResult::kFailed;
+  if (!Insert(*statements, item, error))
+    return PimPutResult::kFailed;
+  return NotePut(item.kind, sqlite3_last_insert_rowid(db_.get()), nullptr, error)
+             ? PimPutResult::kAdded
+             : PimPutResult::kFailed;
 }
 
 }  // namespace kovra::pim

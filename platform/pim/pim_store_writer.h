@@ -18,6 +18,7 @@ enum class PimPutResult {
   kAdded,      // new to its folder: appended at the end
   kUpdated,    // its folder held it under the same identity with other values: changed in place
   kUnchanged,  // its folder held it as it is
+  kKeptNewer,  // its folder held a newer copy (by revision), which is kept as it is
   kFailed,     // the reason is in the error
 };
 
@@ -40,8 +41,11 @@ class PimStoreWriter {
   // Stores the item once. An item with an identity of its own replaces the values of the
   // folder's item of that identity, keeping its position; one without is added unless an item
   // of the same values is there. An item stored without its identity (by an older layout, or
-  // from a file that gave none) but with the same values is recognised and takes it on.
-  PimPutResult Put(const PimItemValues& item, std::string& error);
+  // from a file that gave none) but with the same values is recognised and takes it on. A copy
+  // older than the stored one (IsOlderRevision) changes nothing. When repeat is given, it tells
+  // whether the item went to a row that an earlier Put of this transaction already filled: the
+  // same item twice in what is being written.
+  PimPutResult Put(const PimItemValues& item, std::string& error, bool* repeat = nullptr);
 
  private:
   struct FolderStatements;
@@ -53,11 +57,14 @@ class PimStoreWriter {
   // values, when sameValuesOnly is false); 0 when there is none, -1 on an error.
   sqlite3_int64 Find(FolderStatements& statements, const std::string& identity,
                      const PimItemValues& item, bool sameValuesOnly, bool& sameValues,
-                     std::string& error);
+                     std::string& storedRevision, std::string& error);
+  // Marks the row as put in this transaction; repeat tells whether it was already.
+  bool NotePut(PimFolderKind kind, sqlite3_int64 id, bool* repeat, std::string& error);
 
   Connection db_;
   sqlite::Transaction transaction_;  // rolled back, when still running, before the close
   std::unique_ptr<FolderStatements> folders_[3];
+  Statement putRows_;  // notes a row put in this transaction
 };
 
 }  // namespace kovra::pim

@@ -8,18 +8,25 @@
 
 namespace kovra::import {
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+bool OpenFileForReading(const std::filesystem::path& file, std::ifstream& in, std::string& error) {
   std::error_code ec;
   const auto status = std::filesystem::status(file, ec);
   if (!std::filesystem::is_regular_file(status)) {
     error = std::filesystem::exists(status) ? "not a regular file" : "no such file";
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
+  in.open(file, std::ios::binary);
   if (!in) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
+  return true;
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error) {
+  std::ifstream in;
+  if (!OpenFileForReading(file, in, error))
+    return false;
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0);

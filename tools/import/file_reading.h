@@ -2,6 +2,7 @@
 // Reading the user's files for the importers.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/file_time.h"
@@ -10,6 +11,9 @@ namespace kovra::import {
 
 // The whole content of a regular file. False, with the reason, when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error);
+
+// Opens a regular file to be read as a stream of bytes. False, with the reason, when it cannot.
+bool OpenFileForReading(const std::filesystem::path& file, std::ifstream& in, std::string& error);
 
 // The file's last-write time in universal time; 0 when it cannot be read.
 FileTime FileModifiedTime(const std::filesystem::path& file);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <system_error>
 
 #include "core/utf.h"
 #include "platform/calls/call_log_store.h"
 #include "platform/calls/call_log_writer.h"
 #include "platform/messaging/messaging_store_writer.h"
+#include "tools/import/file_reading.h"
 #include "tools/import/mail_files.h"
 #include "tools/import/phone_backup.h"
 
@@ -153,59 +155,80 @@ ImportResult ImportMail(const fs::path& device, const MessagingImportOptions& op
   return result;
 }
 
-ImportResult WriteTextMessages(const fs::path& device, const std::vector<ImportedMessage>& messages,
-                               const std::function<void(std::size_t)>& itemTaken) {
-  MessageBatch batch(device, u"SMS", itemTaken);
-  std::string error;
-  if (!batch.Begin(error))
-    return StoreWriteRefusal("the message store", error);
-  for (const ImportedMessage& message : messages)
-    batch.Add(message);
-  if (!batch.Commit(error))
-    return StoreWriteRefusal("the message store", error);
-  return Taken("text message", batch.Counts());
-}
-
-// Calls of one backup, all or none; calls already in the log are kept once.
-ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& calls,
-                        const std::function<void(std::size_t)>& itemTaken) {
-  std::string error;
-  const auto writer = CallLogWriter::Open(CallLogDatabasePath(device), error);
-  if (writer == nullptr)
-    return StoreWriteRefusal("the call log", error);
-  ImportCounts counts;
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    switch (writer->Add(calls[i], error)) {
-      case CallAddResult::kAdded:
-        ++counts.imported;
-        break;
-      case CallAddResult::kAlreadyInLog:
-        ++counts.unchanged;
-        break;
-      case CallAddResult::kFailed:
-        return ImportResult::Refused("call " + std::to_string(i + 1) + ": " + error);
-    }
-    if (itemTaken)
-      itemTaken(0);
-  }
-  if (!writer->Commit(error))
-    return StoreWriteRefusal("the call log", error);
-  return Taken("call", counts);
-}
-
+// The entries of one backup, all or none, into the text-message store or the call log, each
+// written as soon as it is read; calls already in the log are kept once.
 ImportResult ImportPhoneBackup(const fs::path& device, const fs::path& source,
                                const std::function<void(std::size_t)>& itemTaken) {
-  PhoneBackup backup;
   std::string error;
-  if (!ReadPhoneBackup(source, backup, error))
+  std::ifstream in;
+  if (!OpenFileForReading(source, in, error))
     return ImportResult::Refused(error);
-  ImportResult result = backup.isCallLog ? WriteCalls(device, backup.calls, itemTaken)
-                                         : WriteTextMessages(device, backup.messages, itemTaken);
-  if (result.ok && backup.skippedEntries > 0) {
-    result.counts.skipped = backup.skippedEntries;
-    result.notes.push_back(Counted(backup.skippedEntries, "entry") +
+  MessageBatch messages(device, u"SMS", itemTaken);
+  std::unique_ptr<CallLogWriter> calls;
+  ImportCounts callCounts;
+  std::size_t callsRead = 0, others = 0;
+  bool isCallLog = false;
+  std::string writeFailure;  // the first write that failed: the rest is read but not written
+  const PhoneBackupSink sink{
+      .kind =
+          [&](bool callLog) {
+            isCallLog = callLog;
+            std::string reason;
+            if (callLog && !(calls = CallLogWriter::Open(CallLogDatabasePath(device), reason)))
+              writeFailure = "the call log cannot be written: " + reason;
+            if (!callLog && !messages.Begin(reason))
+              writeFailure = "the message store cannot be written: " + reason;
+          },
+      .message =
+          [&](ImportedMessage&& message) {
+            if (writeFailure.empty())
+              messages.Add(message);
+          },
+      .call =
+          [&](CallRecord&& call) {
+            ++callsRead;
+            if (!writeFailure.empty())
+              return;
+            std::string reason;
+            switch (calls->Add(call, reason)) {
+              case CallAddResult::kAdded:
+                ++callCounts.imported;
+                break;
+              case CallAddResult::kAlreadyInLog:
+                ++callCounts.unchanged;
+                break;
+              case CallAddResult::kFailed:
+                writeFailure = "call " + std::to_string(callsRead) + ": " + reason;
+                return;
+            }
+            if (itemTaken)
+              itemTaken(0);
+          },
+      .other = [&] { ++others; },
+  };
+  if (!ReadPhoneBackup(in, sink, error))
+    return ImportResult::Refused(error);
+  if (!writeFailure.empty())
+    return ImportResult::Refused(writeFailure);
+  ImportResult result;
+  if (isCallLog) {
+    if (!calls->Commit(error))
+      return StoreWriteRefusal("the call log", error);
+    result = Taken("call", callCounts);
+  } else {
+    if (!messages.Commit(error))
+      return StoreWriteRefusal("the message store", error);
+    result = Taken("text message", messages.Counts());
+  }
+  if (result.counts.Total() == 0 && others == 0) {
+    result.notes.push_back(std::string("nothing to import: the backup holds no ") +
+                           (isCallLog ? "<call>" : "<sms>") + " entry");
+  }
+  if (others > 0) {
+    result.counts.skipped = others;
+    result.notes.push_back(Counted(others, "entry") +
                            " left out: multimedia messages and others that are not " +
-                           (backup.isCallLog ? "calls" : "text messages"));
+                           (isCallLog ? "calls" : "text messages"));
   }
   return result;
 }

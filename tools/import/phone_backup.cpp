@@ -1,9 +1,11 @@
 #include "tools/import/phone_backup.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -166,50 +168,270 @@ std::string JoinSurrogatePairs(std::string_view text) {
   return out;
 }
 
-bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::string& error) {
-  std::string text;
-  if (!ReadWholeFile(file, text, error))
-    return false;
-  pugi::xml_document document;
-  // Whitespace kept as written: a message's line breaks are part of it.
-  const pugi::xml_parse_result parsed = document.load_buffer(
-      text.data(), text.size(), pugi::parse_default & ~pugi::parse_wconv_attribute);
-  if (!parsed) {
-    error =
-        "line " + std::to_string(LineOfOffset(text, parsed.offset)) + ": " + parsed.description();
+namespace {
+
+// Cuts the text of a backup into its entries, the elements inside the root element, without
+// holding more than one of them: the parser then reads each entry on its own. Markup that is no
+// element (the declaration, comments, CDATA, a DOCTYPE) is passed over between entries and kept
+// inside them.
+class EntryScanner {
+ public:
+  explicit EntryScanner(std::istream& in) : in_(*in.rdbuf()) {}
+
+  // Reads up to the end of the root element's start tag. False, with the reason, when there is
+  // none.
+  bool ReadRoot(std::string& name, bool& empty, std::string& error) {
+    std::string tag;
+    for (;;) {
+      SkipText(nullptr);
+      const int c = in_.sgetc();
+      if (c == EOF) {
+        error = "not a phone backup: no XML element in the file";
+        return false;
+      }
+      tag.clear();
+      const Markup markup = ReadMarkup(tag);
+      if (markup == Markup::kCut || markup == Markup::kBad) {
+        error = markup == Markup::kBad
+                    ? BadTag()
+                    : "line " + std::to_string(line_) + ": the file ends inside a tag";
+        return false;
+      }
+      if (markup == Markup::kStart || markup == Markup::kEmpty) {
+        name = NameOf(tag);
+        empty = markup == Markup::kEmpty;
+        return true;
+      }
+      if (markup == Markup::kEnd) {
+        error = "line " + std::to_string(line_) + ": an end tag before any element";
+        return false;
+      }
+    }
+  }
+
+  enum class Next { kEntry, kEnd, kFault };
+
+  // The next entry's text and the line it begins on; kEnd after the root's end tag.
+  Next NextEntry(std::string& entry, std::size_t& line, std::string& error) {
+    for (;;) {
+      SkipText(nullptr);
+      if (in_.sgetc() == EOF) {
+        error =
+            "line " + std::to_string(line_) + ": the file ends before the end of its root element";
+        return Next::kFault;
+      }
+      entry.clear();
+      line = line_;
+      const Markup markup = ReadMarkup(entry);
+      switch (markup) {
+        case Markup::kCut:
+          error = "line " + std::to_string(line_) + ": the file ends inside a tag";
+          return Next::kFault;
+        case Markup::kBad:
+          error = BadTag();
+          return Next::kFault;
+        case Markup::kEnd:
+          return Next::kEnd;
+        case Markup::kEmpty:
+          return Next::kEntry;
+        case Markup::kStart:
+          if (!ReadElementRest(entry, line, error))
+            return Next::kFault;
+          return Next::kEntry;
+        case Markup::kOther:
+          break;  // a comment or the like between entries
+      }
+    }
+  }
+
+ private:
+  // kBad: a "<" inside a tag, which no XML allows: the tag was never closed.
+  enum class Markup { kStart, kEmpty, kEnd, kOther, kCut, kBad };
+
+  std::string BadTag() const {
+    return "line " + std::to_string(line_) + ": a tag is not closed before the next \"<\"";
+  }
+
+  int Take() {
+    const int c = in_.sbumpc();
+    if (c == '\n')
+      ++line_;
+    return c;
+  }
+
+  // Text up to the next "<", copied into out when given.
+  void SkipText(std::string* out) {
+    for (int c = in_.sgetc(); c != EOF && c != '<'; c = in_.sgetc()) {
+      Take();
+      if (out != nullptr)
+        out->push_back(static_cast<char>(c));
+    }
+  }
+
+  // Copies into out up to and including the terminator; false at the end of the file.
+  bool CopyThrough(std::string& out, std::string_view terminator) {
+    for (int c = Take(); c != EOF; c = Take()) {
+      out.push_back(static_cast<char>(c));
+      if (out.ends_with(terminator))
+        return true;
+    }
     return false;
   }
-  const pugi::xml_node root = document.document_element();
-  const bool sms = std::strcmp(root.name(), "smses") == 0;
-  if (!sms && std::strcmp(root.name(), "calls") != 0) {
-    error =
-        "not a phone backup: <smses> or <calls> expected, found <" + std::string(root.name()) + ">";
+
+  // One piece of markup from its "<", copied into out.
+  Markup ReadMarkup(std::string& out) {
+    const std::size_t start = out.size();
+    out.push_back(static_cast<char>(Take()));  // "<"
+    const int next = in_.sgetc();
+    if (next == '?')
+      return CopyThrough(out, "?>") ? Markup::kOther : Markup::kCut;
+    if (next == '!') {
+      // A comment, a CDATA section or a declaration (DOCTYPE, perhaps with an internal subset).
+      for (int c = Take(); c != EOF; c = Take()) {
+        out.push_back(static_cast<char>(c));
+        const std::string_view so_far = std::string_view(out).substr(start);
+        if (so_far == "<!--")
+          return CopyThrough(out, "-->") ? Markup::kOther : Markup::kCut;
+        if (so_far == "<![CDATA[")
+          return CopyThrough(out, "]]>") ? Markup::kOther : Markup::kCut;
+        if (c == '[' && so_far.size() > 9)
+          return CopyThrough(out, "]>") ? Markup::kOther : Markup::kCut;
+        if (c == '>')
+          return Markup::kOther;
+      }
+      return Markup::kCut;
+    }
+    const bool end = next == '/';
+    char quote = 0;
+    for (int c = Take(); c != EOF; c = Take()) {
+      out.push_back(static_cast<char>(c));
+      if (quote != 0) {
+        if (c == quote)
+          quote = 0;
+      } else if (c == '"' || c == '\'') {
+        quote = static_cast<char>(c);
+      } else if (c == '<') {
+        return Markup::kBad;
+      } else if (c == '>') {
+        if (end)
+          return Markup::kEnd;
+        return out.size() >= start + 2 && out[out.size() - 2] == '/' ? Markup::kEmpty
+                                                                     : Markup::kStart;
+      }
+    }
+    return Markup::kCut;
+  }
+
+  // The rest of an element whose start tag (on line startLine) is in out, through its end tag.
+  bool ReadElementRest(std::string& out, std::size_t startLine, std::string& error) {
+    int depth = 1;
+    while (depth > 0) {
+      SkipText(&out);
+      if (in_.sgetc() == EOF) {
+        error = "line " + std::to_string(startLine) + ": the entry that begins there is not " +
+                "closed when the file ends (line " + std::to_string(line_) + ")";
+        return false;
+      }
+      switch (ReadMarkup(out)) {
+        case Markup::kStart:
+          ++depth;
+          break;
+        case Markup::kEnd:
+          --depth;
+          break;
+        case Markup::kCut:
+          error = "line " + std::to_string(line_) + ": the file ends inside a tag";
+          return false;
+        case Markup::kBad:
+          error = BadTag();
+          return false;
+        case Markup::kEmpty:
+        case Markup::kOther:
+          break;
+      }
+    }
+    return true;
+  }
+
+  static std::string NameOf(std::string_view tag) {
+    std::size_t end = 1;
+    while (end < tag.size() && tag[end] != '>' && tag[end] != '/' &&
+           !std::isspace(static_cast<unsigned char>(tag[end]))) {
+      ++end;
+    }
+    return std::string(tag.substr(1, end - 1));
+  }
+
+  std::streambuf& in_;
+  std::size_t line_ = 1;
+};
+
+}  // namespace
+
+bool ReadPhoneBackup(std::istream& in, const PhoneBackupSink& sink, std::string& error) {
+  EntryScanner scanner(in);
+  std::string root;
+  bool empty = false;
+  if (!scanner.ReadRoot(root, empty, error))
+    return false;
+  const bool sms = root == "smses";
+  if (!sms && root != "calls") {
+    error = "not a phone backup: <smses> or <calls> expected, found <" + root + ">";
     return false;
   }
-  out.isCallLog = !sms;
-  for (const pugi::xml_node entry : root.children()) {
-    if (entry.type() != pugi::node_element)
-      continue;
+  sink.kind(!sms);
+  std::string entryText;
+  std::size_t line = 0;
+  while (!empty) {
+    const EntryScanner::Next next = scanner.NextEntry(entryText, line, error);
+    if (next == EntryScanner::Next::kFault)
+      return false;
+    if (next == EntryScanner::Next::kEnd)
+      break;
+    pugi::xml_document document;
+    // Whitespace kept as written: a message's line breaks are part of it.
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        entryText.data(), entryText.size(), pugi::parse_default & ~pugi::parse_wconv_attribute,
+        pugi::encoding_utf8);
+    if (!parsed) {
+      error = "line " + std::to_string(line - 1 + LineOfOffset(entryText, parsed.offset)) + ": " +
+              parsed.description();
+      return false;
+    }
+    const pugi::xml_node entry = document.document_element();
     const std::string_view name = entry.name();
     std::string reason;
     if (sms && name == "sms") {
       ImportedMessage message;
       if (ReadSms(entry, message, reason))
-        out.messages.push_back(std::move(message));
+        sink.message(std::move(message));
     } else if (!sms && name == "call") {
       CallRecord call;
       if (ReadCall(entry, call, reason))
-        out.calls.push_back(std::move(call));
+        sink.call(std::move(call));
     } else {
-      ++out.skippedEntries;
+      sink.other();
     }
     if (!reason.empty()) {
-      error = "line " + std::to_string(LineOfOffset(text, entry.offset_debug())) + ": <" +
-              std::string(name) + "> " + reason;
+      error = "line " + std::to_string(line) + ": <" + std::string(name) + "> " + reason;
       return false;
     }
   }
+  // What follows the root element is not read: the parser took anything there before.
   return true;
+}
+
+bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::string& error) {
+  std::ifstream in;
+  if (!OpenFileForReading(file, in, error))
+    return false;
+  PhoneBackupSink sink{
+      .kind = [&out](bool callLog) { out.isCallLog = callLog; },
+      .message = [&out](ImportedMessage&& message) { out.messages.push_back(std::move(message)); },
+      .call = [&out](CallRecord&& call) { out.calls.push_back(std::move(call)); },
+      .other = [&out] { ++out.skippedEntries; },
+  };
+  return ReadPhoneBackup(in, sink, error);
 }
 
 }  // namespace kovra::import

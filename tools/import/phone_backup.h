@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +24,22 @@ struct PhoneBackup {
   std::size_t skippedEntries = 0;
 };
 
-// Reads a whole backup file. False, with the reason and its line, when the file is not such a
-// backup, is cut, or holds an entry that cannot be read; then `out` is to be ignored.
+// Where a backup's entries go as they are read, one at a time.
+struct PhoneBackupSink {
+  std::function<void(bool callLog)> kind;  // first: <calls> (true) or <smses> (false)
+  std::function<void(ImportedMessage&&)> message;
+  std::function<void(CallRecord&&)> call;
+  // An entry of another kind, such as the <mms> of a multimedia message, left out.
+  std::function<void()> other;
+};
+
+// Reads a backup entry by entry, handing each to the sink as soon as it is read: memory is
+// bounded by the largest entry, not by the file. False, with the reason and its line, when the
+// text is not such a backup, is cut, or holds an entry that cannot be read; the entries handed
+// out before are then to be dropped.
+bool ReadPhoneBackup(std::istream& in, const PhoneBackupSink& sink, std::string& error);
+
+// Reads a whole backup file into out. False as above; then `out` is to be ignored.
 bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::string& error);
 
 // XML parsers turn a character reference to half of a surrogate pair ("&#55357;&#56832;") into

@@ -19,10 +19,11 @@ namespace {
 
 using P = PimProperty;
 
-PimItemValues Contact(std::u16string first, std::string identity = "") {
+PimItemValues Contact(std::u16string first, std::string identity = "", std::string revision = "") {
   PimItemValues item(kPimFolderContacts);
   item.SetText(P::kFirstName, std::move(first));
   item.identity = std::move(identity);
+  item.revision = std::move(revision);
   return item;
 }
 
@@ -90,6 +91,70 @@ TEST_F(PimStoreWriterTest, AnItemIsStoredOnceAndUpdatedInPlace) {
             (std::vector<std::u16string>{u"Ann", u"Robert", u"Cy", u"Cyrus", u"Dee"}));
 }
 
+// An old export in a source folder used to put its 2020 values back over the 2024 ones stored
+// from a newer export: the writer replaced whatever it found under the identity.
+TEST_F(PimStoreWriterTest, AnOlderCopyNeverReplacesANewerOne) {
+  struct Case {
+    const char* why;
+    PimItemValues stored, incoming;
+    R result;
+    const char16_t* kept;
+  };
+  const Case cases[] = {
+      {"older by revision: the stored copy stays", Contact(u"New", "uid:a", "20240101000000"),
+       Contact(u"Old", "uid:a", "20200101000000"), R::kKeptNewer, u"New"},
+      {"newer by revision", Contact(u"Old", "uid:a", "20200101000000"),
+       Contact(u"New", "uid:a", "20240101000000"), R::kUpdated, u"New"},
+      {"same revision, other values: the later read wins",
+       Contact(u"One", "uid:a", "20240101000000"), Contact(u"Two", "uid:a", "20240101000000"),
+       R::kUpdated, u"Two"},
+      {"no revision in the copy read: cannot tell, the later read wins",
+       Contact(u"Stored", "uid:a", "20240101000000"), Contact(u"Read", "uid:a"), R::kUpdated,
+       u"Read"},
+      {"no revision stored (an older layout): the later read wins", Contact(u"Stored", "uid:a"),
+       Contact(u"Read", "uid:a", "20200101000000"), R::kUpdated, u"Read"},
+      {"a newer revision of the same values changes nothing a search sees",
+       Contact(u"Same", "uid:a", "20200101000000"), Contact(u"Same", "uid:a", "20240101000000"),
+       R::kUnchanged, u"Same"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove(File());
+    EXPECT_EQ(Put({c.stored}), std::vector{R::kAdded});
+    EXPECT_EQ(Put({c.incoming}), std::vector{c.result});
+    EXPECT_EQ(FirstNames(), std::vector<std::u16string>{c.kept});
+  }
+  // The revision stored is the one of the copy kept: an older copy after a newer update still
+  // loses.
+  std::filesystem::remove(File());
+  Put({Contact(u"A", "uid:a", "2020"), Contact(u"B", "uid:a", "2024"),
+       Contact(u"C", "uid:a", "2022")});
+  EXPECT_EQ(FirstNames(), std::vector<std::u16string>{u"B"});
+}
+
+TEST_F(PimStoreWriterTest, APutTellsWhenItFillsARowAlreadyPutInTheTransaction) {
+  EXPECT_EQ(Put({Contact(u"Ann", "uid:a")}), std::vector{R::kAdded});
+  std::string error;
+  auto writer = PimStoreWriter::Open(File(), error);
+  ASSERT_TRUE(writer && writer->Begin(error)) << error;
+  bool repeat = true;
+  // Stored by an earlier transaction: no repeat, however many times it was stored before.
+  EXPECT_EQ(writer->Put(Contact(u"Annie", "uid:a"), error, &repeat), R::kUpdated);
+  EXPECT_FALSE(repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Anna", "uid:a"), error, &repeat), R::kUpdated);
+  EXPECT_TRUE(repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &repeat), R::kAdded);
+  EXPECT_FALSE(repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &repeat), R::kUnchanged);
+  EXPECT_TRUE(repeat);
+  ASSERT_TRUE(writer->Commit(error)) << error;
+  // A new transaction starts afresh.
+  ASSERT_TRUE(writer->Begin(error)) << error;
+  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &repeat), R::kUnchanged);
+  EXPECT_FALSE(repeat);
+  writer->Rollback();
+}
+
 TEST_F(PimStoreWriterTest, AnItemStoredWithoutItsIdentityIsRecognisedByItsValues) {
   EXPECT_EQ(Put({Contact(u"Ann")}), std::vector{R::kAdded});
   // The same contact, now from a file that names it: it takes the name on.
@@ -149,6 +214,17 @@ TEST_F(PimStoreWriterTest, AFileOfLayoutOneIsUpgradedAndItsItemsKnownAgain) {
   EXPECT_EQ(sqlite3_column_int(version, 0), kPimLayoutVersion);
   sqlite3_finalize(version);
   sqlite3_close(db);
+}
+
+TEST_F(PimStoreWriterTest, AFileOfLayoutTwoIsUpgradedAndItsItemsKnownAgain) {
+  EXPECT_EQ(Put({Contact(u"Ann", "uid:a"), Contact(u"Bob")}), (std::vector{R::kAdded, R::kAdded}));
+  // What a writer of layout 2 left: the tables without the revision.
+  Sql("ALTER TABLE contacts DROP COLUMN revision; ALTER TABLE appointments DROP COLUMN revision;"
+      "ALTER TABLE tasks DROP COLUMN revision; PRAGMA user_version = 2;");
+  EXPECT_EQ(Put({Contact(u"Bob"), Contact(u"Ann", "uid:a", "2024")}),
+            (std::vector{R::kUnchanged, R::kUnchanged}));
+  EXPECT_EQ(Put({Contact(u"Annie", "uid:a", "2020")}), std::vector{R::kKeptNewer});
+  EXPECT_EQ(FirstNames(), (std::vector<std::u16string>{u"Ann", u"Bob"}));
 }
 
 // A failed import used to give another program's database this store's tables and version.

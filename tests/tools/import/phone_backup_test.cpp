@@ -156,8 +156,13 @@ TEST_F(PhoneBackupTest, BadBackupsAreRefusedWithTheirLine) {
        "<smses count=\"2\">\n<sms address=\"1\" date=\"1\" type=\"1\" body=\"a\" />\n<sms addr",
        "line 3"},
       {"cut after an entry", "<calls>\n<call number=\"1\" date=\"1\" type=\"1\" />\n", "line"},
+      {"a start tag never closed",
+       "<smses>\n<sms address=\"1\" date=\"1\" type=\"1\"\n<!-- x -->\n</smses>",
+       "line 3: a tag is not closed"},
+      {"an entry never closed", "<smses>\n<mms date=\"1\">\n<parts>\n</smses>\n",
+       "line 2: the entry that begins there is not closed when the file ends"},
       {"not a backup", "<html><body/></html>", "not a phone backup"},
-      {"not XML at all", "From a@b Mon Jan  1 09:00:00 2024\n", "No document element"},
+      {"not XML at all", "From a@b Mon Jan  1 09:00:00 2024\n", "no XML element"},
       {"sms without a date", "<smses>\n<sms address=\"1\" type=\"1\" body=\"a\" />\n</smses>",
        "line 2: <sms> its date"},
       {"sms of an unknown type", "<smses>\n\n<sms address=\"1\" date=\"5\" type=\"9\" />\n</smses>",
@@ -176,6 +181,55 @@ TEST_F(PhoneBackupTest, BadBackupsAreRefusedWithTheirLine) {
     EXPECT_FALSE(ReadPhoneBackup(WriteBackup(dir, c.xml), ignored, reason));
     EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
   }
+}
+
+// A backup is read entry by entry (the whole document held in memory cost 50 times the file);
+// each shape of markup an entry may hold, or that may stand between entries, must still read.
+TEST_F(PhoneBackupTest, EntriesReadOneAtATimeInEveryShapeOfMarkup) {
+  struct Case {
+    const char* why;
+    const char* xml;
+    std::size_t messages, others;
+    const char* firstBody;
+  };
+  const Case cases[] = {
+      {"comments, a declaration and a DOCTYPE around the entries",
+       "<?xml version='1.0'?>\n<!DOCTYPE smses [ <!ELEMENT smses ANY> ]>\n<smses>\n"
+       "<!-- <sms> in a comment is no entry -->\n"
+       "<sms address=\"1\" date=\"1\" type=\"1\" body=\"a\" /></smses>\n<!-- after -->\n",
+       1, 0, "a"},
+      {"'>' and '/>' inside attribute values",
+       "<smses><sms address='1' date=\"1\" type=\"1\" body=\"x > y /> z\" /></smses>", 1, 0,
+       "x > y /> z"},
+      {"a multimedia entry with nested elements and CDATA",
+       "<smses><mms date=\"1\"><parts><part text=\"<b>\"><![CDATA[</mms>]]></part></parts>"
+       "</mms><sms address=\"1\" date=\"1\" type=\"1\" body=\"after\"/></smses>",
+       1, 1, "after"},
+      {"an empty backup", "<smses count=\"0\"/>", 0, 0, ""},
+      {"entities and character references",
+       "<smses><sms address=\"1\" date=\"1\" type=\"1\" "
+       "body=\"&lt;&amp;&#233;\" /></smses>",
+       1, 0, "<&é"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    PhoneBackup read;
+    ASSERT_TRUE(ReadPhoneBackup(WriteBackup(dir, c.xml), read, error)) << error;
+    ASSERT_EQ(read.messages.size(), c.messages);
+    EXPECT_EQ(read.skippedEntries, c.others);
+    if (c.messages > 0) {
+      EXPECT_EQ(read.messages[0].rawText.substr(read.messages[0].rawText.find("\r\n\r\n") + 4),
+                c.firstBody);
+    }
+  }
+  // A fault is named by the line of the file, not of the entry.
+  PhoneBackup read;
+  EXPECT_FALSE(
+      ReadPhoneBackup(WriteBackup(dir,
+                                  "<smses>\n<sms address=\"1\" date=\"1\" type=\"1\" />\n\n<sms\n"
+                                  "address=\"1\" date=\"1\" type=\"1\"></smx>\n</smses>"),
+                      read, error));
+  EXPECT_EQ(error.substr(0, 7), "line 5:") << error;
 }
 
 TEST(JoinSurrogatePairsTest, PairsBecomeOneCharacterAndLoneHalvesReplacement) {

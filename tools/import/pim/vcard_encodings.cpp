@@ -116,25 +116,6 @@ std::string DecodeQuotedPrintable(std::string_view value) {
   return bytes;
 }
 
-bool IsUtf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    const int length = c < 0x80           ? 1
-                       : (c >> 5) == 0x6  ? 2
-                       : (c >> 4) == 0xE  ? 3
-                       : (c >> 3) == 0x1E ? 4
-                                          : 0;
-    if (length == 0 || i + length > bytes.size())
-      return false;
-    for (int k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
-        return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // The bytes in UTF-8, converted from the named character set; nothing when it is not known.
 std::optional<std::string> ToUtf8(std::string_view bytes, const char* charset) {
   UErrorCode status = U_ZERO_ERROR;
@@ -166,17 +147,60 @@ void AppendEscaped(std::string& out, std::string_view value) {
   }
 }
 
+// The property's name without its group ("item1.UID" is a UID).
+std::string_view NameOf(std::string_view kept) {
+  std::string_view name = kept.substr(0, kept.find(';'));
+  if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
+    name.remove_prefix(dot + 1);
+  return name;
+}
+
+// Takes the NUL bytes out of a UTF-8 value: a C string ends at the first, and the parser would
+// lose the rest of the card. A UID keeps each as U+FFFD, so that two UIDs that differ only after
+// a NUL stay two items.
+std::size_t RepairNuls(std::string& value, bool uid) {
+  std::size_t count = 0;
+  std::string repaired;
+  for (char c : value) {
+    if (c != '\0') {
+      repaired += c;
+      continue;
+    }
+    ++count;
+    if (uid)
+      repaired += "\xEF\xBF\xBD";
+  }
+  if (count != 0)
+    value = std::move(repaired);
+  return count;
+}
+
+// The value in UTF-8 without NUL bytes, counting what was repaired.
+std::string Repaired(std::string value, std::string_view name, TextRepairs& repairs,
+                     std::string_view label) {
+  if (!IsUtf8(value)) {
+    repairs.ReadAsWindows1252(label, name);
+    value = Windows1252ToUtf8(value);
+  }
+  if (const std::size_t nuls = RepairNuls(value, SameLetters(name, "UID")))
+    repairs.NulBytes(label, name, nuls);
+  return value;
+}
+
 }  // namespace
 
-bool DecodeCardValues(std::string_view card, std::string& out, std::vector<std::string>& problems) {
+bool DecodeCardValues(std::string_view card, std::string& out, std::vector<std::string>& problems,
+                      TextRepairs& repairs, std::string_view label) {
   // Most cards need nothing: look before copying anything.
   const auto mentions = [card](std::string_view word) {
     return std::search(card.begin(), card.end(), word.begin(), word.end(), [](char a, char b) {
              return std::toupper(static_cast<unsigned char>(a)) == b;
            }) != card.end();
   };
-  if (!mentions("QUOTED-PRINTABLE") && !mentions("CHARSET"))
+  if (!mentions("QUOTED-PRINTABLE") && !mentions("CHARSET") &&
+      card.find('\0') == std::string_view::npos && IsUtf8(card)) {
     return false;
+  }
   std::string decoded;
   decoded.reserve(card.size());
   RawLines lines(card);
@@ -186,8 +210,36 @@ bool DecodeCardValues(std::string_view card, std::string& out, std::vector<std::
     PropertyHead head;
     if (colon != std::string_view::npos)
       head = ParseHead(line.substr(0, colon));
-    if (colon == std::string_view::npos || (!head.quotedPrintable && !head.charset)) {
-      decoded.append(line).append("\r\n");
+    if (colon == std::string_view::npos || line.substr(0, colon).find('\0') != line.npos) {
+      // No property, or NUL bytes in its name: the bytes after a NUL would be lost to the parser.
+      std::string whole(line);
+      if (const std::size_t nuls = RepairNuls(whole, false))
+        repairs.NulBytes(label, "a line", nuls);
+      decoded.append(whole).append("\r\n");
+      continue;
+    }
+    if (!head.quotedPrintable && !head.charset) {
+      // A plain value is left as written (folded lines and all) unless its bytes need repair.
+      std::string_view first = line;
+      std::string value(line.substr(colon + 1));
+      std::vector<std::string_view> folded;
+      while (lines.Peek() == ' ' || lines.Peek() == '\t') {
+        folded.push_back(lines.Next());
+        value.append(folded.back().substr(1));
+      }
+      // A fold may fall inside a UTF-8 sequence: such a value is joined before it is parsed.
+      const bool linesAreText = value.find('\0') == std::string::npos && IsUtf8(first) &&
+                                std::all_of(folded.begin(), folded.end(), IsUtf8);
+      if (linesAreText) {
+        decoded.append(first).append("\r\n");
+        for (std::string_view part : folded)
+          decoded.append(part).append("\r\n");
+        continue;
+      }
+      const std::string_view name = NameOf(line.substr(0, colon));
+      decoded.append(line.substr(0, colon)).append(":");
+      decoded.append(Repaired(std::move(value), name, repairs, label));
+      decoded.append("\r\n");
       continue;
     }
     std::string value(line.substr(colon + 1));
@@ -211,11 +263,15 @@ bool DecodeCardValues(std::string_view card, std::string& out, std::vector<std::
         problems.push_back("unknown CHARSET " + *head.charset + " of " +
                            head.kept.substr(0, head.kept.find(';')) + ", read as windows-1252");
       }
-    } else if (IsUtf8(value)) {
-      utf8 = std::move(value);
+    } else {
+      utf8 = Repaired(std::move(value), NameOf(head.kept), repairs, label);
     }
     if (!utf8)
       utf8 = ToUtf8(value, "windows-1252");
+    if (utf8) {
+      if (const std::size_t nuls = RepairNuls(*utf8, SameLetters(NameOf(head.kept), "UID")))
+        repairs.NulBytes(label, NameOf(head.kept), nuls);
+    }
     decoded.append(head.kept).append(":");
     AppendEscaped(decoded, utf8.value_or(""));
     decoded.append("\r\n");

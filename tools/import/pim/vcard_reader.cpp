@@ -6,6 +6,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
 
 #include "core/utf.h"
 #include "tools/import/pim/vcard_encodings.h"
@@ -35,55 +36,6 @@ std::string_view TrimLine(std::string_view line) {
     line.remove_suffix(1);
   }
   return line;
-}
-
-// One card of a file: its text from its BEGIN:VCARD line to its END:VCARD line.
-struct CardText {
-  std::string_view text;
-  std::size_t line;  // the line of its BEGIN:VCARD
-};
-
-// The cards of a file. The vCard library reads only the first card of a text and does not
-// notice a missing END.
-bool SplitCards(std::string_view text, std::vector<CardText>& cards, std::string& error) {
-  int depth = 0;
-  std::size_t cardStart = 0;
-  std::size_t lineNumber = 0;
-  std::size_t beginLine = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos)
-      end = text.size();
-    std::string_view line = TrimLine(text.substr(pos, end - pos));
-    ++lineNumber;
-    if (IEquals(line, "BEGIN:VCARD")) {
-      // An embedded card (a 2.1 AGENT) belongs to the card around it.
-      if (depth++ == 0) {
-        cardStart = pos;
-        beginLine = lineNumber;
-      }
-    } else if (IEquals(line, "END:VCARD")) {
-      if (depth == 0) {
-        error = "line " + std::to_string(lineNumber) + ": END:VCARD without BEGIN:VCARD";
-        return false;
-      }
-      if (--depth == 0)
-        cards.push_back({text.substr(cardStart, end - cardStart), beginLine});
-    } else if (depth == 0 && !line.empty()) {
-      error = "line " + std::to_string(lineNumber) + ": text outside a card";
-      return false;
-    }
-    pos = end + 1;
-  }
-  if (depth != 0) {
-    error = "the card that begins on line " + std::to_string(beginLine) + " has no END:VCARD";
-    return false;
-  }
-  if (cards.empty()) {
-    error = "no vCard in the file";
-    return false;
-  }
-  return true;
 }
 
 // The TYPE values of a property, lower case, each on its own: a 4.0 card may quote several in
@@ -325,50 +277,117 @@ class ContactBuilder {
   std::string fullName_;
 };
 
+// A card's REV as digits that sort by time: "20240131T120000Z" and "2024-01-31T12:00:00Z" both
+// give "20240131120000"; a date alone gives midnight. Empty when it holds no date.
+std::string RevisionOf(std::string_view rev) {
+  std::string digits;
+  for (char c : rev) {
+    if (c >= '0' && c <= '9' && digits.size() < 14)
+      digits += c;
+    else if (c == 'Z' || c == '+' || (c == '-' && digits.size() >= 8))
+      break;  // the zone after the time
+  }
+  if (digits.size() < 8)
+    return {};
+  digits.resize(14, '0');
+  return digits;
+}
+
+// Reads one card's text into the sink.
+bool ReadCard(const std::string& card, std::size_t line, PimItemSink& sink, TextRepairs& repairs,
+              std::string& error) {
+  std::string label = "card on line " + std::to_string(line);
+  std::string plain;
+  std::vector<std::string> problems;
+  const bool decoded = DecodeCardValues(card, plain, problems, repairs, label);
+  std::unique_ptr<EVCard, VCardDeleter> vcard(
+      e_vcard_new_from_string(decoded ? plain.c_str() : card.c_str()));
+  plain = std::string();  // the parser keeps its own copy
+  if (!vcard) {
+    sink.Skip();
+    sink.Note(label + " skipped: it does not parse");
+    return true;
+  }
+  ContactBuilder builder;
+  std::string revision;
+  for (GList* a = e_vcard_get_attributes(vcard.get()); a != nullptr; a = a->next) {
+    auto* attribute = static_cast<EVCardAttribute*>(a->data);
+    builder.Add(attribute);
+    if (IEquals(e_vcard_attribute_get_name(attribute), "REV")) {
+      if (GList* value = e_vcard_attribute_get_values(attribute))
+        revision = RevisionOf(static_cast<const char*>(value->data));
+    }
+  }
+  vcard.reset();
+  pim::PimItemValues contact = builder.Finish();
+  contact.revision = std::move(revision);
+  if (!contact.identity.empty())
+    label += " (UID \"" + contact.identity.substr(4) + "\")";
+  for (const std::string& problem : problems)
+    sink.Note(label + ": " + problem);
+  return sink.Take({std::move(contact), std::move(label)}, error);
+}
+
 }  // namespace
 
-bool ReadVCards(std::string text, PimItemsRead& read, std::string& error) {
-  std::vector<CardText> cards;
-  if (!SplitCards(WithoutByteOrderMark(text), cards, error))
-    return false;
-  // From here on the file is taken: a card that cannot be read is skipped and noted.
-  for (const CardText& card : cards) {
-    std::string label = "card on line " + std::to_string(card.line);
-    std::string plain;
-    std::vector<std::string> problems;
-    const char* cardText = nullptr;
-    if (DecodeCardValues(card.text, plain, problems)) {
-      cardText = plain.c_str();
-    } else if (&card == &cards.back()) {
-      // The parser reads the first card of a zero-terminated text: the last card needs no
-      // copy of its own (a file of one huge card would otherwise be held twice).
-      cardText = text.c_str() + (card.text.data() - text.data());
-    } else {
-      plain.assign(card.text);
-      cardText = plain.c_str();
+bool ReadVCards(std::istream& in, PimItemSink& sink, std::string& error) {
+  RawLineReader lines(in);
+  TextRepairs repairs;
+  std::string line, card;
+  int depth = 0;
+  std::size_t beginLine = 0, cards = 0;
+  while (lines.Next(line)) {
+    const std::string_view trimmed = TrimLine(line);
+    const std::size_t number = lines.LineNumber();
+    if (IEquals(trimmed, "BEGIN:VCARD")) {
+      // An embedded card (a 2.1 AGENT) belongs to the card around it.
+      if (depth++ == 0) {
+        beginLine = number;
+        card.clear();
+      }
+    } else if (IEquals(trimmed, "END:VCARD")) {
+      if (depth == 0) {
+        error = "line " + std::to_string(number) + ": END:VCARD without BEGIN:VCARD";
+        return false;
+      }
+      if (--depth == 0) {
+        card.append(line);
+        ++cards;
+        // From here on the file is taken: a card that cannot be read is skipped and noted.
+        if (!ReadCard(card, beginLine, sink, repairs, error))
+          return false;
+        continue;
+      }
+    } else if (depth == 0 && !trimmed.empty()) {
+      error = "line " + std::to_string(number) + ": text outside a card";
+      if (IEquals(trimmed, "BEGIN:VCALENDAR"))
+        error += " (a calendar begins there: vCalendar and iCalendar files go to .ics or .vcs)";
+      return false;
     }
-    std::unique_ptr<EVCard, VCardDeleter> vcard(e_vcard_new_from_string(cardText));
-    // The parser keeps its own copy; after the last card the file's text is needed no more.
-    plain = std::string();
-    if (&card == &cards.back())
-      text = std::string();
-    if (!vcard) {
-      ++read.skipped;
-      read.notes.push_back(label + " skipped: it does not parse");
-      continue;
-    }
-    ContactBuilder builder;
-    for (GList* a = e_vcard_get_attributes(vcard.get()); a != nullptr; a = a->next) {
-      builder.Add(static_cast<EVCardAttribute*>(a->data));
-    }
-    vcard.reset();
-    pim::PimItemValues contact = builder.Finish();
-    if (!contact.identity.empty())
-      label += " (UID \"" + contact.identity.substr(4) + "\")";
-    for (const std::string& problem : problems)
-      read.notes.push_back(label + ": " + problem);
-    read.Keep({std::move(contact), std::move(label)});
+    card.append(line).append("\n");
   }
+  if (lines.Failed()) {
+    error = "cannot be read after line " + std::to_string(lines.LineNumber());
+    return false;
+  }
+  if (depth != 0) {
+    error = "the card that begins on line " + std::to_string(beginLine) + " has no END:VCARD";
+    return false;
+  }
+  if (cards == 0) {
+    error = "no vCard in the file";
+    return false;
+  }
+  repairs.Report(sink);
+  return true;
+}
+
+bool ReadVCards(std::string_view text, PimItemsRead& read, std::string& error) {
+  std::istringstream in{std::string(text)};
+  PimItemsRead items;
+  if (!ReadVCards(in, items, error))
+    return false;
+  read = std::move(items);
   return true;
 }
 

@@ -11,6 +11,7 @@ namespace kovra::import {
 namespace {
 
 using P = PimProperty;
+using namespace std::string_literals;
 
 // The calendar fields of a stored date, "2008-03-07 15:05" or "none".
 std::string Day(double ole) {
@@ -336,6 +337,123 @@ TEST_F(ICalendarReaderTest, ItemsAreNamedByUidAndRecurrenceId) {
   ASSERT_EQ(read.notes.size(), 1u);
   EXPECT_NE(read.notes[0].find("the same item as the VEVENT on line 4"), std::string::npos)
       << read.notes[0];
+}
+
+// Bytes the parser could not take: a Latin-1 SUMMARY became U+FFFD, and a NUL byte ended the
+// line for the parser (a SUMMARY cut short, two UIDs that differed after it read as one).
+TEST_F(ICalendarReaderTest, BytesThatAreNoUtf8TextAreRepairedAndCounted) {
+  struct Case {
+    const char* why;
+    std::string lines;
+    const char* subject;
+    const char* reported;  // the start of the one line that counts the repairs; "" for none
+  };
+  const Case cases[] = {
+      {"Latin-1 SUMMARY", "SUMMARY:Caf\xE9 M\xFCller\r\n", "Café Müller",
+       "1 value not in UTF-8 and without a CHARSET, read as windows-1252 (the first: SUMMARY, "
+       "line 6)"},
+      {"a folded Latin-1 SUMMARY",
+       "SUMMARY:Gr\xFC\r\n \xDF"
+       "e\r\n",
+       "Grüße", "1 value"},
+      {"a NUL byte in a SUMMARY", "SUMMARY:Be\0fore\r\n"s, "Before",
+       "1 NUL byte in values, dropped from texts and kept as U+FFFD in UIDs (the first: SUMMARY"},
+      {"UTF-8 split by a fold", "SUMMARY:M\xC3\r\n \xBCller\r\n", "Müller", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Values read = ReadAll(
+        Calendar("BEGIN:VEVENT\r\nDTSTART:20080307T090000\r\n" + c.lines + "END:VEVENT\r\n"));
+    ASSERT_EQ(read.items.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(read.items[0].Text(P::kSubject)), c.subject);
+    if (*c.reported == 0) {
+      EXPECT_TRUE(read.notes.empty());
+    } else {
+      ASSERT_EQ(read.notes.size(), 1u);
+      EXPECT_TRUE(read.notes[0].starts_with(c.reported)) << read.notes[0];
+    }
+  }
+  // UIDs compared whole: two events whose UIDs differ only after a NUL byte stay two.
+  Values read =
+      ReadAll(Calendar("BEGIN:VEVENT\r\nUID:e\0one\r\nDTSTART:20080307T090000\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:e\0two\r\nDTSTART:20080307T090000\r\nEND:VEVENT\r\n"s));
+  ASSERT_EQ(read.items.size(), 2u);
+  EXPECT_EQ(read.items[0].identity, "uid:e\xEF\xBF\xBDone");
+  EXPECT_EQ(read.items[1].identity, "uid:e\xEF\xBF\xBDtwo");
+}
+
+// Of two copies of an event in one file, the later was kept even when it was the older one.
+TEST_F(ICalendarReaderTest, OfTwoCopiesTheNewerBySequenceAndLastModifiedIsKept) {
+  struct Case {
+    const char* why;
+    const char* first;
+    const char* second;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"a lower SEQUENCE later", "SEQUENCE:3\r\n", "SEQUENCE:1\r\n", "First"},
+      {"a higher SEQUENCE later", "SEQUENCE:1\r\n", "SEQUENCE:3\r\n", "Second"},
+      {"SEQUENCE before LAST-MODIFIED", "SEQUENCE:2\r\nLAST-MODIFIED:20200101T000000Z\r\n",
+       "SEQUENCE:1\r\nLAST-MODIFIED:20240101T000000Z\r\n", "First"},
+      {"the same SEQUENCE, an earlier LAST-MODIFIED later", "LAST-MODIFIED:20240101T000000Z\r\n",
+       "LAST-MODIFIED:20200101T000000Z\r\n", "First"},
+      {"neither: the later is kept", "", "", "Second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string event = "BEGIN:VEVENT\r\nUID:u\r\nDTSTART:20080307T090000\r\n";
+    Values read = ReadAll(Calendar(event + c.first + "SUMMARY:First\r\nEND:VEVENT\r\n" + event +
+                                   c.second + "SUMMARY:Second\r\nEND:VEVENT\r\n"));
+    ASSERT_EQ(read.items.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(read.items[0].Text(P::kSubject)), c.kept);
+  }
+}
+
+TEST_F(ICalendarReaderTest, ReportsWhatItPassesOverInsteadOfThePrinting) {
+  struct Case {
+    const char* why;
+    std::string text;
+    std::size_t items;
+    const char* note;
+  };
+  const Case cases[] = {
+      // "0 items imported" and no word why.
+      {"journal entries and free/busy only",
+       Calendar("BEGIN:VJOURNAL\r\nSUMMARY:a\r\nEND:VJOURNAL\r\n"
+                "BEGIN:VFREEBUSY\r\nEND:VFREEBUSY\r\nBEGIN:VJOURNAL\r\nEND:VJOURNAL\r\n"),
+       0,
+       "nothing to import: the calendar holds only 1 VFREEBUSY and 2 VJOURNAL, which no folder "
+       "of the store keeps (only events and tasks are imported)"},
+      {"an empty calendar", Calendar(""), 0,
+       "nothing to import: the calendar holds no event (VEVENT) or task (VTODO)"},
+      // The parser printed "icalparser.c:786: Encountered END before BEGIN" on stderr.
+      {"an END that closes nothing",
+       Calendar(Event("Kept", "DTSTART:20080307T090000\r\n")) + "END:VEVENT\r\n", 1,
+       "line 10: END:VEVENT closes nothing; passed over"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ::testing::internal::CaptureStderr();
+    Values read = ReadAll(c.text);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read.items.size(), c.items);
+    EXPECT_EQ(read.notes, std::vector<std::string>{c.note});
+  }
+}
+
+// The calendar is read a component at a time, but a zone defined after the events that name
+// it still applies to them.
+TEST_F(ICalendarReaderTest, AZoneDefinedAfterItsEventsStillApplies) {
+  const std::string zoneLast = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n") +
+                               Event("Before", "DTSTART;TZID=Custom:20080307T090000\r\n") +
+                               "BEGIN:VTIMEZONE\r\nTZID:Custom\r\nBEGIN:STANDARD\r\n"
+                               "DTSTART:19700101T000000\r\nTZOFFSETFROM:+0500\r\n"
+                               "TZOFFSETTO:+0500\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+                               "END:VCALENDAR\r\n";
+  std::vector<pim::PimItemValues> items = Read(zoneLast);
+  ASSERT_EQ(items.size(), 1u);
+  // 09:00 at UTC+5 is 04:00 UTC, 05:00 in Berlin.
+  EXPECT_EQ(Day(items[0].Date(P::kStart)), "2008-03-07 05:00");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ namespace kovra::import {
 namespace {
 
 using P = PimProperty;
+using namespace std::string_literals;
 
 std::vector<pim::PimItemValues> Read(std::string_view text,
                                      std::vector<std::string>* notes = nullptr) {
@@ -179,6 +180,89 @@ TEST(VCardReaderTest, QuotedPrintableAndCharsetsAreDecoded) {
   ASSERT_EQ(contacts.size(), 1u);
   EXPECT_EQ(contacts[0].Text(P::kLastName), u"Müller");
   EXPECT_EQ(contacts[0].Text(P::kFirstName), u"Jürgen");
+}
+
+// Bytes the parser could not take: 8-bit text without a CHARSET became U+FFFD ("M\uFFFDller",
+// which no search for "Müller" finds), and a NUL byte ended the card for the parser, dropping
+// the rest of the value and every property after it.
+TEST(VCardReaderTest, BytesThatAreNoUtf8TextAreRepairedAndCounted) {
+  struct Case {
+    const char* why;
+    std::string lines;
+    const char16_t* lastName;
+    const char16_t* note;
+    const char* reported;  // the start of the one line that counts the repairs; "" for none
+  };
+  const Case cases[] = {
+      {"Latin-1 without a CHARSET", "N:M\xFCller;Hans\r\nNOTE:caf\xE9\r\n", u"Müller", u"café",
+       "2 values not in UTF-8 and without a CHARSET, read as windows-1252 (the first: N"},
+      {"windows-1252 letters outside Latin-1", "N:Smith\r\nNOTE:\x80 5 \x93quoted\x94\r\n",
+       u"Smith", u"€ 5 “quoted”", "1 value not in UTF-8"},
+      {"a folded 8-bit value is read whole", "N:M\xFCller\r\nNOTE:Gr\xFC\r\n \xDF\xE9\r\n",
+       u"Müller", u"Grüßé", "2 values"},
+      {"UTF-8 split by a fold is left as it is", "N:M\xC3\r\n \xBCller\r\nNOTE:x\r\n", u"Müller",
+       u"x", ""},
+      {"a NUL byte in a text is dropped, the rest of the card read",
+       "N:Be\0fore\r\nNOTE:after\r\n"s, u"Before", u"after",
+       "1 NUL byte in values, dropped from texts and kept as U+FFFD in UIDs (the first: N"},
+      {"a NUL byte in a quoted-printable value", "N:Orr\r\nNOTE;QUOTED-PRINTABLE:a=00b\r\n", u"Orr",
+       u"ab", "1 NUL byte"},
+      {"plain UTF-8 needs nothing", "N:M\xC3\xBCller\r\nNOTE:caf\xC3\xA9\r\n", u"Müller", u"café",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> notes;
+    std::vector<pim::PimItemValues> contacts =
+        Read("BEGIN:VCARD\r\nVERSION:2.1\r\n" + c.lines + "END:VCARD\r\n", &notes);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(contacts[0].Text(P::kLastName)), Utf16ToUtf8(c.lastName));
+    EXPECT_EQ(Utf16ToUtf8(contacts[0].Text(P::kBody)), Utf16ToUtf8(c.note));
+    if (*c.reported == 0) {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_TRUE(notes[0].starts_with(c.reported)) << notes[0];
+    }
+  }
+}
+
+// Two cards whose UIDs differed only after a NUL byte were read as one card, and one was lost.
+TEST(VCardReaderTest, UidsThatDifferAfterANulByteStayApart) {
+  const std::string text =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\0one\r\nFN:One\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\0two\r\nFN:Two\r\nEND:VCARD\r\n"s;
+  std::vector<pim::PimItemValues> contacts = Read(text);
+  ASSERT_EQ(contacts.size(), 2u);
+  EXPECT_EQ(contacts[0].identity, "uid:a\xEF\xBF\xBDone");
+  EXPECT_EQ(contacts[1].identity, "uid:a\xEF\xBF\xBDtwo");
+  EXPECT_EQ(contacts[1].Text(P::kFirstName), u"Two");
+}
+
+// Of two copies of a card in one file, the later was kept even when its REV was older.
+TEST(VCardReaderTest, OfTwoCopiesTheNewerByRevIsKept) {
+  struct Case {
+    const char* why;
+    const char* firstRev;
+    const char* secondRev;
+    const char16_t* kept;
+  };
+  const Case cases[] = {
+      {"the later copy is older", "REV:2024-03-01T10:00:00Z", "REV:20200101T000000Z", u"First"},
+      {"the later copy is newer", "REV:20200101T000000Z", "REV:2024-03-01T10:00:00Z", u"Second"},
+      {"a date alone against a time on that day", "REV:2024-03-01", "REV:20240301T000001Z",
+       u"Second"},
+      {"no REV in the later copy: the later is kept", "REV:20240301T000000Z", "NOTE:x", u"Second"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<pim::PimItemValues> contacts =
+        Read(std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u\r\nFN:First\r\n") + c.firstRev +
+             "\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nUID:u\r\nFN:Second\r\n" + c.secondRev +
+             "\r\nEND:VCARD\r\n");
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(contacts[0].Text(P::kFirstName)), Utf16ToUtf8(c.kept));
+  }
 }
 
 TEST(VCardReaderTest, ExportersShapesRead) {
