@@ -13,6 +13,7 @@ enum class UnitKind {
   kPim,        // a .vcf or .ics file
   kMessaging,  // an .eml, mbox or phone backup file, or an mbox bundle folder
   kMaildir,    // a Maildir folder with its Maildir++ subfolders
+  kProgram,    // a program's own database: a call history, an address book, ...
 };
 
 // One thing an importer takes whole, in one transaction.

@@ -1,0 +1,161 @@
+// The programs' own files as sources of a sync: found by their folders' shape, read while the
+// program runs, and taken again only when they changed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "core/text.h"
+#include "core/utf.h"
+#include "options/search_options.h"
+#include "search/calls/call_search.h"
+#include "tests/support/temp_device.h"
+#include "tests/tools/import/programs/program_fixture.h"
+#include "tests/tools/import/sample_file.h"
+#include "tools/import/programs/program_import.h"
+#include "tools/sync/device_sync.h"
+
+namespace kovra::import {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Observer : public sync::SyncObserver {
+ public:
+  void SourceFailed(const SyncSource&, const std::string& why) override { failed.push_back(why); }
+  void SourceNote(const SyncSource&, const std::string& note) override { notes.push_back(note); }
+  void FilesChecked(std::size_t) override {}
+  void UnitStarted(const fs::path&, std::uint64_t) override {}
+  void UnitDone(const fs::path& unit, const ImportResult& result) override {
+    done.push_back(unit.filename().string() + ": " +
+                   (result.ok ? Summary(result) : "not imported: " + result.reason));
+    for (const std::string& note : result.notes)
+      done.push_back("  " + note);
+  }
+
+  std::vector<std::string> failed, notes, done;
+};
+
+class ProgramSyncTest : public ::testing::Test {
+ protected:
+  // What one sync of the sources reported, unit by unit.
+  std::vector<std::string> Sync(const std::vector<fs::path>& sources) {
+    std::vector<SyncSource> listed;
+    for (const fs::path& source : sources)
+      listed.push_back({source.string(), source, ""});
+    Observer observer;
+    sync::SyncTotals totals;
+    std::string error;
+    EXPECT_TRUE(sync::SyncDevice(device.folder(), listed, observer, totals, error)) << error;
+    EXPECT_EQ(observer.failed, std::vector<std::string>());
+    return observer.done;
+  }
+
+  std::int32_t CallsFound(std::u16string_view query) {
+    char16_t text[30] = {};
+    CopyTextUnits(text, std::size(text), query.data(), query.size());
+    SearchCallHistory(text);
+    return callResultCount;
+  }
+
+  testing::TempDevice device;
+  fs::path home = device.folder() / "home";
+};
+
+TEST(ProgramSourceTest, AProgramsFileIsKnownByItsNameAndTheFoldersAroundIt) {
+  struct Case {
+    const char* why;
+    const char* path;
+    ProgramSource kind;
+  };
+  const Case cases[] = {
+      {"GNOME Calls' history", ".local/share/calls/records.db", ProgramSource::kGnomeCalls},
+      {"records.db of another program", ".local/share/notes/records.db", ProgramSource::kNone},
+      {"Chatty's history", ".purple/chatty/db/chatty-history.db", ProgramSource::kChatty},
+      {"an EDS address book", "evolution/addressbook/system/contacts.db",
+       ProgramSource::kEdsAddressBook},
+      {"contacts.db elsewhere", "evolution/calendar/system/contacts.db", ProgramSource::kNone},
+      {"Thunderbird's personal address book", "p.default/abook.sqlite",
+       ProgramSource::kThunderbirdAddressBook},
+      {"a further Thunderbird address book", "p.default/abook-12.sqlite",
+       ProgramSource::kThunderbirdAddressBook},
+      {"no number after the hyphen", "p.default/abook-.sqlite", ProgramSource::kNone},
+      {"not a number after the hyphen", "p.default/abook-x.sqlite", ProgramSource::kNone},
+      {"Thunderbird's local calendars", "p.default/calendar-data/local.sqlite",
+       ProgramSource::kThunderbirdCalendar},
+      {"its cache of network calendars", "p.default/calendar-data/cache.sqlite",
+       ProgramSource::kThunderbirdCalendar},
+      {"local.sqlite elsewhere", "p.default/storage/local.sqlite", ProgramSource::kNone},
+      {"a program's log beside its database", ".local/share/calls/records.db-wal",
+       ProgramSource::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(ProgramSourceOf(fs::path("/home/ann") / c.path), c.kind);
+  }
+}
+
+TEST_F(ProgramSyncTest, GnomeCallsRunningIsSyncedFromItsLogWithoutDoublesAndItsCallsAreFound) {
+  const fs::path calls = home / ".local" / "share" / "calls";
+  MakeProgramDatabase(calls / "records.db", "gnome-calls-44", true);
+  const std::vector<fs::path> sources = {home / ".local" / "share"};
+  {
+    RunningProgram program(calls / "records.db");
+    EXPECT_EQ(Sync(sources), std::vector<std::string>{"records.db: 3 calls imported"});
+    EXPECT_EQ(Sync(sources), std::vector<std::string>());
+
+    // A new call lands in the program's log; the database file itself stays as it was.
+    program.Run(
+        "INSERT INTO calls (target, inbound, start, answered, \"end\", protocol) VALUES"
+        " ('+4930555', 1, '2026-12-17T16:00:00Z', '2026-12-17T16:00:02Z',"
+        " '2026-12-17T16:05:00Z', 'tel')");
+    EXPECT_EQ(Sync(sources), std::vector<std::string>{"records.db: 1 call imported, 3 unchanged"});
+    EXPECT_EQ(Sync(sources), std::vector<std::string>());
+  }
+  // The program ends and folds its log into the database: read once more, nothing doubled.
+  EXPECT_EQ(Sync(sources), std::vector<std::string>{"records.db: 0 calls imported, 4 unchanged"});
+
+  setenv("TZ", "UTC", 1);
+  tzset();
+  ApplyDefaultOptions();
+  EXPECT_EQ(CallsFound(u"0987654321"), 2);
+  EXPECT_EQ(CallsFound(u"30555"), 1);
+  EXPECT_EQ(std::u16string(callResults[0].timeText), u"12/17 16:0:0 to 12/17 16:5:0");
+}
+
+TEST_F(ProgramSyncTest, ABusyOrHalfWrittenDatabaseCostsOnlyItsOwnTurnAndIsNeverWritten) {
+  // The database in the rollback-journal mode most programs use, where a writer holds out
+  // readers while it commits.
+  const fs::path calls = home / "calls";
+  MakeProgramDatabase(calls / "records.db", "gnome-calls-44");
+  WriteSample(home / "cards" / "ann.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
+  const std::vector<fs::path> sources = {calls, home / "cards"};
+  {
+    RunningProgram program(calls / "records.db");
+    program.Run("BEGIN EXCLUSIVE");
+    EXPECT_EQ(Sync(sources),
+              (std::vector<std::string>{
+                  "records.db: not imported: busy: GNOME Calls was writing it; the next sync "
+                  "reads it again",
+                  "ann.vcf: 1 contact imported"}));
+    program.Run("ROLLBACK");
+  }
+  EXPECT_EQ(Sync(sources), std::vector<std::string>{"records.db: 3 calls imported"});
+
+  // The program is killed in the middle of a write: until it opens the file again and rolls
+  // the write back, the file is left alone.
+  CutOffWrite(calls / "records.db");
+  const std::string before = FileDigest(calls / "records.db");
+  const std::string journal = FileDigest(calls / "records.db-journal");
+  EXPECT_EQ(Sync(sources),
+            std::vector<std::string>{"records.db: not imported: left half-written by GNOME Calls "
+                                     "(a write was cut off); it is read once the program has "
+                                     "opened it again"});
+  EXPECT_EQ(FileDigest(calls / "records.db"), before);
+  EXPECT_EQ(FileDigest(calls / "records.db-journal"), journal);
+  RunningProgram(calls / "records.db").Run("SELECT count(*) FROM calls");
+  EXPECT_EQ(Sync(sources), std::vector<std::string>{"records.db: 0 calls imported, 3 unchanged"});
+}
+
+}  // namespace
+}  // namespace kovra::import
