@@ -7,7 +7,7 @@
 namespace kovra::import {
 namespace {
 
-constexpr const char* kProgram = "GNOME Calls";
+constexpr const char* kCallsProgram = "GNOME Calls";
 
 // The other party as the call log shows it: a telephone number without its "tel:" scheme, a
 // SIP address as it is.
@@ -21,7 +21,7 @@ std::u16string NumberOf(const std::string& target) {
 }  // namespace
 
 bool ReadGnomeCalls(const std::filesystem::path& file, GnomeCallsRead& out, std::string& error) {
-  const auto database = ProgramDatabase::Open(file, kProgram, error);
+  const auto database = ProgramDatabase::Open(file, kCallsProgram, error);
   if (database == nullptr)
     return false;
   if (!database->HasTable("calls") ||

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "tools/import/programs/chatty_history.h"
 #include "tools/import/programs/gnome_calls.h"
 
 namespace kovra::import {
@@ -51,6 +52,15 @@ ImportResult ImportGnomeCalls(const fs::path& device, const fs::path& file,
                    std::move(read.notes));
 }
 
+ImportResult ImportChatty(const fs::path& device, const fs::path& file,
+                          const MessagingImportOptions& options) {
+  std::vector<ImportedMessage> messages;
+  std::string error;
+  if (!ReadChattyHistory(file, messages, error))
+    return ImportResult::Refused(error);
+  return ImportTextMessages(device, messages, options.itemTaken);
+}
+
 }  // namespace
 
 ProgramSource ProgramSourceOf(const fs::path& file) {
@@ -74,6 +84,7 @@ ImportResult ImportProgramSource(const fs::path& device, const fs::path& file,
     case ProgramSource::kGnomeCalls:
       return ImportGnomeCalls(device, file, options);
     case ProgramSource::kChatty:
+      return ImportChatty(device, file, options);
     case ProgramSource::kEdsAddressBook:
     case ProgramSource::kThunderbirdAddressBook:
     case ProgramSource::kThunderbirdCalendar:

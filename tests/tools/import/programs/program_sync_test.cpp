@@ -9,6 +9,7 @@
 #include "core/utf.h"
 #include "options/search_options.h"
 #include "search/calls/call_search.h"
+#include "search/messaging/sms_search.h"
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/programs/program_fixture.h"
 #include "tests/tools/import/sample_file.h"
@@ -56,6 +57,13 @@ class ProgramSyncTest : public ::testing::Test {
     CopyTextUnits(text, std::size(text), query.data(), query.size());
     SearchCallHistory(text);
     return callResultCount;
+  }
+
+  std::int32_t TextsFound(std::u16string_view query) {
+    char16_t text[30] = {};
+    CopyTextUnits(text, std::size(text), query.data(), query.size());
+    SearchSms(text);
+    return smsResultCount;
   }
 
   testing::TempDevice device;
@@ -155,6 +163,37 @@ TEST_F(ProgramSyncTest, ABusyOrHalfWrittenDatabaseCostsOnlyItsOwnTurnAndIsNeverW
   EXPECT_EQ(FileDigest(calls / "records.db-journal"), journal);
   RunningProgram(calls / "records.db").Run("SELECT count(*) FROM calls");
   EXPECT_EQ(Sync(sources), std::vector<std::string>{"records.db: 0 calls imported, 3 unchanged"});
+}
+
+TEST_F(ProgramSyncTest, ChattyRunningIsSyncedWithoutDoublesAsItsMessagesComeAndChangeState) {
+  const fs::path history = home / ".purple" / "chatty" / "db" / "chatty-history.db";
+  MakeProgramDatabase(history, "chatty-0.7");
+  const std::vector<fs::path> sources = {home / ".purple"};
+  RunningProgram chatty(history);
+  const std::string before = FileDigest(history);
+  EXPECT_EQ(Sync(sources), std::vector<std::string>{"chatty-history.db: 6 text messages imported"});
+  EXPECT_EQ(FileDigest(history), before);
+  EXPECT_EQ(Sync(sources), std::vector<std::string>());
+
+  // A text comes in, and the one that failed goes out on a second try: Chatty changes its
+  // status in place. The new text is added; the retried one stays once, where it was.
+  chatty.Run(
+      "INSERT INTO messages (uid, thread_id, sender_id, body, body_type, direction, time,"
+      " status) VALUES ('/org/freedesktop/ModemManager1/SMS/9', 1, 2, 'Found a table inside',"
+      " 1, 1, 1797518300, 2);"
+      "UPDATE messages SET status = 3 WHERE id = 6");
+  EXPECT_EQ(Sync(sources),
+            (std::vector<std::string>{"chatty-history.db: 1 text message imported, 6 unchanged"}));
+  EXPECT_EQ(Sync(sources), std::vector<std::string>());
+
+  setenv("TZ", "UTC", 1);
+  tzset();
+  ApplyDefaultOptions();
+  searchOptions.smsContent = 1;
+  EXPECT_EQ(TextsFound(u"table inside"), 1);
+  EXPECT_EQ(TextsFound(u"lunch"), 1);
+  EXPECT_EQ(TextsFound(u"Not a text message"), 0);
+  EXPECT_EQ(TextsFound(u"15550001"), 6);
 }
 
 }  // namespace
