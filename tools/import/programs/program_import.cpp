@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "tools/import/pim/pim_import.h"
 #include "tools/import/programs/chatty_history.h"
+#include "tools/import/programs/eds_address_book.h"
 #include "tools/import/programs/gnome_calls.h"
 
 namespace kovra::import {
@@ -61,6 +63,21 @@ ImportResult ImportChatty(const fs::path& device, const fs::path& file,
   return ImportTextMessages(device, messages, options.itemTaken);
 }
 
+// An address book is counted in contacts, also when it holds none.
+ImportResult ContactsTaken(ImportResult result) {
+  if (result.ok)
+    result.item = "contact";
+  return result;
+}
+
+ImportResult ImportEdsAddressBook(const fs::path& device, const fs::path& file) {
+  PimItemsRead read;
+  std::string error;
+  if (!ReadEdsAddressBook(file, read, error))
+    return ImportResult::Refused(error);
+  return ContactsTaken(ImportPimItems(device, std::move(read)));
+}
+
 }  // namespace
 
 ProgramSource ProgramSourceOf(const fs::path& file) {
@@ -86,6 +103,7 @@ ImportResult ImportProgramSource(const fs::path& device, const fs::path& file,
     case ProgramSource::kChatty:
       return ImportChatty(device, file, options);
     case ProgramSource::kEdsAddressBook:
+      return ImportEdsAddressBook(device, file);
     case ProgramSource::kThunderbirdAddressBook:
     case ProgramSource::kThunderbirdCalendar:
     case ProgramSource::kNone:

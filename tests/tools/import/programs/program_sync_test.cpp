@@ -10,6 +10,9 @@
 #include "options/search_options.h"
 #include "search/calls/call_search.h"
 #include "search/messaging/sms_search.h"
+#include "search/pim/appointment_search.h"
+#include "search/pim/contact_search.h"
+#include "search/pim/task_search.h"
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/programs/program_fixture.h"
 #include "tests/tools/import/sample_file.h"
@@ -57,6 +60,13 @@ class ProgramSyncTest : public ::testing::Test {
     CopyTextUnits(text, std::size(text), query.data(), query.size());
     SearchCallHistory(text);
     return callResultCount;
+  }
+
+  template <typename Search>
+  static void Find(Search search, std::u16string_view query) {
+    char16_t text[30] = {};
+    CopyTextUnits(text, std::size(text), query.data(), query.size());
+    search(text);
   }
 
   std::int32_t TextsFound(std::u16string_view query) {
@@ -194,6 +204,54 @@ TEST_F(ProgramSyncTest, ChattyRunningIsSyncedWithoutDoublesAsItsMessagesComeAndC
   EXPECT_EQ(TextsFound(u"lunch"), 1);
   EXPECT_EQ(TextsFound(u"Not a text message"), 0);
   EXPECT_EQ(TextsFound(u"15550001"), 6);
+}
+
+// Copies Evolution Data Server's folder of the fixtures: the address book from its SQL, the
+// calendar, task list and memo list as EDS wrote them.
+void MakeEvolutionFolder(const fs::path& evolution) {
+  MakeProgramDatabase(evolution / "addressbook" / "system" / "contacts.db", "eds-3.46/contacts");
+  const fs::path fixtures = fs::path(KOVRA_PROGRAM_FIXTURES) / "eds-3.46";
+  for (const char* file :
+       {"calendar/system/calendar.ics", "tasks/system/tasks.ics", "memos/system/journal.ics"}) {
+    fs::create_directories((evolution / file).parent_path());
+    fs::copy_file(fixtures / file, evolution / file);
+  }
+  fs::create_directories(evolution / "addressbook" / "system" / "photos");
+  fs::create_directories(evolution / "addressbook" / "trash");
+}
+
+TEST_F(ProgramSyncTest, EvolutionsFolderGivesContactsAppointmentsAndTasksAndAChangeUpdatesInPlace) {
+  const fs::path evolution = home / ".local" / "share" / "evolution";
+  MakeEvolutionFolder(evolution);
+  const std::vector<fs::path> sources = {evolution};
+  RunningProgram addressBook(evolution / "addressbook" / "system" / "contacts.db");
+  EXPECT_EQ(Sync(sources),
+            (std::vector<std::string>{
+                "contacts.db: 2 contacts imported", "calendar.ics: 2 appointments imported",
+                "journal.ics: 0 items imported", "tasks.ics: 1 task imported"}));
+  EXPECT_EQ(Sync(sources), std::vector<std::string>());
+
+  // GNOME Contacts changes a contact: EDS rewrites its vCard in place (and keeps its names
+  // folded to small letters in columns of their own).
+  addressBook.Run(
+      "UPDATE folder_id SET vcard = replace(vcard, 'NOTE:Changed in GNOME Contacts',"
+      " 'NOTE:Retired as rear admiral') WHERE full_name = 'grace hopper'");
+  EXPECT_EQ(Sync(sources),
+            std::vector<std::string>{"contacts.db: 0 contacts imported, 1 updated, 1 unchanged"});
+
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  ApplyDefaultOptions();
+  searchOptions.contactNotes = 1;
+  Find(SearchContacts, u"rear admiral");
+  ASSERT_EQ(contactResultCount, 1);
+  EXPECT_EQ(std::u16string(contactResults[0].lastName), u"Hopper");
+  Find(SearchContacts, u"Hopper");
+  EXPECT_EQ(contactResultCount, 1);
+  Find(SearchAppointments, u"dentist");
+  EXPECT_EQ(appointmentResultCount, 1);
+  Find(SearchTasks, u"passport");
+  EXPECT_EQ(taskResultCount, 1);
 }
 
 }  // namespace
