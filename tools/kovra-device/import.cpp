@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kKnownKinds = "(.vcf, .ics, .eml, mbox, Maildir, Android .xml backups)";
+constexpr const char* kKnownKinds =
+    "(.vcf, .ics, .eml, mbox, Maildir, Android .xml backups, the files of GNOME Calls, Chatty, "
+    "Evolution Data Server and Thunderbird)";
 
 void ImportSource(const fs::path& device, const fs::path& source,
                   import::MessagingImportOptions options, UnitReport& report) {

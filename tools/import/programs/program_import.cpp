@@ -6,6 +6,8 @@
 #include "tools/import/programs/chatty_history.h"
 #include "tools/import/programs/eds_address_book.h"
 #include "tools/import/programs/gnome_calls.h"
+#include "tools/import/programs/thunderbird_address_book.h"
+#include "tools/import/programs/thunderbird_calendar.h"
 
 namespace kovra::import {
 namespace {
@@ -78,6 +80,22 @@ ImportResult ImportEdsAddressBook(const fs::path& device, const fs::path& file) 
   return ContactsTaken(ImportPimItems(device, std::move(read)));
 }
 
+ImportResult ImportThunderbirdAddressBook(const fs::path& device, const fs::path& file) {
+  PimItemsRead read;
+  std::string error;
+  if (!ReadThunderbirdAddressBook(file, read, error))
+    return ImportResult::Refused(error);
+  return ContactsTaken(ImportPimItems(device, std::move(read)));
+}
+
+ImportResult ImportThunderbirdCalendar(const fs::path& device, const fs::path& file) {
+  PimItemsRead read;
+  std::string error;
+  if (!ReadThunderbirdCalendar(file, read, error))
+    return ImportResult::Refused(error);
+  return ImportPimItems(device, std::move(read));
+}
+
 }  // namespace
 
 ProgramSource ProgramSourceOf(const fs::path& file) {
@@ -105,7 +123,9 @@ ImportResult ImportProgramSource(const fs::path& device, const fs::path& file,
     case ProgramSource::kEdsAddressBook:
       return ImportEdsAddressBook(device, file);
     case ProgramSource::kThunderbirdAddressBook:
+      return ImportThunderbirdAddressBook(device, file);
     case ProgramSource::kThunderbirdCalendar:
+      return ImportThunderbirdCalendar(device, file);
     case ProgramSource::kNone:
       break;
   }

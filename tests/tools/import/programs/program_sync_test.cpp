@@ -254,5 +254,40 @@ TEST_F(ProgramSyncTest, EvolutionsFolderGivesContactsAppointmentsAndTasksAndACha
   EXPECT_EQ(taskResultCount, 1);
 }
 
+TEST_F(ProgramSyncTest, AThunderbirdProfileRunningGivesItsCardsAndCalendarWithoutDoubles) {
+  const fs::path profile = home / ".thunderbird" / "k0vra.default-esr";
+  MakeProgramDatabase(profile / "abook.sqlite", "thunderbird-abook", true);
+  MakeProgramDatabase(profile / "calendar-data" / "local.sqlite", "thunderbird-local", true);
+  WriteSample(profile / "history.sqlite", "not read");
+  const std::vector<fs::path> sources = {home / ".thunderbird"};
+  RunningProgram addressBook(profile / "abook.sqlite");
+  RunningProgram calendar(profile / "calendar-data" / "local.sqlite");
+  EXPECT_EQ(Sync(sources), (std::vector<std::string>{"abook.sqlite: 2 contacts imported",
+                                                     "local.sqlite: 3 items imported"}));
+  EXPECT_EQ(Sync(sources), std::vector<std::string>());
+
+  // The user edits a card and moves the dentist an hour later, in Thunderbird.
+  addressBook.Run(
+      "UPDATE properties SET value = replace(value, 'Met at the Babbage lecture',"
+      " 'Wrote the first program') WHERE name = '_vCard'");
+  calendar.Run(
+      "UPDATE cal_events SET event_start = event_start + 3600000000,"
+      " event_end = event_end + 3600000000 WHERE id = 'tb-event-1@example.org'");
+  EXPECT_EQ(Sync(sources),
+            (std::vector<std::string>{"abook.sqlite: 0 contacts imported, 1 updated, 1 unchanged",
+                                      "local.sqlite: 0 items imported, 1 updated, 2 unchanged"}));
+
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  ApplyDefaultOptions();
+  searchOptions.contactNotes = 1;
+  Find(SearchContacts, u"first program");
+  EXPECT_EQ(contactResultCount, 1);
+  Find(SearchAppointments, u"dentist");
+  ASSERT_EQ(appointmentResultCount, 1);
+  Find(SearchTasks, u"passport");
+  EXPECT_EQ(taskResultCount, 1);
+}
+
 }  // namespace
 }  // namespace kovra::import
