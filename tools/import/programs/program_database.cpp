@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <utility>
+
+#include "tools/import/programs/rollback_snapshot.h"
 
 namespace kovra::import {
 namespace {
@@ -23,13 +26,21 @@ bool IsRegularOrMissing(const fs::path& file, std::string& error) {
   return false;
 }
 
+std::string BusyReason(std::string_view program) {
+  return "busy: " + std::string(program) + " was writing it; the next sync reads it again";
+}
+
+std::string CutOffReason(std::string_view program) {
+  return "left half-written by " + std::string(program) +
+         " (a write was cut off); it is read once the program has opened it again";
+}
+
 // Why a read failed, in the words a user acts on: wait, or let the program open it first.
 std::string Failure(sqlite3* db, int code, std::string_view program) {
-  const std::string owner(program);
   switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return "busy: " + owner + " was writing it; the next sync reads it again";
+      return BusyReason(program);
     case SQLITE_NOTADB:
       return "not a database";
     case SQLITE_CORRUPT:
@@ -37,10 +48,8 @@ std::string Failure(sqlite3* db, int code, std::string_view program) {
     default:
       break;
   }
-  if (code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY) {
-    return "left half-written by " + owner +
-           " (a write was cut off); it is read once the program has opened it again";
-  }
+  if (code == SQLITE_READONLY_ROLLBACK || code == SQLITE_READONLY_RECOVERY)
+    return CutOffReason(program);
   if (code == SQLITE_CANTOPEN)
     return "cannot be opened (" + std::string(sqlite3_errmsg(db)) + ")";
   return sqlite3_errmsg(db);
@@ -74,13 +83,49 @@ std::unique_ptr<ProgramDatabase> ProgramDatabase::Open(const fs::path& file,
       return nullptr;
   }
   sqlite3* raw = nullptr;
-  // No URI: the path is taken as it is, whatever characters it holds.
-  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  sqlite::ConnectionHandle db(raw);
-  if (opened != SQLITE_OK) {
-    error = raw != nullptr ? Failure(raw, sqlite3_extended_errcode(raw), program) : "out of memory";
-    return nullptr;
+  std::string bytes;
+  switch (TakeSnapshot(file, kProgramWaitMilliseconds, bytes, error)) {
+    case SnapshotOutcome::kTaken: {
+      // Read from memory: the program's writes never wait for this reader.
+      if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        error = "out of memory";
+        return nullptr;
+      }
+      auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+      if (copy != nullptr)
+        std::memcpy(copy, bytes.data(), bytes.size());
+      const auto size = static_cast<sqlite3_int64>(bytes.size());
+      if (copy == nullptr || sqlite3_deserialize(raw, "main", copy, size, size,
+                                                 SQLITE_DESERIALIZE_FREEONCLOSE |
+                                                     SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        error = "out of memory";
+        return nullptr;
+      }
+      break;
+    }
+    case SnapshotOutcome::kBusy:
+      error = BusyReason(program);
+      return nullptr;
+    case SnapshotOutcome::kCutOff:
+      error = CutOffReason(program);
+      return nullptr;
+    case SnapshotOutcome::kFailed:
+      error = "cannot be read (" + error + ")";
+      return nullptr;
+    case SnapshotOutcome::kNotRollbackMode:
+      // In WAL mode readers never hold off a writer: SQLite's read-only open reads it.
+      // No URI: the path is taken as it is, whatever characters it holds.
+      if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error =
+            raw != nullptr ? Failure(raw, sqlite3_extended_errcode(raw), program) : "out of memory";
+        sqlite3_close_v2(raw);
+        return nullptr;
+      }
+      break;
   }
+  sqlite::ConnectionHandle db(raw);
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kProgramWaitMilliseconds);
   // The first read takes the snapshot that every query of this source then sees.

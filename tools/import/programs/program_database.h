@@ -1,8 +1,10 @@
 #pragma once
 // Opens the SQLite database of another program (a call history, a message history, an address
 // book) for reading while that program may keep running. Nothing is ever written to it, and it
-// is never taken as unchanging: every read goes through SQLite's own locks, so a write the
-// program commits meanwhile is either wholly seen or not at all.
+// is never taken as unchanging: a database in WAL mode is read through SQLite's own locks, one
+// in rollback-journal mode from a copy taken while no write was under way (a reader of such a
+// file holds off the program's writes, and a program that does not wait then fails to save),
+// so a write the program commits meanwhile is either wholly seen or not at all.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,9 +22,9 @@ inline constexpr int kProgramWaitMilliseconds = 2000;
 
 class ProgramDatabase {
  public:
-  // Opens the file read-only and begins one read transaction, so that every query sees the
-  // same moment of the database. Null, with the reason, when the file is not a regular file,
-  // is no database, is damaged, stays busy past kProgramWaitMilliseconds, or was left
+  // Opens the file read-only (or its copy) and begins one read transaction, so that every
+  // query sees the same moment of the database. Null, with the reason, when the file is not a
+  // regular file, is no database, is damaged, stays busy past kProgramWaitMilliseconds, or was left
   // half-written (a hot journal that only the program may roll back). `program` names the
   // owner in the reason ("GNOME Calls").
   static std::unique_ptr<ProgramDatabase> Open(const std::filesystem::path& file,

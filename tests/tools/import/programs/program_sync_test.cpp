@@ -2,8 +2,12 @@
 // program runs, and taken again only when they changed.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "core/text.h"
 #include "core/utf.h"
@@ -142,15 +146,20 @@ TEST_F(ProgramSyncTest, GnomeCallsRunningIsSyncedFromItsLogWithoutDoublesAndItsC
 }
 
 TEST_F(ProgramSyncTest, ABusyOrHalfWrittenDatabaseCostsOnlyItsOwnTurnAndIsNeverWritten) {
-  // The database in the rollback-journal mode most programs use, where a writer holds out
-  // readers while it commits.
+  // The database in the rollback-journal mode most programs use, where a write under way
+  // keeps it from being read whole.
   const fs::path calls = home / "calls";
   MakeProgramDatabase(calls / "records.db", "gnome-calls-44");
   WriteSample(home / "cards" / "ann.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
   const std::vector<fs::path> sources = {calls, home / "cards"};
   {
+    // A write under way, past the program's page cache: the file is half changed, its
+    // journal is there, and the program holds its lock. (A write still in the cache leaves
+    // the file whole, and it is read as it is.)
     RunningProgram program(calls / "records.db");
-    program.Run("BEGIN EXCLUSIVE");
+    program.Run(
+        "PRAGMA cache_size = 1; BEGIN; CREATE TABLE spill (b);"
+        " INSERT INTO spill VALUES (randomblob(200000))");
     EXPECT_EQ(Sync(sources),
               (std::vector<std::string>{
                   "records.db: not imported: busy: GNOME Calls was writing it; the next sync "
@@ -287,6 +296,40 @@ TEST_F(ProgramSyncTest, AThunderbirdProfileRunningGivesItsCardsAndCalendarWithou
   ASSERT_EQ(appointmentResultCount, 1);
   Find(SearchTasks, u"passport");
   EXPECT_EQ(taskResultCount, 1);
+}
+
+// Regression: a reader of a database in rollback-journal mode holds a lock while it reads, and
+// Chatty, which does not wait for a lock, then fails to save the text it was writing. The sync
+// must read such a file without holding any lock.
+TEST_F(ProgramSyncTest, ChattyWritingWithoutWaitingNeverFailsWhileItsHistoryIsSynced) {
+  const fs::path history = home / ".purple" / "chatty" / "db" / "chatty-history.db";
+  MakeProgramDatabase(history, "chatty-0.7");
+  std::atomic<bool> syncing = true;
+  std::atomic<int> saved = 0, failed = 0;
+  std::thread chatty([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(history.c_str(), &db);  // no busy timeout, as Chatty opens it
+    for (int i = 0; syncing; ++i) {
+      const std::string insert =
+          "INSERT INTO messages (uid, thread_id, sender_id, body, body_type, direction, time,"
+          " status) VALUES ('sms-" +
+          std::to_string(i) + "', 1, 2, 'text " + std::to_string(i) + "', 1, 1, " +
+          std::to_string(1797530000 + i) + ", 2)";
+      (sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK ? saved : failed)++;
+    }
+    sqlite3_close(db);
+  });
+  for (int i = 0; i < 20; ++i) {
+    std::vector<SyncSource> listed = {{history.string(), history, ""}};
+    Observer observer;
+    sync::SyncTotals totals;
+    std::string error;
+    sync::SyncDevice(device.folder(), listed, observer, totals, error);
+  }
+  syncing = false;
+  chatty.join();
+  EXPECT_GT(saved, 0);
+  EXPECT_EQ(failed, 0);
 }
 
 }  // namespace
