@@ -1,6 +1,7 @@
 #include "tools/import/programs/gnome_calls.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/utf.h"
 #include "tests/support/temp_dir.h"
@@ -105,6 +106,23 @@ TEST(GnomeCallsTest, AnotherProgramsRecordsDbIsRefusedWithTheReason) {
   std::string error;
   EXPECT_FALSE(ReadGnomeCalls(file, read, error));
   EXPECT_EQ(error, "not a GNOME Calls history: no calls table of its layout");
+}
+
+// Regression: SQLite opens the journal beside a database to see whether a write was cut off,
+// and a FIFO under that name would block the open for good.
+TEST(GnomeCallsTest, AFileBesideTheDatabaseThatIsNoRegularFileRefusesItAtOnce) {
+  for (const char* ending : {"-journal", "-wal", "-shm"}) {
+    SCOPED_TRACE(ending);
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "calls" / "records.db";
+    MakeProgramDatabase(file, "gnome-calls-44");
+    const std::string companion = file.native() + ending;
+    ASSERT_EQ(mkfifo(companion.c_str(), 0600), 0);
+    GnomeCallsRead read;
+    std::string error;
+    EXPECT_FALSE(ReadGnomeCalls(file, read, error));
+    EXPECT_EQ(error, companion + ": not a regular file");
+  }
 }
 
 }  // namespace
