@@ -16,6 +16,7 @@ constexpr const char* kChattyProgram = "Chatty";
 constexpr std::int64_t kDirectionIn = 1, kDirectionOut = -1;
 constexpr std::int64_t kStatusDraft = 1, kStatusSendingFailed = 6;
 constexpr std::int64_t kThreadDirect = 0;
+constexpr std::int64_t kLatestUnixSeconds = 910'692'730'000;
 
 // The SMS and MMS threads belong to accounts of these protocols (1 SMS and MMS through the
 // modem, 2 MMS); the others are chats (XMPP, Matrix, Telegram, SIP).
@@ -100,8 +101,9 @@ bool ReadChattyHistory(const std::filesystem::path& file, std::vector<ImportedMe
     if ((direction != kDirectionIn && direction != kDirectionOut) || state == kStatusDraft)
       continue;
     ImportedMessage message;
+    // A time a file time cannot hold (before 1601, past the year 30827) is no time.
     const std::int64_t seconds = sqlite3_column_int64(row, 2);
-    if (seconds > -kFileTimeUnixEpochSeconds)
+    if (seconds > -kFileTimeUnixEpochSeconds && seconds < kLatestUnixSeconds)
       message.deliveryTime = FileTimeFromUnixSeconds(seconds);
     const std::int64_t thread = sqlite3_column_int64(row, 8);
     const std::string threadName = ColumnUtf8(row, 9);

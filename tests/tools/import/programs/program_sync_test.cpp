@@ -20,6 +20,7 @@
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/programs/program_fixture.h"
 #include "tests/tools/import/sample_file.h"
+#include "tests/tools/kovra_device_run.h"
 #include "tools/import/programs/program_import.h"
 #include "tools/sync/device_sync.h"
 
@@ -330,6 +331,40 @@ TEST_F(ProgramSyncTest, ChattyWritingWithoutWaitingNeverFailsWhileItsHistoryIsSy
   chatty.join();
   EXPECT_GT(saved, 0);
   EXPECT_EQ(failed, 0);
+}
+
+// What a new user of a Linux phone does: lists the programs' folders in device.toml as
+// docs/device.md shows, and runs kovra-device sync twice.
+TEST(ProgramDeviceSyncTest, ALinuxPhonesDeviceTomlSyncsEveryProgramAndASecondSyncReadsNothing) {
+  testing::TempDir home;
+  MakeProgramDatabase(home.path() / ".local/share/calls/records.db", "gnome-calls-44", true);
+  MakeProgramDatabase(home.path() / ".purple/chatty/db/chatty-history.db", "chatty-0.7");
+  MakeEvolutionFolder(home.path() / ".local/share/evolution");
+  const fs::path profile = home.path() / ".thunderbird" / "k0vra.default-esr";
+  MakeProgramDatabase(profile / "abook.sqlite", "thunderbird-abook", true);
+  MakeProgramDatabase(profile / "calendar-data" / "local.sqlite", "thunderbird-local", true);
+  testing::TempDevice device(
+      "[[source]]\npath = '~/.local/share/calls'\n"
+      "[[source]]\npath = '~/.purple/chatty/db'\n"
+      "[[source]]\npath = '~/.local/share/evolution'\n"
+      "[[source]]\npath = '~/.thunderbird'\n");
+  setenv("HOME", home.path().c_str(), 1);
+  const fs::path scratch = device.folder() / "run";
+  fs::create_directories(scratch);
+
+  testing::CommandRun run = testing::RunKovraDevice({"sync", device.folder().string()}, scratch);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  for (const char* line :
+       {"records.db: 3 calls imported\n", "chatty-history.db: 6 text messages imported\n",
+        "contacts.db: 2 contacts imported\n", "calendar.ics: 2 appointments imported\n",
+        "tasks.ics: 1 task imported\n", "abook.sqlite: 2 contacts imported\n",
+        "local.sqlite: 3 items imported\n",
+        "Synced 4 sources: 8 files read, 0 unchanged files skipped\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  }
+  run = testing::RunKovraDevice({"sync", device.folder().string()}, scratch);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "Synced 4 sources: 0 files read, 8 unchanged files skipped\n");
 }
 
 }  // namespace
