@@ -23,7 +23,7 @@ cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   targets=(fuzz_device_toml fuzz_option_dat fuzz_vcard fuzz_icalendar fuzz_mail
-           fuzz_phone_backup fuzz_resource_file fuzz_dialog_template)
+           fuzz_phone_backup fuzz_program_databases fuzz_resource_file fuzz_dialog_template)
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -334,3 +334,18 @@ ImportResult ImportMaildirMessages(const fs::path& device,
 }
 
 }  // namespace kovra::import
+
+namespace kovra::import {
+
+ImportResult ImportTextMessages(const fs::path& device,
+                                const std::vector<ImportedMessage>& messages,
+                                const std::function<void(std::size_t)>& itemTaken) {
+  return WriteTextMessages(device, messages, itemTaken);
+}
+
+ImportResult ImportCalls(const fs::path& device, const std::vector<CallRecord>& calls,
+                         const std::function<void(std::size_t)>& itemTaken) {
+  return WriteCalls(device, calls, itemTaken);
+}
+
+}  // namespace kovra::import

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/calls/call_log_writer.h"
 #include "tools/import/import_result.h"
 #include "tools/import/mail_files.h"
 
@@ -54,5 +55,20 @@ ImportResult ImportMaildirMessages(const std::filesystem::path& device,
                                    const std::vector<MaildirMessage>& messages,
                                    const MessagingImportOptions& options,
                                    std::vector<std::filesystem::path>* skippedFiles = nullptr);
+
+}  // namespace kovra::import
+
+namespace kovra::import {
+
+// Writes text messages that another reader made (a messaging program's history) into the
+// text-message store "SMS" in one transaction, as a phone backup's are written.
+ImportResult ImportTextMessages(const std::filesystem::path& device,
+                                const std::vector<ImportedMessage>& messages,
+                                const std::function<void(std::size_t bytes)>& itemTaken);
+
+// Writes calls that another reader made (a phone program's history) into the call log in one
+// transaction, as a phone backup's are written.
+ImportResult ImportCalls(const std::filesystem::path& device, const std::vector<CallRecord>& calls,
+                         const std::function<void(std::size_t bytes)>& itemTaken);
 
 }  // namespace kovra::import

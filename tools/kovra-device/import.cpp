@@ -26,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kKnownKinds =
-    "(.vcf, .ics, .eml, .emlx, mbox, Maildir, MH, Android .xml backups)";
+    "(.vcf, .ics, .vcs, .eml, .emlx, mbox, Maildir, MH, Android .xml backups, the files of GNOME "
+    "Calls, Chatty, Evolution Data Server and Thunderbird)";
 
 void ImportSource(const fs::path& device, const fs::path& source,
                   import::MessagingImportOptions options, UnitReport& report) {

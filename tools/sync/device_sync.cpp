@@ -11,6 +11,7 @@
 #include "platform/sqlite/shared_writing.h"
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
+#include "tools/import/programs/program_import.h"
 #include "tools/sync/maildir_scan.h"
 #include "tools/sync/source_walk.h"
 #include "tools/sync/sync_state.h"
@@ -74,11 +75,13 @@ class SourceSync {
   }
 
   // True when the file is new or changed; its stamp then goes to `changed`.
-  bool Changed(const fs::path& file, StampedPaths& changed) {
+  bool Changed(const fs::path& file, StampedPaths& changed, bool writtenOnly = false) {
     observer_.FilesChecked(1);
     FileStamp stamp;
     // A file that cannot be stamped is read: its import says why it fails.
     const bool stamped = StampOf(file, stamp);
+    if (stamped && writtenOnly)
+      stamp.changedNanoseconds = 0;
     if (stamped && state_.Unchanged(file.native(), stamp)) {
       ++totals_.filesUnchanged;
       return false;
@@ -130,7 +133,16 @@ class SourceSync {
 
   void SyncFile(const ImportUnit& unit) {
     StampedPaths changed;
-    if (!Changed(FileOfUnit(unit), changed))
+    bool read = Changed(FileOfUnit(unit), changed);
+    // A program's database in WAL mode takes new rows into its log first; the database file
+    // changes only when the program folds the log back in. Only writes count for the log: run
+    // as root, SQLite hands the log to the database's owner on every open, which moves its
+    // status-change time.
+    if (const auto log =
+            unit.kind == UnitKind::kProgram ? import::WriteAheadLogOf(unit.path) : std::nullopt) {
+      read = Changed(*log, changed, true) || read;
+    }
+    if (!read)
       return;
     observer_.UnitStarted(unit.path, Bytes(changed));
     Done(unit.path, ImportWholeUnit(device_, unit, options_), 1, std::move(changed));

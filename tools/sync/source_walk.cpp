@@ -7,6 +7,7 @@
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
 #include "tools/import/pim/pim_import.h"
+#include "tools/import/programs/program_import.h"
 
 namespace kovra::sync {
 namespace {
@@ -44,6 +45,10 @@ bool HoldsMoreMailboxes(const ImportUnit& unit) {
 }
 
 bool FileUnit(const fs::path& file, ImportUnit& unit) {
+  if (import::ProgramSourceOf(file) != import::ProgramSource::kNone) {
+    unit = {UnitKind::kProgram, file};
+    return true;
+  }
   if (import::PimSourceOf(file) != import::PimSource::kNone) {
     unit = {UnitKind::kPim, file};
     return true;

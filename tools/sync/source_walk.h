@@ -14,6 +14,7 @@ enum class UnitKind {
   kMessaging,  // a message, mbox or phone backup file; an mbox bundle, Apple Mail mailbox or
                // MH folder
   kMaildir,    // a Maildir folder with its Maildir++ subfolders
+  kProgram,    // a program's own database: a call history, an address book, ...
 };
 
 // One thing an importer takes whole, in one transaction.

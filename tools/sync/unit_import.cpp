@@ -1,6 +1,7 @@
 #include "tools/sync/unit_import.h"
 
 #include "tools/import/pim/pim_import.h"
+#include "tools/import/programs/program_import.h"
 
 namespace kovra::sync {
 
@@ -14,6 +15,8 @@ kovra::import::ImportResult ImportWholeUnit(const std::filesystem::path& device,
                                             const import::MessagingImportOptions& options) {
   if (unit.kind == UnitKind::kPim)
     return import::ImportPimSource(device, unit.path);
+  if (unit.kind == UnitKind::kProgram)
+    return import::ImportProgramSource(device, unit.path, options);
   return import::ImportMessagingSource(device, unit.path, options);
 }
 

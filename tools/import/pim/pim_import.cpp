@@ -203,4 +203,17 @@ ImportResult ImportPimSource(const std::filesystem::path& device,
   return result;
 }
 
+ImportResult ImportPimItems(const std::filesystem::path& device, PimItemsRead read) {
+  ImportResult result;
+  std::string error;
+  if (!WriteItems(device, read, result.counts, error))
+    return ImportResult::Refused(error);
+  const bool contacts = !read.items.empty() && read.items.front().values.kind == kPimFolderContacts;
+  result.ok = true;
+  result.item = ItemNoun(contacts ? PimSource::kVCard : PimSource::kICalendar, read);
+  result.counts.skipped = read.skipped;
+  result.notes = std::move(read.notes);
+  return result;
+}
+
 }  // namespace kovra::import

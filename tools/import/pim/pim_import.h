@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tools/import/import_result.h"
+#include "tools/import/pim/pim_items_read.h"
 
 namespace kovra::import {
 
@@ -20,5 +21,9 @@ PimSource PimSourceOf(const std::filesystem::path& file);
 // the file was refused whole.
 ImportResult ImportPimSource(const std::filesystem::path& device,
                              const std::filesystem::path& file);
+
+// Stores the items another reader made (a program's address book or calendar) in one
+// transaction, as a file's are stored: counted, noted and refused alike.
+ImportResult ImportPimItems(const std::filesystem::path& device, PimItemsRead read);
 
 }  // namespace kovra::import
