@@ -111,6 +111,14 @@ void PimStoreWriter::Rollback() {
   transaction_.Rollback();
 }
 
+bool PimStoreWriter::BeginFile(std::string& error) {
+  return sqlite::BeginFileSavepoint(db_.get(), error);
+}
+
+bool PimStoreWriter::EndFile(bool keep, std::string& error) {
+  return sqlite::EndFileSavepoint(db_.get(), keep, error);
+}
+
 PimStoreWriter::FolderStatements* PimStoreWriter::StatementsFor(PimFolderKind kind,
                                                                 std::string& error) {
   if (PimTableName(kind) == nullptr) {

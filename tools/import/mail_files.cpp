@@ -15,6 +15,7 @@
 
 #include "core/utf.h"
 #include "tools/import/file_reading.h"
+#include "tools/import/source_folder.h"
 
 namespace kovra::import {
 namespace {
@@ -35,14 +36,17 @@ using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // A stream of the file for the parser, which then reads it in pieces; null, with the reason,
 // when it cannot be opened.
-GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error) {
+GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error,
+                                       std::int64_t begin = 0) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return nullptr;
   }
   InitMime();
-  return GObjectPtr<GMimeStream>(g_mime_stream_fs_new(fd));  // owns fd from here
+  // Owns fd from here; its positions (and the parser's offsets) count from the file's start.
+  return GObjectPtr<GMimeStream>(begin == 0 ? g_mime_stream_fs_new(fd)
+                                            : g_mime_stream_fs_new_with_bounds(fd, begin, -1));
 }
 
 // What the parser reported while it read one message. GMime reads on through damage; a cut
@@ -234,8 +238,10 @@ bool CheckHeaderBlockSize(std::string_view raw, std::string& error) {
 
 // The parser holds a message's header block whole, at many times its size, before a check of
 // the message could refuse it: an mbox is looked through for an oversized one first.
-bool CheckMboxHeaderBlocks(const std::filesystem::path& file, std::string& error) {
+bool CheckMboxHeaderBlocks(const std::filesystem::path& file, std::int64_t begin,
+                           std::string& error) {
   std::ifstream in(file, std::ios::binary);
+  in.seekg(begin);
   std::string line;
   bool inHeader = false;
   std::size_t headerBytes = 0;
@@ -338,49 +344,39 @@ bool CheckMaildirSize(const std::filesystem::path& file, std::string& error) {
   return false;
 }
 
-// The folders or the regular files of a folder, by name. A symbolic link is never followed
-// out of the folder: a linked file is listed in `links`, a linked folder left out.
-std::vector<std::filesystem::path> SortedEntries(const std::filesystem::path& folder, bool folders,
-                                                 std::vector<std::filesystem::path>* links,
-                                                 std::string& error) {
-  std::vector<std::filesystem::path> entries;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    // The entry's type as the listing gave it: no call per file where the file system tells.
-    std::error_code typeError;
-    if (it->is_symlink(typeError)) {
-      if (!folders && links != nullptr)
-        links->push_back(it->path());
-      continue;
-    }
-    if (folders ? it->is_directory(typeError) : it->is_regular_file(typeError))
-      entries.push_back(it->path());
-  }
-  if (ec)
-    error = ec.message();
-  // By the bytes of the names: the same order as by path, without splitting each path.
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.native() < b.native(); });
-  return entries;
-}
+constexpr const char* kLinkPassedOver = "a symbolic link: passed over";
 
-void ListMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolder,
+// The "new" and "cur" folders of a Maildir folder at or below `maildir`, each opened through
+// its parent and never through a link: a Maildir is never read outside itself.
+void ListMaildirFolder(const SourceFolder& maildir, const MaildirFolder& folder,
                        std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
+  const SourceFolder mailFolder =
+      maildir.OpenBelow(folder.folder.lexically_relative(maildir.path()));
   // "tmp" holds deliveries still being written; they show up in "new" when whole.
   for (const char* part : {"new", "cur"}) {
-    const std::filesystem::path partFolder = folder / part;
-    std::string error;
-    std::vector<std::filesystem::path> links;
-    for (auto& file : SortedEntries(partFolder, false, &links, error)) {
-      const std::uint32_t flags =
-          MaildirFlags(file.filename().native(), part == std::string_view("new"), mailFolder);
-      messages.push_back({std::move(file), mailFolder, flags});
+    const SourceFolder partFolder = mailFolder.opened()
+                                        ? mailFolder.OpenChild(part)
+                                        : SourceFolder::OpenNamed(folder.folder / part);
+    if (partFolder.linkPassedOver()) {
+      problems.push_back({partFolder.path(), kLinkPassedOver});
+      continue;
     }
-    for (auto& link : links)
-      problems.push_back({std::move(link), "a symbolic link: passed over, as linked folders are"});
-    if (!error.empty())
-      problems.push_back({partFolder, "cannot be listed: " + error});
+    std::vector<SourceFolder::Entry> entries;
+    if (!partFolder.opened() || !partFolder.List(entries)) {
+      const std::string error = std::strerror(errno);
+      problems.push_back({partFolder.path(), "cannot be listed: " + error});
+      if (!partFolder.opened())
+        continue;
+    }
+    for (const SourceFolder::Entry& entry : entries) {
+      if (entry.type == DT_LNK) {
+        problems.push_back({partFolder.path() / entry.name, kLinkPassedOver});
+      } else if (entry.type == DT_REG) {
+        const std::uint32_t flags =
+            MaildirFlags(entry.name, part == std::string_view("new"), folder.mailFolder);
+        messages.push_back({partFolder.path() / entry.name, folder.mailFolder, flags});
+      }
+    }
   }
 }
 
@@ -476,19 +472,38 @@ bool LooksLikeMbox(const std::filesystem::path& file) {
   return in.read(start, sizeof start) && std::memcmp(start, "From ", sizeof start) == 0;
 }
 
-bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error) {
+// Where the first "From " line at or after `begin` starts, after blank lines only; -1 when
+// something else comes first.
+std::int64_t FirstFromLine(std::ifstream& in, std::uint64_t begin) {
+  in.clear();
+  in.seekg(static_cast<std::streamoff>(begin));
+  std::int64_t at = static_cast<std::int64_t>(begin);
+  char c = 0;
+  while (in.get(c) && (c == '\n' || c == '\r'))
+    ++at;
+  char rest[4] = {};
+  if (!in || c != 'F' || !in.read(rest, sizeof rest) || std::memcmp(rest, "rom ", 4) != 0)
+    return -1;
+  return at;
+}
+
+bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error,
+                  const MboxRange& range) {
   std::ifstream rawFile(file, std::ios::binary);
   if (!rawFile) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
-  if (!LooksLikeMbox(file)) {
-    error = "not an mbox file: it does not begin with a \"From \" line";
+  const std::int64_t begin = range.begin == 0 ? 0 : FirstFromLine(rawFile, range.begin);
+  if (range.begin == 0 ? !LooksLikeMbox(file) : begin < 0) {
+    error = range.begin == 0 ? "not an mbox file: it does not begin with a \"From \" line"
+                             : "no \"From \" line where the last read ended, at byte " +
+                                   std::to_string(range.begin);
     return false;
   }
-  if (!CheckMboxHeaderBlocks(file, error))
+  if (!CheckMboxHeaderBlocks(file, begin, error))
     return false;
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error, begin);
   if (stream == nullptr)
     return false;
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
@@ -557,14 +572,19 @@ std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
       (folder.has_filename() ? folder : folder.parent_path()).filename().string();
   std::vector<MaildirFolder> folders = {
       {folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox}};
-  std::string error;
-  for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
-    const std::string subName = sub.filename().string();
-    if (subName.starts_with('.') && IsMaildir(sub))
-      folders.push_back({std::move(sub), FolderForMailboxName(subName)});
+  const SourceFolder maildir = SourceFolder::OpenNamed(folder);
+  std::vector<SourceFolder::Entry> entries;
+  if (!maildir.List(entries))
+    problems.push_back({folder, std::string("cannot be listed: ") + std::strerror(errno)});
+  for (const SourceFolder::Entry& entry : entries) {
+    if (!entry.name.starts_with('.'))
+      continue;
+    const std::filesystem::path sub = folder / entry.name;
+    if (entry.type == DT_LNK && IsMaildir(sub))
+      problems.push_back({sub, kLinkPassedOver});
+    else if (entry.type == DT_DIR && IsMaildir(sub))
+      folders.push_back({sub, FolderForMailboxName(entry.name)});
   }
-  if (!error.empty())
-    problems.push_back({folder, "cannot be listed: " + error});
   return folders;
 }
 
@@ -572,8 +592,10 @@ std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
                                         std::vector<FileProblem>& problems) {
   std::vector<MaildirMessage> messages;
   std::vector<FileProblem> folderProblems;
-  for (const MaildirFolder& maildir : MaildirFolders(folder, folderProblems))
-    ListMaildirFolder(maildir.folder, maildir.mailFolder, messages, problems);
+  const std::vector<MaildirFolder> folders = MaildirFolders(folder, folderProblems);
+  const SourceFolder maildir = SourceFolder::OpenNamed(folder);
+  for (const MaildirFolder& mailFolder : folders)
+    ListMaildirFolder(maildir, mailFolder, messages, problems);
   problems.insert(problems.end(), folderProblems.begin(), folderProblems.end());
   return messages;
 }

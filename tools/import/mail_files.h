@@ -38,9 +38,17 @@ bool IsMboxBundle(const std::filesystem::path& folder);
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error);
 
-// Every message of an mbox file, into the folder its name stands for. False, with the reason,
-// at the first message that is cut or does not parse.
-bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error);
+// Where to begin reading an mbox: 0, or the end of what an earlier read took, where the next
+// "From " line begins (after any blank lines).
+struct MboxRange {
+  std::uint64_t begin = 0;
+};
+
+// Every message of an mbox file from the range's beginning, into the folder its name stands
+// for. False, with the reason, at the first message that is cut or does not parse, or when no
+// "From " line begins where the range does.
+bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error,
+                  const MboxRange& range = {});
 
 // True when the folder holds the "cur" and "new" folders of a Maildir.
 bool IsMaildir(const std::filesystem::path& folder);

@@ -10,6 +10,7 @@
 #include "platform/messaging/messaging_store_writer.h"
 #include "tools/import/mail_files.h"
 #include "tools/import/phone_backup.h"
+#include "tools/import/store_session.h"
 
 namespace kovra::import {
 namespace {
@@ -23,21 +24,21 @@ std::string LowerExtension(const fs::path& file) {
   return extension;
 }
 
-// The messages of one source, all or none, into one message store; a message its folder
-// already holds is kept once.
+// The messages of one source into one message store, within the session's file: all or none.
+// A message its folder already holds is kept once.
 class MessageBatch {
  public:
-  MessageBatch(const fs::path& device, std::u16string storeName,
+  MessageBatch(StoreSession& session, std::u16string storeName,
                const std::function<void(std::size_t)>& itemTaken)
-      : device_(device), storeName_(std::move(storeName)), itemTaken_(itemTaken) {}
+      : session_(session), storeName_(std::move(storeName)), itemTaken_(itemTaken) {}
 
-  // Opens the store and begins the source's transaction; false, with the reason, on failure.
+  // Opens the store; false, with the reason, on failure.
   bool Begin(std::string& error) {
-    writer_ = MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_), error);
+    writer_ = session_.Messaging(error);
     if (writer_ == nullptr)
       return false;
-    // The store is made inside the batch too: a source that fails leaves no empty store.
-    if (!writer_->BeginBatch() || !(store_ = writer_->OpenOrCreateStore(storeName_))) {
+    // The store is made inside the file too: a source that fails leaves no empty store.
+    if (!(store_ = writer_->OpenOrCreateStore(storeName_))) {
       error = writer_->LastError();
       return false;
     }
@@ -75,14 +76,10 @@ class MessageBatch {
       itemTaken_(message.rawText.size());
   }
 
-  // Makes every message taken part of the store; false, with the reason, when one failed.
-  bool Commit(std::string& error) {
+  // False, with the reason, when a message could not be written: the file is then refused.
+  bool Finish(std::string& error) {
     if (!failure_.empty()) {
       error = failure_;
-      return false;
-    }
-    if (!writer_->CommitBatch()) {
-      error = writer_->LastError();
       return false;
     }
     return true;
@@ -94,10 +91,10 @@ class MessageBatch {
   const ImportCounts& Counts() const { return counts_; }
 
  private:
-  fs::path device_;
+  StoreSession& session_;
   std::u16string storeName_;
   const std::function<void(std::size_t)>& itemTaken_;
-  std::unique_ptr<MessagingStoreWriter> writer_;
+  MessagingStoreWriter* writer_ = nullptr;
   std::optional<std::int64_t> store_;
   std::string failure_;
   ImportCounts counts_;
@@ -124,42 +121,42 @@ ImportResult Taken(std::string item, const ImportCounts& counts) {
 
 // The mail a reader hands out, into the store named in the options, all or none.
 template <typename Read>
-ImportResult ImportMail(const fs::path& device, const MessagingImportOptions& options, Read read,
-                        std::vector<fs::path>* skippedFiles = nullptr) {
+ImportResult ImportMail(StoreSession& session, const MessagingImportOptions& options, Read read,
+                        std::vector<FileProblem>* skippedFiles = nullptr) {
   const std::string& storeName = options.mailStore;
   // Mail put there would be searched as text messages, and text messages as mail no more.
   if (IsTextMessageStoreName(storeName)) {
     return ImportResult::Refused("e-mail cannot go into the text-message store \"" + storeName +
                                  '"');
   }
-  MessageBatch batch(device, Utf8ToUtf16(storeName), options.itemTaken);
+  MessageBatch batch(session, Utf8ToUtf16(storeName), options.itemTaken);
   std::string error;
   if (!batch.Begin(error))
     return StoreWriteRefusal("the message store", error);
   std::vector<FileProblem> problems;
   if (!read(batch.Sink(), problems, error))
     return ImportResult::Refused(error);
-  if (!batch.Commit(error))
+  if (!batch.Finish(error))
     return StoreWriteRefusal("the message store", error);
   ImportResult result = Taken("message", batch.Counts());
   result.counts.skipped = problems.size();
   for (const FileProblem& problem : problems) {
     result.notes.push_back(problem.file.string() + ": " + problem.reason);
     if (skippedFiles != nullptr)
-      skippedFiles->push_back(problem.file);
+      skippedFiles->push_back(problem);
   }
   return result;
 }
 
-ImportResult WriteTextMessages(const fs::path& device, const std::vector<ImportedMessage>& messages,
+ImportResult WriteTextMessages(StoreSession& session, const std::vector<ImportedMessage>& messages,
                                const std::function<void(std::size_t)>& itemTaken) {
-  MessageBatch batch(device, u"SMS", itemTaken);
+  MessageBatch batch(session, u"SMS", itemTaken);
   std::string error;
   if (!batch.Begin(error))
     return StoreWriteRefusal("the message store", error);
   for (const ImportedMessage& message : messages)
     batch.Add(message);
-  if (!batch.Commit(error))
+  if (!batch.Finish(error))
     return StoreWriteRefusal("the message store", error);
   return Taken("text message", batch.Counts());
 }
@@ -191,14 +188,15 @@ ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& c
   return Taken("call", counts);
 }
 
-ImportResult ImportPhoneBackup(const fs::path& device, const fs::path& source,
+ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
                                const std::function<void(std::size_t)>& itemTaken) {
   PhoneBackup backup;
   std::string error;
   if (!ReadPhoneBackup(source, backup, error))
     return ImportResult::Refused(error);
-  ImportResult result = backup.isCallLog ? WriteCalls(device, backup.calls, itemTaken)
-                                         : WriteTextMessages(device, backup.messages, itemTaken);
+  // The call log is written in a transaction of its own: backups are few and large.
+  ImportResult result = backup.isCallLog ? WriteCalls(session.device(), backup.calls, itemTaken)
+                                         : WriteTextMessages(session, backup.messages, itemTaken);
   if (result.ok && backup.skippedEntries > 0) {
     result.counts.skipped = backup.skippedEntries;
     result.notes.push_back(Counted(backup.skippedEntries, "entry") +
@@ -230,28 +228,28 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   return MessagingSource::kNone;
 }
 
-ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
-                                   const MessagingImportOptions& options) {
+ImportResult ImportMessagingSource(StoreSession& session, const fs::path& source,
+                                   const MessagingImportOptions& options, const MboxRange& range) {
   switch (MessagingSourceOf(source)) {
     case MessagingSource::kPhoneBackup:
-      return ImportPhoneBackup(device, source, options.itemTaken);
+      return ImportPhoneBackup(session, source, options.itemTaken);
     case MessagingSource::kMessageFile:
       return ImportMail(
-          device, options,
+          session, options,
           [&](const MessageSink& sink, std::vector<FileProblem>&, std::string& error) {
             return ReadMessageFile(source, MailFolder::kInbox, 0, sink, error);
           });
     case MessagingSource::kMbox: {
       std::error_code ec;
       const fs::path file = fs::is_directory(source, ec) ? source / "mbox" : source;
-      return ImportMail(device, options,
+      return ImportMail(session, options,
                         [&](const MessageSink& sink, std::vector<FileProblem>&,
-                            std::string& error) { return ReadMboxFile(file, sink, error); });
+                            std::string& error) { return ReadMboxFile(file, sink, error, range); });
     }
     case MessagingSource::kMaildir: {
       std::vector<FileProblem> listing;
       const std::vector<MaildirMessage> messages = ListMaildir(source, listing);
-      ImportResult result = ImportMaildirMessages(device, messages, options);
+      ImportResult result = ImportMaildirMessages(session, messages, options);
       for (const FileProblem& problem : listing)
         result.notes.push_back(problem.file.string() + ": " + problem.reason);
       return result;
@@ -262,17 +260,33 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
   return ImportResult::Refused("not an e-mail file, an mbox, a Maildir or a phone backup");
 }
 
-ImportResult ImportMaildirMessages(const fs::path& device,
+ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
+                                   const MessagingImportOptions& options) {
+  return ImportFileAlone(device, [&](StoreSession& session) {
+    return ImportMessagingSource(session, source, options);
+  });
+}
+
+ImportResult ImportMaildirMessages(StoreSession& session,
                                    const std::vector<MaildirMessage>& messages,
                                    const MessagingImportOptions& options,
-                                   std::vector<fs::path>* skippedFiles) {
+                                   std::vector<FileProblem>* skippedFiles) {
   return ImportMail(
-      device, options,
+      session, options,
       [&](const MessageSink& sink, std::vector<FileProblem>& problems, std::string&) {
         ReadMaildirMessages(messages, sink, problems);
         return true;
       },
       skippedFiles);
+}
+
+ImportResult ImportMaildirMessages(const fs::path& device,
+                                   const std::vector<MaildirMessage>& messages,
+                                   const MessagingImportOptions& options,
+                                   std::vector<FileProblem>* skippedFiles) {
+  return ImportFileAlone(device, [&](StoreSession& session) {
+    return ImportMaildirMessages(session, messages, options, skippedFiles);
+  });
 }
 
 }  // namespace kovra::import

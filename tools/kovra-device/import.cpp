@@ -1,6 +1,7 @@
 // kovra-device import: fills a device's stores from the files people already keep. Each source
 // is a file or a folder walked for the files the importers know; each file (or Maildir) is
-// imported in one transaction: one that fails adds nothing and the others still import.
+// imported whole or not at all, many small files to a transaction: one that fails adds nothing
+// and the others still import.
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/device/device_toml.h"
 #include "platform/host/default_device.h"
+#include "tools/import/store_session.h"
 #include "tools/kovra-device/subcommand.h"
 #include "tools/kovra-device/unit_report.h"
 #include "tools/sync/source_walk.h"
@@ -24,8 +26,17 @@ namespace fs = std::filesystem;
 
 constexpr const char* kKnownKinds = "(.vcf, .ics, .eml, mbox, Maildir, Android .xml backups)";
 
-void ImportSource(const fs::path& device, const fs::path& source,
-                  import::MessagingImportOptions options, UnitReport& report) {
+// Commits the files imported since the last commit; a failure loses them, and says so.
+void CommitFiles(import::StoreSession& session, std::size_t& files, UnitReport& report) {
+  std::string error;
+  if (files > 0 && !session.Commit(error))
+    report.Error("the last " + import::Counted(files, "file") + " imported: not stored: " + error);
+  files = 0;
+}
+
+void ImportSource(import::StoreSession& session, const fs::path& source,
+                  import::MessagingImportOptions options, std::size_t& uncommitted,
+                  UnitReport& report) {
   std::error_code ec;
   if (!fs::exists(source, ec)) {
     report.Error(source.string() + ": no such file or folder");
@@ -46,9 +57,12 @@ void ImportSource(const fs::path& device, const fs::path& source,
     report.progress().AddFile();
     const auto size = fs::file_size(sync::FileOfUnit(unit), ec);
     report.progress().BeginUnit(ec ? 0 : size);
-    const import::ImportResult result = sync::ImportWholeUnit(device, unit, options);
+    const import::ImportResult result = sync::ImportOneUnit(session, unit, options);
     report.progress().EndUnit(result.counts.Total());
     report.Result(unit.path, result);
+    ++uncommitted;
+    if (session.BatchFull())
+      CommitFiles(session, uncommitted, report);
   }
 }
 
@@ -96,8 +110,12 @@ int RunImport(std::span<char* const> arguments) {
     return 1;
   }
   UnitReport report;
+  // Small files are written many to a transaction (each still whole or not at all).
+  import::StoreSession session(device);
+  std::size_t uncommitted = 0;
   for (const fs::path& source : paths)
-    ImportSource(device, source, options, report);
+    ImportSource(session, source, options, uncommitted, report);
+  CommitFiles(session, uncommitted, report);
   return report.anythingLeftOut() ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
 #include "tools/import/pim/pim_import.h"
+#include "tools/import/source_folder.h"
 
 namespace kovra::sync {
 namespace {
@@ -16,21 +17,37 @@ namespace fs = std::filesystem;
 // Deeper than any mail program nests its folders; a loop of bind mounts ends here.
 constexpr int kDeepestFolder = 64;
 
-bool IsIndexFile(const fs::path& file) {
-  std::string extension = file.extension().string();
+std::string LowerExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".msf";
+  return extension;
+}
+
+// What a file's name says of it: a unit's kind, or, for a file without an ending, maybe an mbox
+// (its first bytes tell); nothing for the rest.
+enum class NameSays { kNothing, kIndex, kPim, kMessaging, kMaybeMbox };
+
+NameSays WhatNameSays(const std::string& name) {
+  const std::string extension = LowerExtension(name);
+  if (extension == ".msf")
+    return NameSays::kIndex;
+  if (extension == ".vcf" || extension == ".vcard" || extension == ".ics" || extension == ".ical")
+    return NameSays::kPim;
+  if (extension == ".eml" || extension == ".xml" || extension == ".mbox" || extension == ".mbx")
+    return NameSays::kMessaging;
+  return extension.empty() ? NameSays::kMaybeMbox : NameSays::kNothing;
 }
 
 // The unit a folder is on its own, if it is one.
 bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
   if (import::IsMaildir(folder)) {
-    unit = {UnitKind::kMaildir, folder};
+    unit = {UnitKind::kMaildir, folder, std::nullopt};
     return true;
   }
   if (import::IsMboxBundle(folder)) {
-    unit = {UnitKind::kMessaging, folder};
+    unit = {UnitKind::kMessaging, folder, std::nullopt};
     return true;
   }
   return false;
@@ -38,62 +55,109 @@ bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
 
 bool FileUnit(const fs::path& file, ImportUnit& unit) {
   if (import::PimSourceOf(file) != import::PimSource::kNone) {
-    unit = {UnitKind::kPim, file};
+    unit = {UnitKind::kPim, file, std::nullopt};
     return true;
   }
   if (import::MessagingSourceOf(file) != import::MessagingSource::kNone) {
-    unit = {UnitKind::kMessaging, file};
+    unit = {UnitKind::kMessaging, file, std::nullopt};
     return true;
   }
   return false;
 }
 
-void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk) {
-  std::vector<fs::directory_entry> entries;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  if (ec) {
-    walk.notes.push_back(folder.string() + ": cannot be listed: " + ec.message());
-    return;
-  }
-  std::sort(entries.begin(), entries.end());
-  for (const fs::directory_entry& entry : entries) {
-    std::error_code typeError;
-    const fs::file_status status = entry.symlink_status(typeError);
-    const fs::path& path = entry.path();
-    ImportUnit unit;
-    if (fs::is_symlink(status)) {
-      walk.notes.push_back(path.string() + ": a symbolic link: passed over");
-    } else if (fs::is_directory(status)) {
-      if (FolderUnit(path, unit))
-        walk.units.push_back(std::move(unit));
-      else if (depth < kDeepestFolder)
-        WalkFolder(path, depth + 1, walk);
-      else
-        walk.notes.push_back(path.string() + ": nested too deep: passed over");
-    } else if (fs::is_regular_file(status)) {
-      if (FileUnit(path, unit))
-        walk.units.push_back(std::move(unit));
-      else if (!IsIndexFile(path))
-        ++walk.passedOver;
+class FolderWalk {
+ public:
+  FolderWalk(const UnchangedCheck& unchanged, SourceWalk& walk)
+      : unchanged_(unchanged), walk_(walk) {}
+
+  void Walk(const import::SourceFolder& folder, int depth) {
+    std::vector<import::SourceFolder::Entry> entries;
+    if (!folder.List(entries)) {
+      walk_.notes.push_back(folder.path().string() + ": cannot be listed: " +
+                            std::error_code(errno, std::system_category()).message());
+      if (entries.empty())
+        return;
     }
-    // Sockets, pipes and devices are nobody's export: passed over without a read.
+    // The path of each file is made in one buffer, over the folder's own.
+    std::string path = folder.path().native() + '/';
+    const std::size_t folderLength = path.size();
+    for (const import::SourceFolder::Entry& entry : entries) {
+      path.resize(folderLength);
+      path += entry.name;
+      if (entry.type == DT_LNK) {
+        walk_.notes.push_back(path + ": a symbolic link: passed over");
+      } else if (entry.type == DT_DIR) {
+        EnterFolder(folder, entry.name, path, depth);
+      } else if (entry.type == DT_REG) {
+        TakeFile(folder.fd(), entry.name, path);
+      }
+      // Sockets, pipes and devices are nobody's export: passed over without a read.
+    }
   }
-}
+
+ private:
+  void EnterFolder(const import::SourceFolder& parent, const std::string& name,
+                   const std::string& path, int depth) {
+    ImportUnit unit;
+    const import::SourceFolder child = parent.OpenChild(name);
+    if (child.linkPassedOver()) {
+      // Made a link since it was listed.
+      walk_.notes.push_back(path + ": a symbolic link: passed over");
+    } else if (FolderUnit(path, unit)) {
+      walk_.units.push_back(std::move(unit));
+    } else if (!child.opened()) {
+      walk_.notes.push_back(
+          path + ": cannot be listed: " + std::error_code(errno, std::system_category()).message());
+    } else if (depth < kDeepestFolder) {
+      Walk(child, depth + 1);
+    } else {
+      walk_.notes.push_back(path + ": nested too deep: passed over");
+    }
+  }
+
+  void TakeFile(int folderFd, const std::string& name, const std::string& path) {
+    const NameSays says = WhatNameSays(name);
+    if (says == NameSays::kIndex)
+      return;
+    if (says == NameSays::kNothing) {
+      ++walk_.passedOver;
+      return;
+    }
+    std::optional<FileStamp> stamp;
+    if (unchanged_) {
+      stamp.emplace();
+      // A file the device took unchanged is neither opened nor looked at again.
+      if (unchanged_(folderFd, name, path, *stamp)) {
+        ++walk_.unchanged;
+        return;
+      }
+    }
+    if (says == NameSays::kMaybeMbox && !import::LooksLikeMbox(path)) {
+      ++walk_.passedOver;
+      return;
+    }
+    walk_.units.push_back(
+        {says == NameSays::kPim ? UnitKind::kPim : UnitKind::kMessaging, path, stamp});
+  }
+
+  const UnchangedCheck& unchanged_;
+  SourceWalk& walk_;
+};
 
 }  // namespace
 
-SourceWalk WalkSource(const fs::path& source) {
+SourceWalk WalkSource(const fs::path& source, const UnchangedCheck& unchanged) {
   SourceWalk walk;
   std::error_code ec;
   const fs::file_status status = fs::status(source, ec);
   ImportUnit unit;
   if (fs::is_directory(status)) {
-    if (FolderUnit(source, unit))
+    if (FolderUnit(source, unit)) {
       walk.units.push_back(std::move(unit));
-    else
-      WalkFolder(source, 0, walk);
+    } else {
+      const import::SourceFolder folder = import::SourceFolder::OpenNamed(source);
+      FolderWalk(unchanged, walk).Walk(folder, 0);
+    }
   } else if (fs::is_regular_file(status) && FileUnit(source, unit)) {
     walk.units.push_back(std::move(unit));
   } else {

@@ -35,10 +35,16 @@ class RecordingObserver : public SyncObserver {
   void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
     done.emplace_back(unit, result);
   }
+  void StillRefused(const fs::path& file, const RefusedFile& refused) override {
+    stillRefused.emplace_back(file, refused.reason);
+  }
+  void BatchLost(std::size_t, const std::string& why) override { lost.push_back(why); }
 
   std::vector<std::pair<std::string, std::string>> failed;
   std::vector<std::string> notes;
   std::vector<std::pair<fs::path, import::ImportResult>> done;
+  std::vector<std::pair<fs::path, std::string>> stillRefused;
+  std::vector<std::string> lost;
   std::size_t checked = 0;
 };
 
@@ -98,7 +104,8 @@ TEST_F(DeviceSyncTest, FirstSyncImportsTheNextSkipsEveryFileAndAChangedFileIsRea
   totals = Sync(sources);
   ASSERT_EQ(observer.done.size(), 2u);
   EXPECT_EQ(observer.done[0].first, src / "Mail" / "Inbox");
-  EXPECT_EQ(import::Summary(observer.done[0].second), "1 message imported, 2 unchanged");
+  // The mbox only grew: read from where the last sync stopped.
+  EXPECT_EQ(import::Summary(observer.done[0].second), "1 message imported");
   EXPECT_EQ(observer.done[1].first, src / "Maildir");
   EXPECT_EQ(import::Summary(observer.done[1].second), "1 message imported");
   EXPECT_EQ(totals.filesRead, 2u);
@@ -120,37 +127,6 @@ TEST_F(DeviceSyncTest, AMissingSourceIsReportedAndTheOthersSync) {
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
 }
 
-TEST_F(DeviceSyncTest, ARefusedFileIsTriedAgainUntilItImports) {
-  const fs::path mbox = src / "Inbox.mbox";
-  WriteSample(mbox, MboxMessage("A1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj");
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round + 1));
-    const SyncTotals totals = Sync({Source(src)});
-    ASSERT_EQ(observer.done.size(), 1u);
-    EXPECT_FALSE(observer.done[0].second.ok);
-    EXPECT_EQ(totals.unitsRefused, 1u);
-  }
-  WriteSample(mbox, MboxMessage("A1"));
-  Sync({Source(src)});
-  ASSERT_EQ(observer.done.size(), 1u);
-  EXPECT_TRUE(observer.done[0].second.ok);
-  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
-}
-
-// A Maildir file left out (cut) is read again at the next sync; the others are not.
-TEST_F(DeviceSyncTest, AMaildirFileLeftOutIsReadAgainTheOthersAreNot) {
-  const fs::path maildir = src / "Maildir";
-  WriteSample(maildir / "cur" / "1.x:2,S", MessageFile("A1"));
-  WriteSample(maildir / "cur" / "2.x,S=4000:2,S", MessageFile("A2"));
-  fs::create_directories(maildir / "new");
-  SyncTotals totals = Sync({Source(maildir)});
-  ASSERT_EQ(observer.done.size(), 1u);
-  EXPECT_EQ(import::Summary(observer.done[0].second), "1 message imported, 1 skipped");
-  totals = Sync({Source(maildir)});
-  EXPECT_EQ(totals.filesRead, 1u);
-  EXPECT_EQ(totals.filesUnchanged, 1u);
-}
-
 // The last-write time of a file, to the nanosecond.
 timespec ModifiedTime(const fs::path& file) {
   struct stat info {};
@@ -167,6 +143,62 @@ void SetModifiedTime(const fs::path& file, timespec modified) {
 // its times, which is not what these tests are about.
 void LetTheFileClockTick() {
   std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+// Regression: one refused file kept every later sync failing, so an hourly timer showed
+// "failed" forever. A file refused before and unchanged since is named as still refused, and
+// is not read again; a new refusal, and a changed file, are read and count as such.
+TEST_F(DeviceSyncTest, AFileRefusedAndUnchangedSinceIsStillRefusedWithoutFailingAgain) {
+  const fs::path mbox = src / "Inbox.mbox";
+  const fs::path maildirFile = src / "Maildir" / "cur" / "2.x,S=4000:2,S";
+  WriteSample(mbox, MboxMessage("A1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj");
+  WriteSample(src / "Maildir" / "cur" / "1.x:2,S", MessageFile("B1"));
+  WriteSample(maildirFile, MessageFile("B2"));  // cut: its name gives 4000 bytes
+  fs::create_directories(src / "Maildir" / "new");
+  struct Round {
+    const char* why;
+    std::function<void()> change;
+    std::size_t filesRead;
+    std::size_t refused;       // files refused by this sync: new failures
+    std::size_t stillRefused;  // files named as still refused
+    std::map<char, int> stored;
+  };
+  const Round rounds[] = {
+      {"first sync: both files refused, the rest taken", [] {}, 3, 2, 0, {{'B', 1}}},
+      {"nothing changed: named, not read, no failure", [] {}, 0, 0, 2, {{'B', 1}}},
+      {"the mbox made whole, the Maildir file not yet",
+       [&] { WriteSample(mbox, MboxMessage("A1")); },
+       1,
+       0,
+       1,
+       {{'A', 1}, {'B', 1}}},
+      {"the Maildir file rewritten, still cut: a new refusal, read again",
+       [&] { WriteSample(maildirFile, MessageFile("B2") + "more\n"); },
+       1,
+       1,
+       0,
+       {{'A', 1}, {'B', 1}}},
+      {"the Maildir file made whole",
+       [&] { WriteSample(maildirFile, MessageFile("B2") + std::string(4000, 'x') + "\n"); },
+       1,
+       0,
+       0,
+       {{'A', 1}, {'B', 2}}},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.why);
+    LetTheFileClockTick();
+    round.change();
+    const SyncTotals totals = Sync({Source(src)});
+    EXPECT_EQ(totals.filesRead, round.filesRead);
+    std::size_t refused = totals.unitsRefused;
+    for (const auto& [unit, result] : observer.done)
+      refused += result.counts.skipped;
+    EXPECT_EQ(refused, round.refused);
+    EXPECT_EQ(totals.filesStillRefused, round.stillRefused);
+    EXPECT_EQ(observer.stillRefused.size(), round.stillRefused);
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), round.stored);
+  }
 }
 
 // Regression: a rewrite that keeps the size, and the last-write time to the second or wholly,
@@ -228,7 +260,8 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   WriteSample(maildir / "cur" / "2.x:2,S", MessageFile("A2"));
   WriteSample(maildir / ".Sent" / "cur" / "3.x:2,S", MessageFile("A3"));
   fs::create_directories(maildir / ".Sent" / "new");
-  // Cut (its name gives more bytes than it holds): left out, so its folder is listed each time.
+  // Cut (its name gives more bytes than it holds): left out, so its folder is listed each time,
+  // and named as still refused rather than read again.
   WriteSample(maildir / "new" / "4.x,S=4000", MessageFile("C4"));
   const std::vector<SyncSource> sources = {Source(maildir)};
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2100)); };
@@ -239,10 +272,12 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   settle();
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 0u);
-  EXPECT_EQ(totals.filesRead, 1u);
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesStillRefused, 1u);
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 3u);
-  EXPECT_EQ(totals.filesRead, 1u);
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesStillRefused, 1u);
   EXPECT_EQ(totals.filesUnchanged, 3u);
 
   // A rewrite in place leaves the folder as it was; the file's own stamp tells.
@@ -252,7 +287,7 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   SetModifiedTime(first, before);
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 3u);
-  EXPECT_EQ(totals.filesRead, 2u);
+  EXPECT_EQ(totals.filesRead, 1u);
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}, {'B', 1}}));
 
   // A file removed: its folder is listed, and the file the device took once is no failure.
@@ -262,7 +297,7 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
     SCOPED_TRACE("folders not listed " + std::to_string(notListed));
     totals = Sync(sources);
     EXPECT_EQ(totals.foldersNotListed, notListed);
-    EXPECT_EQ(totals.filesRead, 1u);
+    EXPECT_EQ(totals.filesRead, 0u);
     EXPECT_EQ(totals.filesUnchanged, 2u);
     EXPECT_TRUE(observer.notes.empty());
   }
@@ -272,7 +307,7 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   fs::rename(maildir / ".Sent" / "cur" / "3.x:2,S", maildir / ".Sent" / "cur" / "3.x:2,RS");
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 1u);
-  EXPECT_EQ(totals.filesRead, 3u);
+  EXPECT_EQ(totals.filesRead, 2u);
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}, {'B', 2}}));
 }
 

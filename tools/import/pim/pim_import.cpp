@@ -30,12 +30,12 @@ std::string ItemNoun(PimSource kind, const PimItemsRead& read) {
   return appointments == tasks ? "item" : appointments ? "appointment" : "task";
 }
 
-// Stores the items in one transaction; false, with the reason, when any write fails (then
-// nothing of the file is stored).
-bool WriteItems(const std::filesystem::path& device, const PimItemsRead& read, ImportCounts& counts,
+// Stores the items as one file of the session; false, with the reason, when any write fails
+// (then the session takes back the whole file).
+bool WriteItems(StoreSession& session, const PimItemsRead& read, ImportCounts& counts,
                 std::string& error) {
-  auto writer = pim::PimStoreWriter::Open(pim::PimDatabasePath(device), error);
-  if (!writer || !writer->Begin(error))
+  pim::PimStoreWriter* writer = session.Pim(error);
+  if (writer == nullptr)
     return false;
   for (const ReadPimItem& item : read.items) {
     switch (writer->Put(item.values, error)) {
@@ -50,11 +50,10 @@ bool WriteItems(const std::filesystem::path& device, const PimItemsRead& read, I
         break;
       case pim::PimPutResult::kFailed:
         error = item.label + ": " + error;
-        writer->Rollback();
         return false;
     }
   }
-  return writer->Commit(error);
+  return true;
 }
 
 }  // namespace
@@ -70,6 +69,11 @@ PimSource PimSourceOf(const std::filesystem::path& file) {
 
 ImportResult ImportPimSource(const std::filesystem::path& device,
                              const std::filesystem::path& file) {
+  return ImportFileAlone(device,
+                         [&](StoreSession& session) { return ImportPimSource(session, file); });
+}
+
+ImportResult ImportPimSource(StoreSession& session, const std::filesystem::path& file) {
   const PimSource kind = PimSourceOf(file);
   if (kind == PimSource::kNone)
     return ImportResult::Refused("neither a vCard nor an iCalendar file");
@@ -83,7 +87,7 @@ ImportResult ImportPimSource(const std::filesystem::path& device,
   if (!parsed)
     return ImportResult::Refused(error);
   ImportResult result;
-  if (!WriteItems(device, read, result.counts, error))
+  if (!WriteItems(session, read, result.counts, error))
     return ImportResult::Refused(error);
   result.ok = true;
   result.item = ItemNoun(kind, read);
