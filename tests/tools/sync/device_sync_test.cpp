@@ -7,14 +7,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/pim/pim_database.h"
 #include "tests/support/temp_device.h"
 #include "tests/tools/import/sample_file.h"
+#include "tests/tools/kovra_device_run.h"
 #include "tests/tools/sync/stored_messages.h"
 #include "tools/sync/sync_state.h"
 
@@ -337,6 +342,215 @@ TEST_F(DeviceSyncTest, ARecordOfTheFirstLayoutIsKeptAndEachFileReadOnceMore) {
     EXPECT_EQ(totals.filesUnchanged, 1 - read);
   }
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
+}
+
+// Appends bytes to a file in place: the same file, grown.
+void AppendSample(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::app)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An mbox that only grew is read from where the last sync stopped; one whose old bytes changed,
+// or that is another file now, or whose new bytes do not begin a message there, is read whole.
+TEST_F(DeviceSyncTest, AnMboxThatOnlyGrewIsReadFromWhereTheLastSyncStopped) {
+  struct Case {
+    const char* why;
+    std::function<void(const fs::path& mbox)> change;
+    const char* summary;
+    int appended;  // messages "B..." stored after it
+  };
+  const Case cases[] = {
+      {"one message appended", [](const fs::path& mbox) { AppendSample(mbox, MboxMessage("B1")); },
+       "1 message imported", 1},
+      {"two appended",
+       [](const fs::path& mbox) {
+         AppendSample(mbox, MboxMessage("B1"));
+         AppendSample(mbox, MboxMessage("B2"));
+       },
+       "2 messages imported", 2},
+      {"rewritten in place: a message before the old end changed, then grown",
+       [](const fs::path& mbox) {
+         WriteSample(mbox, MboxMessage("A1") + MboxMessage("C2") + MboxMessage("B1"));
+       },
+       "2 messages imported, 1 unchanged", 1},
+      {"replaced by another file that begins the same",
+       [](const fs::path& mbox) {
+         const fs::path next = mbox.string() + ".new";
+         WriteSample(next, MboxMessage("A1") + MboxMessage("A2") + MboxMessage("B1"));
+         fs::rename(next, mbox);
+       },
+       "1 message imported, 2 unchanged", 1},
+      {"what follows the old end is no new message: the last one went on",
+       [](const fs::path& mbox) { AppendSample(mbox, "more of the body of A2\n\n"); },
+       "1 message imported, 1 unchanged", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(src);
+    fs::remove_all(device.storesFolder());
+    const fs::path mbox = src / "Inbox";
+    WriteSample(mbox, MboxMessage("A1") + MboxMessage("A2"));
+    Sync({Source(src)});
+    LetTheFileClockTick();
+    c.change(mbox);
+    const SyncTotals totals = Sync({Source(src)});
+    ASSERT_EQ(observer.done.size(), 1u);
+    EXPECT_EQ(import::Summary(observer.done[0].second), c.summary);
+    EXPECT_EQ(totals.filesRead, 1u);
+    // Nothing doubled, nothing lost.
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder())['B'], c.appended);
+  }
+}
+
+// Regression: the record was keyed by the path as the source was named, so that after
+// "sync dev", "sync ./dev" or a link to the source read every file again and sync.db grew.
+TEST_F(DeviceSyncTest, TheSameSourceNamedAnotherWayIsTheSameRecord) {
+  WriteSample(src / "a.eml", MessageFile("A1"));
+  WriteSample(src / "Maildir" / "cur" / "1.x:2,S", MessageFile("A2"));
+  fs::create_directories(src / "Maildir" / "new");
+  fs::create_symlink(src, device.folder() / "linked");
+  Sync({Source(src)});
+  struct Case {
+    const char* why;
+    fs::path named;
+  };
+  const Case cases[] = {
+      {"through a link to it", device.folder() / "linked"},
+      {"with . and .. in the path", device.folder() / "." / "stores" / ".." / "src"},
+      {"relative to the working folder", fs::relative(src)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const SyncTotals totals = Sync({SyncSource{c.named.string(), c.named, ""}});
+    EXPECT_EQ(totals.filesRead, 0u);
+    EXPECT_EQ(totals.filesUnchanged, 2u);
+  }
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 2}}));
+}
+
+// A record of layout 2, kept under the path as the source was named (here through a link), is
+// brought to the resolved paths: its files are still known, none read again.
+TEST_F(DeviceSyncTest, ARecordKeyedTheOldWayIsKeptUnderTheResolvedPaths) {
+  const fs::path eml = src / "a.eml";
+  WriteSample(eml, MessageFile("A1"));
+  const fs::path linked = device.folder() / "linked";
+  fs::create_symlink(src, linked);
+  FileStamp stamp;
+  ASSERT_TRUE(StampOf(eml, stamp));
+  fs::create_directories(device.storesFolder());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(SyncStatePath(device.folder()).c_str(), &db), SQLITE_OK);
+  const std::string layout2 =
+      "CREATE TABLE synced_files (path BLOB PRIMARY KEY, size INTEGER NOT NULL,"
+      " modified_ns INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+      " changed_ns INTEGER NOT NULL DEFAULT -1) WITHOUT ROWID;"
+      " CREATE TABLE synced_folders (path BLOB PRIMARY KEY, size INTEGER NOT NULL,"
+      " modified_ns INTEGER NOT NULL, changed_ns INTEGER NOT NULL, device INTEGER NOT NULL,"
+      " inode INTEGER NOT NULL) WITHOUT ROWID; PRAGMA user_version = 2;"
+      " INSERT INTO synced_files VALUES (CAST('" +
+      (linked / "a.eml").string() + "' AS BLOB), " + std::to_string(stamp.size) + ", " +
+      std::to_string(stamp.modifiedNanoseconds) + ", " + std::to_string(stamp.device) + ", " +
+      std::to_string(stamp.inode) + ", " + std::to_string(stamp.changedNanoseconds) + ")";
+  ASSERT_EQ(sqlite3_exec(db, layout2.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  const SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesUnchanged, 1u);
+  ASSERT_EQ(sqlite3_open(SyncStatePath(device.folder()).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db, "SELECT CAST(path AS TEXT) FROM synced_files", -1, &rows, nullptr);
+  std::vector<std::string> paths;
+  while (sqlite3_step(rows) == SQLITE_ROW)
+    paths.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  EXPECT_EQ(paths, std::vector<std::string>{fs::canonical(eml).string()});
+}
+
+// Regression: a Maildir whose cur/ was a link to another folder was synced from that folder.
+TEST_F(DeviceSyncTest, LinkedFoldersOfAMaildirAreNamedAndNothingIsReadThroughThem) {
+  const fs::path maildir = src / "Maildir";
+  WriteSample(maildir / "new" / "1.x", MessageFile("A1"));
+  fs::create_directories(maildir / "cur");
+  fs::create_directories(maildir / ".Sent" / "new");
+  WriteSample(device.folder() / "private" / "cur" / "2.x:2,S", MessageFile("P2"));
+  WriteSample(device.folder() / "private" / "3.x:2,S", MessageFile("P3"));
+  fs::create_directories(device.folder() / "private" / "new");
+  fs::create_symlink(device.folder() / "private", maildir / ".Sent" / "cur");
+  fs::create_symlink(device.folder() / "private", maildir / ".Archive");
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("sync " + std::to_string(round));
+    Sync({Source(src)});
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
+    const std::vector<std::string> notes = {
+        (maildir / ".Sent" / "cur").string() + ": a symbolic link: passed over",
+        (maildir / ".Archive").string() + ": a symbolic link: passed over"};
+    EXPECT_EQ(observer.notes, notes);
+  }
+}
+
+// Many small files go many to a transaction, each still whole or not at all: a file refused in
+// the middle of a batch takes back its own items only, in either store.
+TEST_F(DeviceSyncTest, AFileRefusedInsideABatchTakesBackItsOwnItemsOnly) {
+  WriteSample(src / "a.eml", MessageFile("A1"));
+  // Its first message reads, its second is cut: the whole file is refused.
+  WriteSample(src / "b.mbox",
+              MboxMessage("B1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSu");
+  WriteSample(src / "c.eml", MessageFile("C1"));
+  WriteSample(src / "d.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
+  // Its first card reads, its second has no end.
+  WriteSample(src / "e.vcf",
+              "BEGIN:VCARD\nVERSION:3.0\nFN:Bob\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Cy\n");
+  WriteSample(src / "f.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Dee\nEND:VCARD\n");
+  const SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.unitsImported, 4u);
+  EXPECT_EQ(totals.unitsRefused, 2u);
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}, {'C', 1}}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(pim::PimDatabasePath(device.folder()).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  const std::string names = std::string("SELECT group_concat(first_name, ',') FROM ") +
+                            pim::PimTableName(kPimFolderContacts);
+  sqlite3_prepare_v2(db, names.c_str(), -1, &rows, nullptr);
+  ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW) << sqlite3_errmsg(db);
+  const auto* text = sqlite3_column_text(rows, 0);
+  EXPECT_EQ(std::string(text == nullptr ? "" : reinterpret_cast<const char*>(text)), "Ann,Dee");
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+}
+
+// What a timer sees: a refusal fails the run once; the same file unchanged is named as still
+// refused with the day of its refusal, and the run succeeds until something new fails.
+TEST(SyncCommandTest, AFileStillRefusedIsNamedAndOnlyANewFailureFailsTheRun) {
+  testing::TempDevice device("[[source]]\npath = \"src\"\n");
+  const fs::path src = device.folder() / "src";
+  const std::string cut = "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj";
+  WriteSample(src / "a.mbox", MboxMessage("A1") + cut);
+  WriteSample(src / "b.eml", MessageFile("B1"));
+  struct Round {
+    const char* why;
+    std::function<void()> change;
+    int exitStatus;
+    bool stillRefusedNamed;
+  };
+  const Round rounds[] = {
+      {"the first refusal fails the run", [] {}, 1, false},
+      {"the same file unchanged: named, the run succeeds", [] {}, 0, true},
+      {"another file refused: a new failure",
+       [&] { WriteSample(src / "c.mbox", MboxMessage("C1") + cut); }, 1, true},
+      {"both unchanged since", [] {}, 0, true},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.why);
+    round.change();
+    const testing::CommandRun run =
+        testing::RunKovraDevice({"sync", device.folder().string()}, device.folder());
+    EXPECT_EQ(run.exitStatus, round.exitStatus) << run.out << run.err;
+    const bool named =
+        run.out.find((src / "a.mbox").string() + ": still refused, as on ") != std::string::npos;
+    EXPECT_EQ(named, round.stillRefusedNamed) << run.out;
+  }
 }
 
 }  // namespace
