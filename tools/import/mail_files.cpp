@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gmime/gmime.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -427,21 +429,47 @@ bool IsMboxBundle(const std::filesystem::path& folder) {
          std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "mbox", ec));
 }
 
+// The largest message file parsed from a copy of its bytes rather than read again.
+constexpr std::size_t kParsedFromCopy = 256 * 1024;
+
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error) {
-  std::string raw;
-  if (!ReadWholeFile(file, raw, error))
+  // Opened once for the bytes, the time and the parser. O_NONBLOCK: a FIFO must not block the
+  // open before it can be refused.
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error =
+        errno == ENOENT ? "no such file" : std::string("cannot be opened: ") + std::strerror(errno);
     return false;
+  }
+  InitMime();
+  GObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));  // owns fd from here
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    return false;
+  }
+  std::string raw(static_cast<std::size_t>(info.st_size), '\0');
+  for (std::size_t got = 0; got < raw.size();) {
+    const ssize_t n = pread(fd, raw.data() + got, raw.size() - got, static_cast<off_t>(got));
+    if (n <= 0) {
+      error = "cannot be read";
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
   if (raw.empty()) {
     error = "empty file";
     return false;
   }
   if (!CheckHeaderBlockSize(raw, error))
     return false;
-  // The parser reads the file itself: a stream over `raw` would copy it whole.
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
-  if (stream == nullptr)
-    return false;
+  const FileTime fileTime = FileTimeFromUnixSeconds(
+      info.st_mtim.tv_sec, static_cast<std::uint32_t>(info.st_mtim.tv_nsec));
+  // A large message is parsed from the file itself: a stream over `raw` would copy it whole. A
+  // small one is parsed from a copy of `raw`, which spares the calls of reading it again.
+  if (raw.size() <= kParsedFromCopy)
+    stream.reset(g_mime_stream_mem_new_with_buffer(raw.data(), raw.size()));
   ParseNotes notes;
   const auto options = NewParserOptions(notes);
   GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
@@ -458,8 +486,7 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
     return false;
   }
   ImportedMessage record;
-  if (!BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record,
-                    error)) {
+  if (!BuildMessage(message.get(), std::move(raw), fileTime, folder, flags, record, error)) {
     return false;
   }
   sink(std::move(record));

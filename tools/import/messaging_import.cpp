@@ -108,7 +108,7 @@ bool IsTextMessageStoreName(std::string_view name) {
 }
 
 ImportResult StoreWriteRefusal(std::string_view what, const std::string& error) {
-  return ImportResult::Refused(std::string(what) + " cannot be written: " + error);
+  return ImportResult::StoreFailed(std::string(what) + " cannot be written: " + error);
 }
 
 ImportResult Taken(std::string item, const ImportCounts& counts) {
@@ -126,8 +126,8 @@ ImportResult ImportMail(StoreSession& session, const MessagingImportOptions& opt
   const std::string& storeName = options.mailStore;
   // Mail put there would be searched as text messages, and text messages as mail no more.
   if (IsTextMessageStoreName(storeName)) {
-    return ImportResult::Refused("e-mail cannot go into the text-message store \"" + storeName +
-                                 '"');
+    return ImportResult::StoreFailed("e-mail cannot go into the text-message store \"" + storeName +
+                                     '"');
   }
   MessageBatch batch(session, Utf8ToUtf16(storeName), options.itemTaken);
   std::string error;
@@ -178,7 +178,7 @@ ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& c
         ++counts.unchanged;
         break;
       case CallAddResult::kFailed:
-        return ImportResult::Refused("call " + std::to_string(i + 1) + ": " + error);
+        return ImportResult::StoreFailed("call " + std::to_string(i + 1) + ": " + error);
     }
     if (itemTaken)
       itemTaken(0);

@@ -144,7 +144,7 @@ ImportResult ImportFileInSession(StoreSession& session,
   ImportResult result = import(session);
   std::string error;
   if (!session.EndFile(result.ok, error) && result.ok)
-    return ImportResult::Refused("the store cannot be written: " + error);
+    return ImportResult::StoreFailed("the store cannot be written: " + error);
   return result;
 }
 
@@ -154,7 +154,7 @@ ImportResult ImportFileAlone(const std::filesystem::path& device,
   ImportResult result = ImportFileInSession(session, import);
   std::string error;
   if (result.ok && !session.Commit(error))
-    return ImportResult::Refused(error);
+    return ImportResult::StoreFailed(error);
   return result;
 }
 

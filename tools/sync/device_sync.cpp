@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -178,6 +179,17 @@ class SourceSync {
     return whole;
   }
 
+  // A unit the walk found by its name is an mbox by its name: no call to find out.
+  static bool IsMbox(const ImportUnit& unit) {
+    if (!unit.stamp)
+      return import::MessagingSourceOf(unit.path) == import::MessagingSource::kMbox;
+    std::string extension = unit.path.extension().string();
+    for (char& c : extension)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return unit.kind == UnitKind::kMessaging &&
+           (extension.empty() || extension == ".mbox" || extension == ".mbx");
+  }
+
   // Where an mbox that only grew is read from: the end of the last read; 0 for the rest.
   std::int64_t ReadFrom(const ImportUnit& unit, const fs::path& file, const FileStamp& stamp) {
     if (unit.kind != UnitKind::kMessaging || stamp.size < 0)
@@ -219,12 +231,13 @@ class SourceSync {
     observer_.UnitDone(unit.path, result);
     if (!result.ok) {
       ++totals_.unitsRefused;
-      RememberRefused(file, stamp, result.reason);
+      // A store that could not be written is no fault of the file: tried again next time.
+      if (!result.storeFailed)
+        RememberRefused(file, stamp, result.reason);
       return;
     }
     MboxTail tail;
-    if (import::MessagingSourceOf(unit.path) == import::MessagingSource::kMbox &&
-        ReadMboxTail(file, stamp.size, tail))
+    if (IsMbox(unit) && ReadMboxTail(file, stamp.size, tail))
       batch_.tails.emplace_back(file, std::move(tail));
     Kept(result, {{file, stamp}});
   }

@@ -75,7 +75,8 @@ class DeviceSyncTest : public ::testing::Test {
   static SyncSource Source(const fs::path& path) { return SyncSource{path.string(), path, ""}; }
 
   testing::TempDevice device;
-  fs::path src = device.folder() / "src";
+  // The sync names files by their resolved paths; a temporary folder may lie behind a link.
+  fs::path src = fs::canonical(device.folder()) / "src";
   RecordingObserver observer;
 };
 
@@ -520,11 +521,23 @@ TEST_F(DeviceSyncTest, AFileRefusedInsideABatchTakesBackItsOwnItemsOnly) {
   sqlite3_close(db);
 }
 
+// A refusal that comes from the store (here a source sent to the text-message store) is no
+// fault of the file: it is not remembered as the file's, and each sync tries again.
+TEST_F(DeviceSyncTest, AFileRefusedByItsStoreIsTriedAgainEachTime) {
+  WriteSample(src / "a.eml", MessageFile("A1"));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("sync " + std::to_string(round));
+    const SyncTotals totals = Sync({SyncSource{src.string(), src, "SMS"}});
+    EXPECT_EQ(totals.unitsRefused, 1u);
+    EXPECT_EQ(totals.filesStillRefused, 0u);
+  }
+}
+
 // What a timer sees: a refusal fails the run once; the same file unchanged is named as still
 // refused with the day of its refusal, and the run succeeds until something new fails.
 TEST(SyncCommandTest, AFileStillRefusedIsNamedAndOnlyANewFailureFailsTheRun) {
   testing::TempDevice device("[[source]]\npath = \"src\"\n");
-  const fs::path src = device.folder() / "src";
+  const fs::path src = fs::canonical(device.folder()) / "src";
   const std::string cut = "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj";
   WriteSample(src / "a.mbox", MboxMessage("A1") + cut);
   WriteSample(src / "b.eml", MessageFile("B1"));

@@ -88,7 +88,7 @@ ImportResult ImportPimSource(StoreSession& session, const std::filesystem::path&
     return ImportResult::Refused(error);
   ImportResult result;
   if (!WriteItems(session, read, result.counts, error))
-    return ImportResult::Refused(error);
+    return ImportResult::StoreFailed(error);
   result.ok = true;
   result.item = ItemNoun(kind, read);
   result.counts.skipped = read.skipped;
