@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
 
 #include "tools/import/mail_files.h"
@@ -17,27 +18,29 @@ namespace fs = std::filesystem;
 // Deeper than any mail program nests its folders; a loop of bind mounts ends here.
 constexpr int kDeepestFolder = 64;
 
-std::string LowerExtension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
-
 // What a file's name says of it: a unit's kind, or, for a file without an ending, maybe an mbox
-// (its first bytes tell); nothing for the rest.
+// (its first bytes tell); nothing for the rest. Looked at for every file of a walk, so without
+// making a string.
 enum class NameSays { kNothing, kIndex, kPim, kMessaging, kMaybeMbox };
 
-NameSays WhatNameSays(const std::string& name) {
-  const std::string extension = LowerExtension(name);
-  if (extension == ".msf")
+NameSays WhatNameSays(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0)
+    return NameSays::kMaybeMbox;
+  const std::string_view extension = name.substr(dot);
+  const auto is = [&extension](std::string_view known) {
+    return extension.size() == known.size() &&
+           std::equal(extension.begin(), extension.end(), known.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  };
+  if (is(".msf"))
     return NameSays::kIndex;
-  if (extension == ".vcf" || extension == ".vcard" || extension == ".ics" || extension == ".ical")
+  if (is(".vcf") || is(".vcard") || is(".ics") || is(".ical"))
     return NameSays::kPim;
-  if (extension == ".eml" || extension == ".xml" || extension == ".mbox" || extension == ".mbx")
+  if (is(".eml") || is(".xml") || is(".mbox") || is(".mbx"))
     return NameSays::kMessaging;
-  return extension.empty() ? NameSays::kMaybeMbox : NameSays::kNothing;
+  return NameSays::kNothing;
 }
 
 // The unit a folder is on its own, if it is one.
