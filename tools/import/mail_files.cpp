@@ -354,11 +354,17 @@ void ListMaildirFolder(const SourceFolder& maildir, const MaildirFolder& folder,
                        std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
   const SourceFolder mailFolder =
       maildir.OpenBelow(folder.folder.lexically_relative(maildir.path()));
+  if (!mailFolder.opened()) {
+    // Made a link, or gone, since the Maildir was listed.
+    problems.push_back(
+        {folder.folder, mailFolder.linkPassedOver()
+                            ? std::string(kLinkPassedOver)
+                            : "cannot be listed: " + std::string(std::strerror(errno))});
+    return;
+  }
   // "tmp" holds deliveries still being written; they show up in "new" when whole.
   for (const char* part : {"new", "cur"}) {
-    const SourceFolder partFolder = mailFolder.opened()
-                                        ? mailFolder.OpenChild(part)
-                                        : SourceFolder::OpenNamed(folder.folder / part);
+    const SourceFolder partFolder = mailFolder.OpenChild(part);
     if (partFolder.linkPassedOver()) {
       problems.push_back({partFolder.path(), kLinkPassedOver});
       continue;

@@ -194,6 +194,14 @@ MaildirScan ScanMaildir(const fs::path& maildir, const SyncState& state) {
   for (const import::MaildirFolder& folder : folders) {
     const import::SourceFolder mailFolder =
         root.OpenBelow(folder.folder.lexically_relative(maildir));
+    if (!mailFolder.opened()) {
+      // Made a link, or gone, since the Maildir was listed.
+      scan.problems.push_back(
+          {folder.folder, mailFolder.linkPassedOver()
+                              ? std::string("a symbolic link: passed over")
+                              : "cannot be listed: " + std::string(std::strerror(errno))});
+      continue;
+    }
     // "tmp" holds deliveries still being written; they show up in "new" when whole.
     for (const bool inNew : {true, false}) {
       const char* part = inNew ? "new" : "cur";
