@@ -221,6 +221,24 @@ void MessagingStoreWriter::RollbackBatch() {
     impl_->batch->Rollback();
 }
 
+bool MessagingStoreWriter::BeginFile() {
+  std::string reason;
+  if (!impl_->inBatch() || !sqlite::BeginFileSavepoint(impl_->db.get(), reason)) {
+    lastError_ = impl_->inBatch() ? "cannot begin a file: " + reason : "no batch is open";
+    return false;
+  }
+  return true;
+}
+
+bool MessagingStoreWriter::EndFile(bool keep) {
+  std::string reason;
+  if (!sqlite::EndFileSavepoint(impl_->db.get(), keep, reason)) {
+    lastError_ = "cannot end a file: " + reason;
+    return false;
+  }
+  return true;
+}
+
 std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(
     std::u16string_view displayName) {
   {

@@ -51,6 +51,9 @@ class MessagingStoreWriter {
   bool BeginBatch();
   bool CommitBatch();
   void RollbackBatch();
+  // Within a batch: the writes of one file, kept or taken back alone. False on failure.
+  bool BeginFile();
+  bool EndFile(bool keep);
 
   // The id of the first store with this display name, made with its five folders when there
   // is none. Nothing on failure.

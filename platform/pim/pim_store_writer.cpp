@@ -140,6 +140,17 @@ void PimStoreWriter::Rollback() {
   transaction_.Rollback();
 }
 
+bool PimStoreWriter::BeginFile(std::string& error) {
+  if (!sqlite::BeginFileSavepoint(db_.get(), error))
+    return false;
+  // A repeat is one within the file: the batch's other files may hold the same items.
+  return !putRows_ || Execute(db_.get(), "DELETE FROM temp.put_rows", &error);
+}
+
+bool PimStoreWriter::EndFile(bool keep, std::string& error) {
+  return sqlite::EndFileSavepoint(db_.get(), keep, error);
+}
+
 PimStoreWriter::FolderStatements* PimStoreWriter::StatementsFor(PimFolderKind kind,
                                                                 std::string& error) {
   if (PimTableName(kind) == nullptr) {

@@ -34,6 +34,9 @@ class PimStoreWriter {
   bool Begin(std::string& error);
   bool Commit(std::string& error);
   void Rollback();
+  // Between Begin and Commit: the items of one file, kept or taken back alone.
+  bool BeginFile(std::string& error);
+  bool EndFile(bool keep, std::string& error);
 
   // Appends the item at the end of its folder, whatever the folder holds.
   bool Add(const PimItemValues& item, std::string& error);

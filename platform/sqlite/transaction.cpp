@@ -39,4 +39,14 @@ void Transaction::Rollback() {
   running_ = false;
 }
 
+bool BeginFileSavepoint(sqlite3* db, std::string& error) {
+  return Execute(db, "SAVEPOINT file", &error);
+}
+
+bool EndFileSavepoint(sqlite3* db, bool keep, std::string& error) {
+  if (!keep && !Execute(db, "ROLLBACK TO file", &error))
+    return false;
+  return Execute(db, "RELEASE file", &error);
+}
+
 }  // namespace kovra::sqlite

@@ -31,4 +31,10 @@ class Transaction {
   bool running_ = false;
 };
 
+// The writes of one file inside a running transaction (a savepoint named "file"): a file that
+// fails is taken back alone while the transaction goes on. False, with the reason, on failure.
+bool BeginFileSavepoint(sqlite3* db, std::string& error);
+// Keeps the file's writes, or takes them back; the savepoint ends either way.
+bool EndFileSavepoint(sqlite3* db, bool keep, std::string& error);
+
 }  // namespace kovra::sqlite

@@ -17,6 +17,12 @@ ImportResult ImportResult::Refused(std::string why) {
   return result;
 }
 
+ImportResult ImportResult::StoreFailed(std::string why) {
+  ImportResult result = Refused(std::move(why));
+  result.storeFailed = true;
+  return result;
+}
+
 std::string Counted(std::size_t count, std::string_view singular) {
   std::string text = std::to_string(count) + ' ' + std::string(singular);
   if (count != 1) {

@@ -25,6 +25,9 @@ struct ImportResult {
   bool ok = false;
   // Why it was refused, when it was.
   std::string reason;
+  // The refusal came from a store that could not be written, not from the file: the same file
+  // may well be taken next time.
+  bool storeFailed = false;
   // What kind of item the counts count ("contact", "message", ...): the singular noun.
   std::string item = "item";
   ImportCounts counts;
@@ -33,6 +36,8 @@ struct ImportResult {
   std::vector<std::string> notes;
 
   static ImportResult Refused(std::string why);
+  // A refusal by a store that could not be written.
+  static ImportResult StoreFailed(std::string why);
 };
 
 // "1 contact", "2 contacts": a count with its noun in the plural it needs.

@@ -21,6 +21,7 @@
 #include "tools/import/file_reading.h"
 #include "tools/import/import_result.h"
 #include "tools/import/mbox_split.h"
+#include "tools/import/source_folder.h"
 
 namespace kovra::import {
 namespace {
@@ -83,14 +84,17 @@ using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // A stream of the file for the parser, which then reads it in pieces; null, with the reason,
 // when it cannot be opened.
-GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error) {
+GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error,
+                                       std::int64_t begin = 0) {
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return nullptr;
   }
   InitMime();
-  return GObjectPtr<GMimeStream>(g_mime_stream_fs_new(fd));  // owns fd from here
+  // Owns fd from here; its positions (and the parser's offsets) count from the file's start.
+  return GObjectPtr<GMimeStream>(begin == 0 ? g_mime_stream_fs_new(fd)
+                                            : g_mime_stream_fs_new_with_bounds(fd, begin, -1));
 }
 
 // What the parser reported while it read one message. GMime reads on through damage; a cut
@@ -440,28 +444,53 @@ bool IsHiddenName(const std::filesystem::path& file) {
   return file.filename().native().starts_with('.');
 }
 
-void ListMaildirFolder(const std::filesystem::path& folder, MailFolder mailFolder,
+constexpr const char* kLinkPassedOver = "a symbolic link: passed over";
+
+// The "new" and "cur" folders of a Maildir folder at or below `maildir`, each opened through
+// its parent and never through a link: a Maildir is never read outside itself.
+void ListMaildirFolder(const SourceFolder& maildir, const MaildirFolder& folder,
                        std::vector<MaildirMessage>& messages, std::vector<FileProblem>& problems) {
+  const SourceFolder mailFolder =
+      maildir.OpenBelow(folder.folder.lexically_relative(maildir.path()));
+  if (!mailFolder.opened()) {
+    // Made a link, or gone, since the Maildir was listed.
+    problems.push_back(
+        {folder.folder, mailFolder.linkPassedOver()
+                            ? std::string(kLinkPassedOver)
+                            : "cannot be listed: " + std::string(std::strerror(errno))});
+    return;
+  }
   // "tmp" holds deliveries still being written; they show up in "new" when whole.
   for (const char* part : {"new", "cur"}) {
-    const std::filesystem::path partFolder = folder / part;
-    std::error_code ec;
-    // A copy of a Maildir leaves out its empty folders.
-    if (!std::filesystem::exists(std::filesystem::symlink_status(partFolder, ec)))
+    const std::filesystem::path partPath = folder.folder / part;
+    const SourceFolder partFolder = mailFolder.OpenChild(part);
+    if (partFolder.linkPassedOver()) {
+      problems.push_back({partPath, kLinkPassedOver});
       continue;
-    std::string error;
-    std::vector<std::filesystem::path> links;
-    for (auto& file : SortedEntries(partFolder, false, &links, error)) {
-      if (IsHiddenName(file))
-        continue;
-      const std::uint32_t flags =
-          MaildirFlags(file.filename().native(), part == std::string_view("new"), mailFolder);
-      messages.push_back({std::move(file), mailFolder, flags});
     }
-    for (auto& link : links)
-      problems.push_back({std::move(link), "a symbolic link: passed over, as linked folders are"});
-    if (!error.empty())
-      problems.push_back({partFolder, "cannot be listed: " + error});
+    // A copy of a Maildir leaves out its empty folders.
+    if (!partFolder.opened() && errno == ENOENT)
+      continue;
+    std::vector<SourceFolder::Entry> entries;
+    if (!partFolder.opened() || !partFolder.List(entries)) {
+      const std::string error = std::strerror(errno);
+      problems.push_back({partPath, "cannot be listed: " + error});
+      if (!partFolder.opened())
+        continue;
+    }
+    for (const SourceFolder::Entry& entry : entries) {
+      // Names starting with a dot are kept by programs beside the messages (".DS_Store", a
+      // search index's ".noindex"), never messages.
+      if (entry.name.starts_with('.'))
+        continue;
+      if (entry.type == DT_LNK) {
+        problems.push_back({partPath / entry.name, kLinkPassedOver});
+      } else if (entry.type == DT_REG) {
+        const std::uint32_t flags =
+            MaildirFlags(entry.name, part == std::string_view("new"), folder.mailFolder);
+        messages.push_back({partPath / entry.name, folder.mailFolder, flags});
+      }
+    }
   }
 }
 
@@ -689,18 +718,40 @@ bool LooksLikeMessageFile(const std::filesystem::path& file) {
   return lines > 0 && delivered;
 }
 
+namespace {
+
+// Where the first "From " line at or after `begin` starts, after blank lines only; -1 when
+// something else comes first.
+std::int64_t FirstFromLine(const std::filesystem::path& file, std::uint64_t begin) {
+  std::ifstream in(file, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(begin));
+  std::int64_t at = static_cast<std::int64_t>(begin);
+  char c = 0;
+  while (in.get(c) && (c == '\n' || c == '\r'))
+    ++at;
+  char rest[4] = {};
+  if (!in || c != 'F' || !in.read(rest, sizeof rest) || std::memcmp(rest, "rom ", 4) != 0)
+    return -1;
+  return at;
+}
+
+}  // namespace
+
 bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
-                  std::vector<FileProblem>& problems, std::string& error) {
+                  std::vector<FileProblem>& problems, std::string& error, const MboxRange& range) {
   const OpenFile opened(file);
   if (opened.fd() < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
-  if (!LooksLikeMbox(file)) {
-    error = "not an mbox file: it does not begin with a \"From \" line";
+  const std::int64_t begin = range.begin == 0 ? 0 : FirstFromLine(file, range.begin);
+  if (range.begin == 0 ? !LooksLikeMbox(file) : begin < 0) {
+    error = range.begin == 0 ? "not an mbox file: it does not begin with a \"From \" line"
+                             : "no \"From \" line where the last read ended, at byte " +
+                                   std::to_string(range.begin);
     return false;
   }
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error, begin);
   if (stream == nullptr)
     return false;
   const MailFolder folder = FolderForMailboxName(MailboxNameOf(file));
@@ -710,7 +761,7 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
   const FileTime fileTime = FileModifiedTime(file);
   const LibraryMessages said;
   std::size_t expunged = 0;
-  MboxSplitter splitter(opened.fd());
+  MboxSplitter splitter(opened.fd(), begin);
   for (MboxSpan span; splitter.Next(span);) {
     const std::string where = "message " + std::to_string(span.number) + ": ";
     if (span.headerTooLarge) {
@@ -797,20 +848,32 @@ constexpr int kDeepestMaildir = 32;
 
 // The Maildirs nested in `folder` without dots ("Sent/", "Archive/2013/"), each into the folder
 // its own name stands for, and the folders below them.
-void AddNestedMaildirs(const std::filesystem::path& folder, int depth,
-                       std::vector<MaildirFolder>& folders, std::vector<FileProblem>& problems) {
-  std::string error;
-  for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
-    const std::string name = sub.filename().string();
+void AddNestedMaildirs(const SourceFolder& folder, int depth, std::vector<MaildirFolder>& folders,
+                       std::vector<FileProblem>& problems) {
+  std::vector<SourceFolder::Entry> entries;
+  if (!folder.List(entries))
+    problems.push_back(
+        {folder.path(), std::string("cannot be listed: ") + std::strerror(errno), false});
+  for (const SourceFolder::Entry& entry : entries) {
+    const std::string& name = entry.name;
     if (name.starts_with('.') || name == "cur" || name == "new" || name == "tmp")
       continue;
+    const std::filesystem::path sub = folder.path() / name;
+    if (entry.type == DT_LNK) {
+      if (IsMaildir(sub))
+        problems.push_back({sub, kLinkPassedOver, false});
+      continue;
+    }
+    if (entry.type != DT_DIR)
+      continue;
+    const SourceFolder child = folder.OpenChild(name);
+    if (!child.opened())
+      continue;  // made a link, or gone, since it was listed
     if (IsMaildir(sub))
       folders.push_back({sub, FolderForMailboxName(name)});
     if (depth < kDeepestMaildir)
-      AddNestedMaildirs(sub, depth + 1, folders, problems);
+      AddNestedMaildirs(child, depth + 1, folders, problems);
   }
-  if (!error.empty())
-    problems.push_back({folder, "cannot be listed: " + error, false});
 }
 
 }  // namespace
@@ -823,15 +886,20 @@ std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
       (folder.has_filename() ? folder : folder.parent_path()).filename().string();
   std::vector<MaildirFolder> folders = {
       {folder, name.starts_with('.') ? FolderForMailboxName(name) : MailFolder::kInbox}};
-  std::string error;
-  for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
-    const std::string subName = sub.filename().string();
-    if (subName.starts_with('.') && IsMaildir(sub))
-      folders.push_back({std::move(sub), FolderForMailboxName(subName)});
+  const SourceFolder maildir = SourceFolder::OpenNamed(folder);
+  std::vector<SourceFolder::Entry> entries;
+  if (!maildir.List(entries))
+    problems.push_back({folder, std::string("cannot be listed: ") + std::strerror(errno), false});
+  for (const SourceFolder::Entry& entry : entries) {
+    if (!entry.name.starts_with('.'))
+      continue;
+    const std::filesystem::path sub = folder / entry.name;
+    if (entry.type == DT_LNK && IsMaildir(sub))
+      problems.push_back({sub, kLinkPassedOver, false});
+    else if (entry.type == DT_DIR && IsMaildir(sub))
+      folders.push_back({sub, FolderForMailboxName(entry.name)});
   }
-  if (!error.empty())
-    problems.push_back({folder, "cannot be listed: " + error, false});
-  AddNestedMaildirs(folder, 0, folders, problems);
+  AddNestedMaildirs(maildir, 0, folders, problems);
   return folders;
 }
 
@@ -839,8 +907,10 @@ std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
                                         std::vector<FileProblem>& problems) {
   std::vector<MaildirMessage> messages;
   std::vector<FileProblem> folderProblems;
-  for (const MaildirFolder& maildir : MaildirFolders(folder, folderProblems))
-    ListMaildirFolder(maildir.folder, maildir.mailFolder, messages, problems);
+  const std::vector<MaildirFolder> folders = MaildirFolders(folder, folderProblems);
+  const SourceFolder maildir = SourceFolder::OpenNamed(folder);
+  for (const MaildirFolder& mailFolder : folders)
+    ListMaildirFolder(maildir, mailFolder, messages, problems);
   problems.insert(problems.end(), folderProblems.begin(), folderProblems.end());
   return messages;
 }

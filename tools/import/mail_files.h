@@ -47,13 +47,21 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
 bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error,
                   std::vector<FileProblem>* notes = nullptr);
 
-// Every message of an mbox file, into the folder its name stands for; Thunderbird's read mark
-// is kept and the messages it has deleted but not yet compacted away are left out. A message
-// that cannot be read is left out and named in `problems` by its number; the others are read.
-// False, with the reason, only when the file is no mbox or cannot be read. Memory is bounded by
-// the largest message, not by the file.
+// Where to begin reading an mbox: 0, or the end of what an earlier read took, where the next
+// "From " line begins (after any blank lines).
+struct MboxRange {
+  std::uint64_t begin = 0;
+};
+
+// Every message of an mbox file from the range's beginning, into the folder its name stands
+// for; Thunderbird's read mark is kept and the messages it has deleted but not yet compacted
+// away are left out. A message that cannot be read is left out and named in `problems` by its
+// number; the others are read. False, with the reason, only when the file is no mbox, cannot be
+// read, or no "From " line begins where the range does. Memory is bounded by the largest
+// message, not by the file.
 bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
-                  std::vector<FileProblem>& problems, std::string& error);
+                  std::vector<FileProblem>& problems, std::string& error,
+                  const MboxRange& range = {});
 
 // True when the folder is a Maildir: it holds "cur", or "new" and "tmp" (a copy leaves out
 // the empty ones).

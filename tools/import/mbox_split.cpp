@@ -64,7 +64,8 @@ bool ContentLengthOf(std::string_view head, std::int64_t& length) {
 
 }  // namespace
 
-MboxSplitter::MboxSplitter(int fd) : fd_(fd), buffer_(kBlockSize) {
+MboxSplitter::MboxSplitter(int fd, std::int64_t begin)
+    : fd_(fd), buffer_(kBlockSize), bufferOffset_(begin) {
   struct stat info {};
   if (fstat(fd_, &info) == 0)
     fileSize_ = info.st_size;

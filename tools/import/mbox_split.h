@@ -30,8 +30,9 @@ inline constexpr std::int64_t kLargestMboxHeaderBlock = 1 << 20;
 
 class MboxSplitter {
  public:
-  // Reads the open file `fd` (not taken over) from its first byte.
-  explicit MboxSplitter(int fd);
+  // Reads the open file `fd` (not taken over) from `begin`, where a "From " line starts: the
+  // first byte, or where an earlier read of a file that has only grown since ended.
+  explicit MboxSplitter(int fd, std::int64_t begin = 0);
 
   // The next message; false at the end of the file, or when the file cannot be read (failed()).
   bool Next(MboxSpan& span);

@@ -12,6 +12,7 @@
 #include "tools/import/file_reading.h"
 #include "tools/import/mail_files.h"
 #include "tools/import/phone_backup.h"
+#include "tools/import/store_session.h"
 
 namespace kovra::import {
 namespace {
@@ -25,21 +26,21 @@ std::string LowerExtension(const fs::path& file) {
   return extension;
 }
 
-// The messages of one source, all or none, into one message store; a message its folder
-// already holds is kept once.
+// The messages of one source into one message store, within the session's file: all or none.
+// A message its folder already holds is kept once.
 class MessageBatch {
  public:
-  MessageBatch(const fs::path& device, std::u16string storeName,
+  MessageBatch(StoreSession& session, std::u16string storeName,
                const std::function<void(std::size_t)>& itemTaken)
-      : device_(device), storeName_(std::move(storeName)), itemTaken_(itemTaken) {}
+      : session_(session), storeName_(std::move(storeName)), itemTaken_(itemTaken) {}
 
-  // Opens the store and begins the source's transaction; false, with the reason, on failure.
+  // Opens the store; false, with the reason, on failure.
   bool Begin(std::string& error) {
-    writer_ = MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_), error);
+    writer_ = session_.Messaging(error);
     if (writer_ == nullptr)
       return false;
-    // The store is made inside the batch too: a source that fails leaves no empty store.
-    if (!writer_->BeginBatch() || !(store_ = writer_->OpenOrCreateStore(storeName_))) {
+    // The store is made inside the file too: a source that fails leaves no empty store.
+    if (!(store_ = writer_->OpenOrCreateStore(storeName_))) {
       error = writer_->LastError();
       return false;
     }
@@ -77,14 +78,10 @@ class MessageBatch {
       itemTaken_(message.rawText.size());
   }
 
-  // Makes every message taken part of the store; false, with the reason, when one failed.
-  bool Commit(std::string& error) {
+  // False, with the reason, when a message could not be written: the file is then refused.
+  bool Finish(std::string& error) {
     if (!failure_.empty()) {
       error = failure_;
-      return false;
-    }
-    if (!writer_->CommitBatch()) {
-      error = writer_->LastError();
       return false;
     }
     return true;
@@ -96,10 +93,10 @@ class MessageBatch {
   const ImportCounts& Counts() const { return counts_; }
 
  private:
-  fs::path device_;
+  StoreSession& session_;
   std::u16string storeName_;
   const std::function<void(std::size_t)>& itemTaken_;
-  std::unique_ptr<MessagingStoreWriter> writer_;
+  MessagingStoreWriter* writer_ = nullptr;
   std::optional<std::int64_t> store_;
   std::string failure_;
   ImportCounts counts_;
@@ -113,7 +110,7 @@ bool IsTextMessageStoreName(std::string_view name) {
 }
 
 ImportResult StoreWriteRefusal(std::string_view what, const std::string& error) {
-  return ImportResult::Refused(std::string(what) + " cannot be written: " + error);
+  return ImportResult::StoreFailed(std::string(what) + " cannot be written: " + error);
 }
 
 ImportResult Taken(std::string item, const ImportCounts& counts) {
@@ -126,22 +123,22 @@ ImportResult Taken(std::string item, const ImportCounts& counts) {
 
 // The mail a reader hands out, into the store named in the options, all or none.
 template <typename Read>
-ImportResult ImportMail(const fs::path& device, const MessagingImportOptions& options, Read read,
-                        std::vector<fs::path>* skippedFiles = nullptr) {
+ImportResult ImportMail(StoreSession& session, const MessagingImportOptions& options, Read read,
+                        std::vector<FileProblem>* skippedFiles = nullptr) {
   const std::string& storeName = options.mailStore;
   // Mail put there would be searched as text messages, and text messages as mail no more.
   if (IsTextMessageStoreName(storeName)) {
-    return ImportResult::Refused("e-mail cannot go into the text-message store \"" + storeName +
-                                 '"');
+    return ImportResult::StoreFailed("e-mail cannot go into the text-message store \"" + storeName +
+                                     '"');
   }
-  MessageBatch batch(device, Utf8ToUtf16(storeName), options.itemTaken);
+  MessageBatch batch(session, Utf8ToUtf16(storeName), options.itemTaken);
   std::string error;
   if (!batch.Begin(error))
     return StoreWriteRefusal("the message store", error);
   std::vector<FileProblem> problems;
   if (!read(batch.Sink(), problems, error))
     return ImportResult::Refused(error);
-  if (!batch.Commit(error))
+  if (!batch.Finish(error))
     return StoreWriteRefusal("the message store", error);
   ImportResult result = Taken("message", batch.Counts());
   for (const FileProblem& problem : problems) {
@@ -150,20 +147,61 @@ ImportResult ImportMail(const fs::path& device, const MessagingImportOptions& op
       continue;
     ++result.counts.skipped;
     if (skippedFiles != nullptr)
-      skippedFiles->push_back(problem.file);
+      skippedFiles->push_back(problem);
   }
   return result;
 }
 
+ImportResult WriteTextMessages(StoreSession& session, const std::vector<ImportedMessage>& messages,
+                               const std::function<void(std::size_t)>& itemTaken) {
+  MessageBatch batch(session, u"SMS", itemTaken);
+  std::string error;
+  if (!batch.Begin(error))
+    return StoreWriteRefusal("the message store", error);
+  for (const ImportedMessage& message : messages)
+    batch.Add(message);
+  if (!batch.Finish(error))
+    return StoreWriteRefusal("the message store", error);
+  return Taken("text message", batch.Counts());
+}
+
+// Calls of one backup, all or none; calls already in the log are kept once.
+ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& calls,
+                        const std::function<void(std::size_t)>& itemTaken) {
+  std::string error;
+  const auto writer = CallLogWriter::Open(CallLogDatabasePath(device), error);
+  if (writer == nullptr)
+    return StoreWriteRefusal("the call log", error);
+  ImportCounts counts;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    switch (writer->Add(calls[i], error)) {
+      case CallAddResult::kAdded:
+        ++counts.imported;
+        break;
+      case CallAddResult::kAlreadyInLog:
+        ++counts.unchanged;
+        break;
+      case CallAddResult::kFailed:
+        return ImportResult::StoreFailed("call " + std::to_string(i + 1) + ": " + error);
+    }
+    if (itemTaken)
+      itemTaken(0);
+  }
+  if (!writer->Commit(error))
+    return StoreWriteRefusal("the call log", error);
+  return Taken("call", counts);
+}
+
 // The entries of one backup, all or none, into the text-message store or the call log, each
-// written as soon as it is read; calls already in the log are kept once.
-ImportResult ImportPhoneBackup(const fs::path& device, const fs::path& source,
+// written as soon as it is read; calls already in the log are kept once. The call log is written
+// in a transaction of its own: backups are few and large.
+ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
                                const std::function<void(std::size_t)>& itemTaken) {
   std::string error;
   std::ifstream in;
   if (!OpenFileForReading(source, in, error))
     return ImportResult::Refused(error);
-  MessageBatch messages(device, u"SMS", itemTaken);
+  MessageBatch messages(session, u"SMS", itemTaken);
   std::unique_ptr<CallLogWriter> calls;
   ImportCounts callCounts;
   std::size_t callsRead = 0, others = 0;
@@ -174,7 +212,8 @@ ImportResult ImportPhoneBackup(const fs::path& device, const fs::path& source,
           [&](bool callLog) {
             isCallLog = callLog;
             std::string reason;
-            if (callLog && !(calls = CallLogWriter::Open(CallLogDatabasePath(device), reason)))
+            if (callLog &&
+                !(calls = CallLogWriter::Open(CallLogDatabasePath(session.device()), reason)))
               writeFailure = "the call log cannot be written: " + reason;
             if (!callLog && !messages.Begin(reason))
               writeFailure = "the message store cannot be written: " + reason;
@@ -216,7 +255,7 @@ ImportResult ImportPhoneBackup(const fs::path& device, const fs::path& source,
       return StoreWriteRefusal("the call log", error);
     result = Taken("call", callCounts);
   } else {
-    if (!messages.Commit(error))
+    if (!messages.Finish(error))
       return StoreWriteRefusal("the message store", error);
     result = Taken("text message", messages.Counts());
   }
@@ -267,21 +306,21 @@ MessagingSource MessagingSourceOf(const fs::path& source) {
   return LooksLikeMessageFile(source) ? MessagingSource::kMessageFile : MessagingSource::kNone;
 }
 
-ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
-                                   const MessagingImportOptions& options) {
+ImportResult ImportMessagingSource(StoreSession& session, const fs::path& source,
+                                   const MessagingImportOptions& options, const MboxRange& range) {
   const MessagingSource kind = MessagingSourceOf(source);
   switch (kind) {
     case MessagingSource::kPhoneBackup:
-      return ImportPhoneBackup(device, source, options.itemTaken);
+      return ImportPhoneBackup(session, source, options.itemTaken);
     case MessagingSource::kMessageFile:
       return ImportMail(
-          device, options,
+          session, options,
           [&](const MessageSink& sink, std::vector<FileProblem>& notes, std::string& error) {
             return ReadMessageFile(source, MailFolder::kInbox, 0, sink, error, &notes);
           });
     case MessagingSource::kAppleMessageFile:
       return ImportMail(
-          device, options,
+          session, options,
           [&](const MessageSink& sink, std::vector<FileProblem>& notes, std::string& error) {
             return ReadEmlxFile(source, sink, error, &notes);
           });
@@ -289,9 +328,9 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
       std::error_code ec;
       const fs::path file = fs::is_directory(source, ec) ? source / "mbox" : source;
       return ImportMail(
-          device, options,
+          session, options,
           [&](const MessageSink& sink, std::vector<FileProblem>& problems, std::string& error) {
-            return ReadMboxFile(file, sink, problems, error);
+            return ReadMboxFile(file, sink, problems, error, range);
           });
     }
     case MessagingSource::kMhFolder:
@@ -300,7 +339,7 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
       const std::vector<MaildirMessage> messages = kind == MessagingSource::kMhFolder
                                                        ? ListMhFolder(source, listing)
                                                        : ListAppleMailbox(source, listing);
-      ImportResult result = ImportMaildirMessages(device, messages, options);
+      ImportResult result = ImportMaildirMessages(session, messages, options);
       for (const FileProblem& problem : listing)
         result.notes.push_back(problem.file.string() + ": " + problem.reason);
       return result;
@@ -308,7 +347,7 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
     case MessagingSource::kMaildir: {
       std::vector<FileProblem> listing;
       const std::vector<MaildirMessage> messages = ListMaildir(source, listing);
-      ImportResult result = ImportMaildirMessages(device, messages, options);
+      ImportResult result = ImportMaildirMessages(session, messages, options);
       for (const FileProblem& problem : listing)
         result.notes.push_back(problem.file.string() + ": " + problem.reason);
       return result;
@@ -320,17 +359,33 @@ ImportResult ImportMessagingSource(const fs::path& device, const fs::path& sourc
       "not an e-mail file, an mbox, a Maildir or MH folder or a phone backup");
 }
 
-ImportResult ImportMaildirMessages(const fs::path& device,
+ImportResult ImportMessagingSource(const fs::path& device, const fs::path& source,
+                                   const MessagingImportOptions& options) {
+  return ImportFileAlone(device, [&](StoreSession& session) {
+    return ImportMessagingSource(session, source, options);
+  });
+}
+
+ImportResult ImportMaildirMessages(StoreSession& session,
                                    const std::vector<MaildirMessage>& messages,
                                    const MessagingImportOptions& options,
-                                   std::vector<fs::path>* skippedFiles) {
+                                   std::vector<FileProblem>* skippedFiles) {
   return ImportMail(
-      device, options,
+      session, options,
       [&](const MessageSink& sink, std::vector<FileProblem>& problems, std::string&) {
         ReadMaildirMessages(messages, sink, problems);
         return true;
       },
       skippedFiles);
+}
+
+ImportResult ImportMaildirMessages(const fs::path& device,
+                                   const std::vector<MaildirMessage>& messages,
+                                   const MessagingImportOptions& options,
+                                   std::vector<FileProblem>* skippedFiles) {
+  return ImportFileAlone(device, [&](StoreSession& session) {
+    return ImportMaildirMessages(session, messages, options, skippedFiles);
+  });
 }
 
 }  // namespace kovra::import
@@ -340,7 +395,9 @@ namespace kovra::import {
 ImportResult ImportTextMessages(const fs::path& device,
                                 const std::vector<ImportedMessage>& messages,
                                 const std::function<void(std::size_t)>& itemTaken) {
-  return WriteTextMessages(device, messages, itemTaken);
+  return ImportFileAlone(device, [&](StoreSession& session) {
+    return WriteTextMessages(session, messages, itemTaken);
+  });
 }
 
 ImportResult ImportCalls(const fs::path& device, const std::vector<CallRecord>& calls,

@@ -13,6 +13,7 @@
 #include "platform/calls/call_log_writer.h"
 #include "tools/import/import_result.h"
 #include "tools/import/mail_files.h"
+#include "tools/import/store_session.h"
 
 namespace kovra::import {
 
@@ -48,13 +49,23 @@ ImportResult ImportMessagingSource(const std::filesystem::path& device,
                                    const std::filesystem::path& source,
                                    const MessagingImportOptions& options);
 
+// The same as one file of a session's batch (tools/import/store_session.h); an mbox is read
+// over the range given (for a sync that takes only what was appended).
+ImportResult ImportMessagingSource(StoreSession& session, const std::filesystem::path& source,
+                                   const MessagingImportOptions& options,
+                                   const MboxRange& range = {});
+
 // Imports the given message files of a Maildir (all or some of what ListMaildir gives) in one
 // transaction, as ImportMessagingSource imports a whole Maildir. The files skipped are added
-// to `skippedFiles` when given.
+// to `skippedFiles` when given, each with the reason.
 ImportResult ImportMaildirMessages(const std::filesystem::path& device,
                                    const std::vector<MaildirMessage>& messages,
                                    const MessagingImportOptions& options,
-                                   std::vector<std::filesystem::path>* skippedFiles = nullptr);
+                                   std::vector<FileProblem>* skippedFiles = nullptr);
+ImportResult ImportMaildirMessages(StoreSession& session,
+                                   const std::vector<MaildirMessage>& messages,
+                                   const MessagingImportOptions& options,
+                                   std::vector<FileProblem>* skippedFiles = nullptr);
 
 }  // namespace kovra::import
 

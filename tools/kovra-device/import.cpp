@@ -1,6 +1,7 @@
 // kovra-device import: fills a device's stores from the files people already keep. Each source
 // is a file or a folder walked for the files the importers know; each file (or Maildir) is
-// imported in one transaction: one that fails adds nothing and the others still import.
+// imported whole or not at all, many small files to a transaction: one that fails adds nothing
+// and the others still import.
 
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/host/device_folder_check.h"
 #include "platform/host/user_manual.h"
 #include "platform/sqlite/shared_writing.h"
+#include "tools/import/store_session.h"
 #include "tools/kovra-device/subcommand.h"
 #include "tools/kovra-device/unit_report.h"
 #include "tools/sync/device_sync.h"
@@ -29,8 +31,17 @@ constexpr const char* kKnownKinds =
     "(.vcf, .ics, .vcs, .eml, .emlx, mbox, Maildir, MH, Android .xml backups, the files of GNOME "
     "Calls, Chatty, Evolution Data Server and Thunderbird)";
 
-void ImportSource(const fs::path& device, const fs::path& source,
-                  import::MessagingImportOptions options, UnitReport& report) {
+// Commits the files imported since the last commit; a failure loses them, and says so.
+void CommitFiles(import::StoreSession& session, std::size_t& files, UnitReport& report) {
+  std::string error;
+  if (files > 0 && !session.Commit(error))
+    report.Error("the last " + import::Counted(files, "file") + " imported: not stored: " + error);
+  files = 0;
+}
+
+void ImportSource(import::StoreSession& session, const fs::path& source,
+                  import::MessagingImportOptions options, std::size_t& uncommitted,
+                  UnitReport& report) {
   std::error_code ec;
   if (!fs::exists(source, ec)) {
     report.Error(source.string() + ": no such file or folder");
@@ -55,9 +66,15 @@ void ImportSource(const fs::path& device, const fs::path& source,
     report.progress().AddFile();
     const auto size = fs::file_size(sync::FileOfUnit(unit), ec);
     report.progress().BeginUnit(ec ? 0 : size);
-    const import::ImportResult result = sync::ImportWholeUnit(device, unit, options);
+    // A program's database is read by writers of its own: they must not wait on this batch.
+    if (unit.kind == sync::UnitKind::kProgram)
+      CommitFiles(session, uncommitted, report);
+    const import::ImportResult result = sync::ImportOneUnit(session, unit, options);
     report.progress().EndUnit(result.counts.Total());
     report.Result(unit.path, result);
+    ++uncommitted;
+    if (session.BatchFull())
+      CommitFiles(session, uncommitted, report);
   }
 }
 
@@ -112,8 +129,12 @@ int RunImport(std::span<char* const> arguments) {
   UnitReport report;
   // A search beside the import reads the stores as they were at its last commit, at once.
   sqlite::SharedWriting sharing;
+  // Small files are written many to a transaction (each still whole or not at all).
+  import::StoreSession session(device);
+  std::size_t uncommitted = 0;
   for (const fs::path& source : paths)
-    ImportSource(device, source, options, report);
+    ImportSource(session, source, options, uncommitted, report);
+  CommitFiles(session, uncommitted, report);
   return report.anythingLeftOut() ? 1 : 0;
 }
 

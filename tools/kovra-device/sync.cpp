@@ -1,6 +1,7 @@
 // kovra-device sync: imports every [[source]] the device's device.toml lists, taking only the
 // files that changed since the last sync, and says what changed.
 
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -37,6 +38,19 @@ class ReportingObserver : public sync::SyncObserver {
   void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
     report_.progress().EndUnit(result.counts.Total());
     report_.Result(unit, result);
+  }
+  // Named, but no failure of this run: the timer stays green until something new fails.
+  void StillRefused(const fs::path& file, const sync::RefusedFile& refused) override {
+    char date[32] = "?";
+    const std::time_t when = static_cast<std::time_t>(refused.refusedAtSeconds);
+    std::tm local{};
+    if (localtime_r(&when, &local) != nullptr)
+      std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+    report_.Note(file.string() + ": still refused, as on " + date + ": " + refused.reason);
+  }
+  void BatchLost(std::size_t files, const std::string& why) override {
+    report_.Error(files > 0 ? import::Counted(files, "file") + " imported: not stored: " + why
+                            : "kovra-device sync: " + why);
   }
 
  private:
@@ -81,6 +95,8 @@ int RunSync(std::span<char* const> arguments) {
   std::cout << "Synced " << import::Counted(config.sources.size() - totals.sourcesFailed, "source")
             << ": " << import::Counted(totals.filesRead, "file") << " read, "
             << import::Counted(totals.filesUnchanged, "unchanged file") << " skipped";
+  if (totals.filesStillRefused > 0)
+    std::cout << ", " << import::Counted(totals.filesStillRefused, "file") << " still refused";
   // A [[source]] refused with the settings is one not synced, as a missing source is.
   const std::size_t notSynced = totals.sourcesFailed + config.sourcesRefused;
   if (notSynced > 0)

@@ -1,10 +1,14 @@
 #include "tools/sync/device_sync.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 #include <utility>
 
@@ -12,7 +16,9 @@
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
 #include "tools/import/programs/program_import.h"
+#include "tools/import/store_session.h"
 #include "tools/sync/maildir_scan.h"
+#include "tools/sync/mbox_tail.h"
 #include "tools/sync/source_walk.h"
 #include "tools/sync/sync_state.h"
 #include "tools/sync/unit_import.h"
@@ -22,32 +28,77 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr FileStamp kNoStamp{-1, 0, 0, 0, 0};
+
+// The files kept in the stores' open batch, remembered as taken once it commits.
+struct PendingBatch {
+  StampedPaths files;
+  StampedPaths folders;
+  MboxTails tails;
+  std::size_t units = 0;
+};
+
+// Commits the stores' batch, then remembers its files: never before, so that a sync killed in
+// between reads them again (the stores keep one copy of each item).
+void CommitBatch(import::StoreSession& session, SyncState& state, PendingBatch& batch,
+                 SyncObserver& observer, SyncTotals& totals) {
+  if (batch.units == 0)
+    return;
+  std::string error;
+  if (!session.Commit(error)) {
+    totals.filesLost += batch.files.size();
+    observer.BatchLost(batch.units, error);
+  } else if ((!batch.files.empty() || !batch.folders.empty()) &&
+             !state.Record(batch.files, batch.folders, batch.tails, error)) {
+    observer.BatchLost(0, "imported, but not remembered as synced (" + error +
+                              "); the next sync reads them again");
+  }
+  batch = PendingBatch();
+}
+
 class SourceSync {
  public:
-  SourceSync(const fs::path& device, const SyncSource& source, SyncState& state,
-             SyncObserver& observer, SyncTotals& totals)
-      : device_(device), source_(source), state_(state), observer_(observer), totals_(totals) {
+  SourceSync(const SyncSource& source, SyncState& state, import::StoreSession& session,
+             PendingBatch& batch, SyncObserver& observer, SyncTotals& totals)
+      : source_(source),
+        state_(state),
+        session_(session),
+        batch_(batch),
+        observer_(observer),
+        totals_(totals) {
     if (!source.mailStore.empty())
       options_.mailStore = source.mailStore;
   }
 
   void Run() {
-    const fs::path path = fs::absolute(source_.path);
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::path named = fs::absolute(source_.path, ec);
+    const fs::file_status status = fs::status(named, ec);
     if (!fs::exists(status)) {
       Fail(ec && ec != std::errc::no_such_file_or_directory ? ec.message() : "missing");
       return;
     }
-    if (access(path.c_str(), fs::is_directory(status) ? R_OK | X_OK : R_OK) != 0) {
+    if (access(named.c_str(), fs::is_directory(status) ? R_OK | X_OK : R_OK) != 0) {
       Fail(std::strerror(errno));
       return;
     }
-    const SourceWalk walk = WalkSource(path);
+    // The record is keyed by where the source is, whether it is named "dev/src", "./dev/src"
+    // or through a link: each of its files is then known however the sync was started.
+    const fs::path path = fs::canonical(named, ec);
+    if (ec) {
+      Fail(ec.message());
+      return;
+    }
+    const SourceWalk walk = WalkSource(
+        path, [this](int folderFd, const std::string& name, const std::string& file,
+                     FileStamp& stamp) { return Unchanged(folderFd, name, file, stamp); });
     for (const std::string& note : walk.notes)
       Tell(note);
+    totals_.filesUnchanged += walk.unchanged;
+    if (walk.unchanged > 0)
+      observer_.FilesChecked(walk.unchanged);
     // A FIFO, a socket or a device is nobody's export, and reading one could block the sync.
-    if (walk.units.empty() && !fs::is_directory(status)) {
+    if (walk.units.empty() && walk.unchanged == 0 && !fs::is_directory(status)) {
       Fail("not a kind kovra-device imports");
       return;
     }
@@ -74,20 +125,35 @@ class SourceSync {
     observer_.SourceProblem(source_, line);
   }
 
-  // True when the file is new or changed; its stamp then goes to `changed`.
-  bool Changed(const fs::path& file, StampedPaths& changed, bool writtenOnly = false) {
-    observer_.FilesChecked(1);
-    FileStamp stamp;
-    // A file that cannot be stamped is read: its import says why it fails.
-    const bool stamped = StampOf(file, stamp);
-    if (stamped && writtenOnly)
-      stamp.changedNanoseconds = 0;
-    if (stamped && state_.Unchanged(file.native(), stamp)) {
-      ++totals_.filesUnchanged;
+  // One stat call per file, through its open folder, and no path made but the one in hand.
+  bool Unchanged(int folderFd, const std::string& name, const std::string& file,
+                 FileStamp& stamp) const {
+    struct stat info {};
+    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      stamp = kNoStamp;  // its import says why it fails
       return false;
     }
-    changed.emplace_back(file, stamped ? stamp : FileStamp{-1, 0, 0, 0, 0});
+    stamp = StampOfInfo(info);
+    return state_.Unchanged(file, stamp);
+  }
+
+  // A file refused with the stamp it still has is not read again; it is named, and fails
+  // the run no more.
+  bool StillRefused(const fs::path& file, const FileStamp& stamp) {
+    const RefusedFile* refused = state_.Refused(file.native());
+    if (refused == nullptr || stamp.size < 0 || !(refused->stamp == stamp))
+      return false;
+    ++totals_.filesStillRefused;
+    observer_.StillRefused(file, *refused);
     return true;
+  }
+
+  void RememberRefused(const fs::path& file, const FileStamp& stamp, const std::string& why) {
+    if (stamp.size < 0)
+      return;  // no stamp to tell it unchanged by: tried again next time
+    std::string error;
+    state_.RecordRefused(file, RefusedFile{stamp, std::time(nullptr), why}, error);
   }
 
   static std::uint64_t Bytes(const StampedPaths& files) {
@@ -97,33 +163,27 @@ class SourceSync {
     return bytes;
   }
 
-  // After the import committed, never before: a sync killed in between reads the files again.
-  void Done(const fs::path& unit, const import::ImportResult& result, std::size_t filesRead,
-            StampedPaths taken, const StampedPaths& wholeFolders = {}) {
-    totals_.filesRead += filesRead;
-    observer_.UnitDone(unit, result);
-    if (!result.ok) {
-      ++totals_.unitsRefused;
-      return;
-    }
+  // The unit's files are kept in the batch, remembered as taken when it commits.
+  void Kept(const import::ImportResult& result, StampedPaths taken,
+            const StampedPaths& wholeFolders = {}) {
     ++totals_.unitsImported;
     totals_.items += result.counts;
+    ++batch_.units;
     std::erase_if(taken, [](const auto& file) { return file.second.size < 0; });
-    std::string error;
-    if ((!taken.empty() || !wholeFolders.empty()) && !state_.Record(taken, wholeFolders, error)) {
-      observer_.SourceNote(source_, unit.string() + ": imported, but not remembered as synced (" +
-                                        error + "); the next sync reads it again");
-    }
+    batch_.files.insert(batch_.files.end(), taken.begin(), taken.end());
+    batch_.folders.insert(batch_.folders.end(), wholeFolders.begin(), wholeFolders.end());
+    if (session_.BatchFull())
+      CommitBatch(session_, state_, batch_, observer_, totals_);
   }
 
   // The folders of the scan whose every file is now taken, with the stamps that vouch for them.
-  static StampedPaths WholeFolders(const MaildirScan& scan, const std::vector<fs::path>& skipped) {
+  static StampedPaths WholeFolders(const MaildirScan& scan, const std::vector<fs::path>& left) {
     StampedPaths whole;
     for (const ScannedFolder& folder : scan.folders) {
       bool allTaken = folder.vouches;
       for (std::size_t i = folder.firstChanged; allTaken && i < folder.endChanged; ++i) {
         allTaken = scan.stamps[i].size >= 0 &&
-                   !std::binary_search(skipped.begin(), skipped.end(), scan.changed[i].file);
+                   !std::binary_search(left.begin(), left.end(), scan.changed[i].file);
       }
       if (allTaken)
         whole.emplace_back(folder.path, folder.stamp);
@@ -131,21 +191,88 @@ class SourceSync {
     return whole;
   }
 
+  // A unit the walk found by its name is an mbox by its name: no call to find out.
+  static bool IsMbox(const ImportUnit& unit) {
+    if (!unit.stamp)
+      return import::MessagingSourceOf(unit.path) == import::MessagingSource::kMbox;
+    std::string extension = unit.path.extension().string();
+    for (char& c : extension)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return unit.kind == UnitKind::kMessaging &&
+           (extension.empty() || extension == ".mbox" || extension == ".mbx");
+  }
+
+  // Where an mbox that only grew is read from: the end of the last read; 0 for the rest.
+  std::int64_t ReadFrom(const ImportUnit& unit, const fs::path& file, const FileStamp& stamp) {
+    if (unit.kind != UnitKind::kMessaging || stamp.size < 0)
+      return 0;
+    const FileStamp* taken = state_.Taken(file.native());
+    const MboxTail* tail = state_.TailOf(file.native());
+    return taken == nullptr || tail == nullptr ? 0 : AppendedFrom(file, *taken, *tail, stamp);
+  }
+
   void SyncFile(const ImportUnit& unit) {
-    StampedPaths changed;
-    bool read = Changed(FileOfUnit(unit), changed);
+    const fs::path file = FileOfUnit(unit);
+    FileStamp stamp = kNoStamp;
+    bool unchanged = false;
+    if (unit.stamp) {
+      stamp = *unit.stamp;
+      observer_.FilesChecked(1);
+    } else {
+      // A source named as a file, or a bundle: not stamped by the walk.
+      observer_.FilesChecked(1);
+      unchanged = StampOf(file, stamp) && state_.Unchanged(file.native(), stamp);
+      if (stamp.size < 0)
+        stamp = kNoStamp;
+    }
     // A program's database in WAL mode takes new rows into its log first; the database file
     // changes only when the program folds the log back in. Only writes count for the log: run
     // as root, SQLite hands the log to the database's owner on every open, which moves its
     // status-change time.
+    StampedPaths taken{{file, stamp}};
     if (const auto log =
             unit.kind == UnitKind::kProgram ? import::WriteAheadLogOf(unit.path) : std::nullopt) {
-      read = Changed(*log, changed, true) || read;
+      FileStamp logStamp = kNoStamp;
+      if (StampOf(*log, logStamp)) {
+        logStamp.changedNanoseconds = 0;
+        unchanged = unchanged && state_.Unchanged(log->native(), logStamp);
+        taken.emplace_back(*log, logStamp);
+      } else {
+        unchanged = false;
+      }
     }
-    if (!read)
+    if (unchanged) {
+      ++totals_.filesUnchanged;
       return;
-    observer_.UnitStarted(unit.path, Bytes(changed));
-    Done(unit.path, ImportWholeUnit(device_, unit, options_), 1, std::move(changed));
+    }
+    if (StillRefused(file, stamp))
+      return;
+    // A program's database is read into stores of its own writers: the batch is committed
+    // first, so that they do not wait on this sync's own open transaction.
+    if (unit.kind == UnitKind::kProgram)
+      CommitBatch(session_, state_, batch_, observer_, totals_);
+    const std::int64_t from = ReadFrom(unit, file, stamp);
+    observer_.UnitStarted(unit.path,
+                          static_cast<std::uint64_t>(std::max<std::int64_t>(stamp.size - from, 0)));
+    import::ImportResult result = ImportOneUnit(
+        session_, unit, options_, import::MboxRange{static_cast<std::uint64_t>(from)});
+    if (!result.ok && from > 0) {
+      // What follows the last read is not where a message begins: the file is read whole.
+      result = ImportOneUnit(session_, unit, options_);
+    }
+    ++totals_.filesRead;
+    observer_.UnitDone(unit.path, result);
+    if (!result.ok) {
+      ++totals_.unitsRefused;
+      // A store that could not be written is no fault of the file: tried again next time.
+      if (!result.storeFailed)
+        RememberRefused(file, stamp, result.reason);
+      return;
+    }
+    MboxTail tail;
+    if (IsMbox(unit) && ReadMboxTail(file, stamp.size, tail))
+      batch_.tails.emplace_back(file, std::move(tail));
+    Kept(result, std::move(taken));
   }
 
   void SyncMaildir(const fs::path& maildir) {
@@ -156,35 +283,60 @@ class SourceSync {
     totals_.filesUnchanged += scan.unchanged;
     totals_.foldersNotListed += static_cast<std::size_t>(std::count_if(
         scan.folders.begin(), scan.folders.end(), [](const auto& f) { return f.trusted; }));
-    if (scan.changed.empty()) {
+    // Files refused before and unchanged since are left out, and keep their folder listed.
+    std::vector<fs::path> left;
+    std::vector<import::MaildirMessage> toRead;
+    StampedPaths changed;
+    for (std::size_t i = 0; i < scan.changed.size(); ++i) {
+      if (StillRefused(scan.changed[i].file, scan.stamps[i])) {
+        left.push_back(scan.changed[i].file);
+        continue;
+      }
+      toRead.push_back(scan.changed[i]);
+      changed.emplace_back(scan.changed[i].file, scan.stamps[i]);
+    }
+    if (toRead.empty()) {
       // Nothing to import; folders that now vouch for their listing are remembered, once. Not
       // worth a word when that fails: the next sync lists them again.
-      const StampedPaths whole = WholeFolders(scan, {});
+      std::sort(left.begin(), left.end());
+      const StampedPaths whole = WholeFolders(scan, left);
       std::string error;
       if (!whole.empty())
-        state_.Record({}, whole, error);
+        state_.Record({}, whole, {}, error);
       return;
     }
-    StampedPaths changed;
-    changed.reserve(scan.changed.size());
-    for (std::size_t i = 0; i < scan.changed.size(); ++i)
-      changed.emplace_back(scan.changed[i].file, scan.stamps[i]);
     observer_.UnitStarted(maildir, Bytes(changed));
-    std::vector<fs::path> skipped;
-    import::ImportResult result =
-        import::ImportMaildirMessages(device_, scan.changed, options_, &skipped);
-    const std::size_t filesRead = changed.size();
-    // A file left out is read again next time: it may be whole by then.
-    std::sort(skipped.begin(), skipped.end());
+    std::vector<import::FileProblem> skipped;
+    const import::ImportResult result =
+        import::ImportFileInSession(session_, [&](import::StoreSession& files) {
+          return import::ImportMaildirMessages(files, toRead, options_, &skipped);
+        });
+    totals_.filesRead += changed.size();
+    observer_.UnitDone(maildir, result);
+    if (!result.ok) {
+      ++totals_.unitsRefused;
+      return;
+    }
+    // A file left out is not remembered as taken: while it keeps its stamp it is named as still
+    // refused, and once it changes (it may be whole by then) it is read again.
+    for (const import::FileProblem& problem : skipped) {
+      left.push_back(problem.file);
+      const auto found = std::find_if(changed.begin(), changed.end(),
+                                      [&](const auto& file) { return file.first == problem.file; });
+      if (found != changed.end())
+        RememberRefused(problem.file, found->second, problem.reason);
+    }
+    std::sort(left.begin(), left.end());
     std::erase_if(changed, [&](const auto& file) {
-      return std::binary_search(skipped.begin(), skipped.end(), file.first);
+      return std::binary_search(left.begin(), left.end(), file.first);
     });
-    Done(maildir, result, filesRead, std::move(changed), WholeFolders(scan, skipped));
+    Kept(result, std::move(changed), WholeFolders(scan, left));
   }
 
-  const fs::path& device_;
   const SyncSource& source_;
   SyncState& state_;
+  import::StoreSession& session_;
+  PendingBatch& batch_;
   SyncObserver& observer_;
   SyncTotals& totals_;
   import::MessagingImportOptions options_;
@@ -203,8 +355,11 @@ bool SyncDevice(const fs::path& device, const std::vector<SyncSource>& sources,
   const auto state = SyncState::Open(SyncStatePath(device), error);
   if (state == nullptr)
     return false;
+  import::StoreSession session(device);
+  PendingBatch batch;
   for (const SyncSource& source : sources)
-    SourceSync(device, source, *state, observer, totals).Run();
+    SourceSync(source, *state, session, batch, observer, totals).Run();
+  CommitBatch(session, *state, batch, observer, totals);
   return true;
 }
 

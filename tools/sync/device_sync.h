@@ -12,6 +12,7 @@
 
 #include "platform/device/device_config.h"
 #include "tools/import/import_result.h"
+#include "tools/sync/sync_state.h"
 
 namespace kovra::sync {
 
@@ -30,8 +31,12 @@ class SyncObserver {
   virtual void FilesChecked(std::size_t count) = 0;
   // The files of a unit (a file, or the changed files of a Maildir) about to be read.
   virtual void UnitStarted(const std::filesystem::path& unit, std::uint64_t bytes) = 0;
-  // What became of them; the result is committed to the stores, or refused whole.
+  // What became of them: kept in the stores' batch, or refused whole.
   virtual void UnitDone(const std::filesystem::path& unit, const import::ImportResult& result) = 0;
+  // A file refused before and unchanged since: not read again, and no new failure.
+  virtual void StillRefused(const std::filesystem::path& file, const RefusedFile& refused) = 0;
+  // A batch of files whose writes the stores could not commit: they are read again next time.
+  virtual void BatchLost(std::size_t files, const std::string& why) = 0;
 };
 
 struct SyncTotals {
@@ -43,6 +48,10 @@ struct SyncTotals {
   std::size_t filesUnchanged = 0;
   // Maildir folders known unchanged from their own stamp, so not listed.
   std::size_t foldersNotListed = 0;
+  // Files refused before and unchanged since.
+  std::size_t filesStillRefused = 0;
+  // Files whose batch could not be committed.
+  std::size_t filesLost = 0;
   import::ImportCounts items;
 };
 
@@ -50,8 +59,11 @@ struct SyncTotals {
 // listed, whose files were then never looked at.
 bool IsListingFailure(std::string_view line);
 
-// Syncs the sources in order. False, with the reason, only when the device's record of synced
-// files cannot be opened; every other failure is told to the observer and counted.
+// Syncs the sources in order, the files of all of them written in batches (StoreSession). A
+// source is walked from its resolved path, which keys the record, so that however the device
+// or the source is named the same files are known. False, with the reason, only when the
+// device's record of synced files cannot be opened; every other failure is told to the
+// observer and counted.
 bool SyncDevice(const std::filesystem::path& device, const std::vector<SyncSource>& sources,
                 SyncObserver& observer, SyncTotals& totals, std::string& error);
 

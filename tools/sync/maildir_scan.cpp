@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/import/source_folder.h"
+
 namespace kovra::sync {
 namespace {
 
@@ -32,8 +34,9 @@ std::int64_t NowNanoseconds() {
 // A listing of one folder, closed when done.
 class FolderListing {
  public:
-  explicit FolderListing(const fs::path& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Lists the folder opened as `folderFd`, which stays open for its owner.
+  explicit FolderListing(int folderFd) {
+    const int fd = folderFd < 0 ? -1 : openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
       return;
     dir_ = fdopendir(fd);
@@ -74,9 +77,13 @@ class PartScan {
 
   // The regular files of one of a Maildir's "new" or "cur" folders, stamped and compared with
   // what the device took; the links in it are noted.
-  void Run(bool inNew, import::MailFolder mailFolder) {
+  void Run(const import::SourceFolder& partFolder, bool inNew, import::MailFolder mailFolder) {
     const std::int64_t settledBefore = NowNanoseconds() - kSettledNanoseconds;
-    FolderListing listing(part_);
+    if (partFolder.linkPassedOver()) {
+      scan_.problems.push_back({part_, "a symbolic link: passed over"});
+      return;
+    }
+    FolderListing listing(partFolder.fd());
     struct stat folderInfo {};
     if (!listing.opened() || fstat(listing.fd(), &folderInfo) != 0) {
       // A copy of a Maildir leaves out its empty folders.
@@ -156,7 +163,8 @@ class PartScan {
       if (type != DT_REG)
         continue;
       if (!stamped)
-        stamped = fstatat(listing.fd(), name, &info, 0) == 0;
+        stamped =
+            fstatat(listing.fd(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
       path.resize(folderLength);
       path += name;
       Compare(name, stamped ? &info : nullptr,
@@ -167,8 +175,7 @@ class PartScan {
       scan_.problems.push_back({part_, std::string("cannot be listed: ") + std::strerror(errno)});
     std::sort(links.begin(), links.end());
     for (fs::path& link : links)
-      scan_.problems.push_back(
-          {std::move(link), "a symbolic link: passed over, as linked folders are"});
+      scan_.problems.push_back({std::move(link), "a symbolic link: passed over"});
     return whole && links.empty();
   }
 
@@ -183,10 +190,27 @@ class PartScan {
 MaildirScan ScanMaildir(const fs::path& maildir, const SyncState& state) {
   MaildirScan scan;
   std::vector<import::FileProblem> folderProblems;
-  for (const import::MaildirFolder& folder : import::MaildirFolders(maildir, folderProblems)) {
+  const std::vector<import::MaildirFolder> folders =
+      import::MaildirFolders(maildir, folderProblems);
+  // Each folder below the Maildir is opened through its parent, never through a link.
+  const import::SourceFolder root = import::SourceFolder::OpenNamed(maildir);
+  for (const import::MaildirFolder& folder : folders) {
+    const import::SourceFolder mailFolder =
+        root.OpenBelow(folder.folder.lexically_relative(maildir));
+    if (!mailFolder.opened()) {
+      // Made a link, or gone, since the Maildir was listed.
+      scan.problems.push_back(
+          {folder.folder, mailFolder.linkPassedOver()
+                              ? std::string("a symbolic link: passed over")
+                              : "cannot be listed: " + std::string(std::strerror(errno))});
+      continue;
+    }
     // "tmp" holds deliveries still being written; they show up in "new" when whole.
-    PartScan(folder.folder / "new", state, scan).Run(true, folder.mailFolder);
-    PartScan(folder.folder / "cur", state, scan).Run(false, folder.mailFolder);
+    for (const bool inNew : {true, false}) {
+      const char* part = inNew ? "new" : "cur";
+      PartScan(folder.folder / part, state, scan)
+          .Run(mailFolder.OpenChild(part), inNew, folder.mailFolder);
+    }
   }
   scan.problems.insert(scan.problems.end(), folderProblems.begin(), folderProblems.end());
   return scan;

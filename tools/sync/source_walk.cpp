@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
 
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
 #include "tools/import/pim/pim_import.h"
 #include "tools/import/programs/program_import.h"
+#include "tools/import/source_folder.h"
 
 namespace kovra::sync {
 namespace {
@@ -17,22 +19,48 @@ namespace fs = std::filesystem;
 // Deeper than any mail program nests its folders; a loop of bind mounts ends here.
 constexpr int kDeepestFolder = 64;
 
-bool IsIndexFile(const fs::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".msf";
+// What a file's name says of it: a unit's kind; for a file without an ending or with a Maildir's
+// flags, maybe a message or an mbox (its first bytes tell); for a database, maybe a program's
+// (its name and folder tell); nothing for the rest. Looked at for every file of a walk, so
+// without making a string.
+enum class NameSays { kNothing, kIndex, kPim, kMessaging, kMaybeMessage, kMaybeProgram };
+
+NameSays WhatNameSays(std::string_view name) {
+  // Names that start with a dot are the file system's or a program's own (".DS_Store").
+  if (name.starts_with('.'))
+    return NameSays::kNothing;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos)
+    return NameSays::kMaybeMessage;
+  const std::string_view extension = name.substr(dot);
+  const auto is = [&extension](std::string_view known) {
+    return extension.size() == known.size() &&
+           std::equal(extension.begin(), extension.end(), known.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  };
+  if (is(".msf"))
+    return NameSays::kIndex;
+  if (is(".vcf") || is(".vcard") || is(".ics") || is(".ical") || is(".vcs"))
+    return NameSays::kPim;
+  if (is(".eml") || is(".emlx") || is(".xml") || is(".mbox") || is(".mbx"))
+    return NameSays::kMessaging;
+  if (is(".db") || is(".sqlite"))
+    return NameSays::kMaybeProgram;
+  if (name.find(":2,") != std::string_view::npos)
+    return NameSays::kMaybeMessage;
+  return NameSays::kNothing;
 }
 
 // The unit a folder is on its own, if it is one.
 bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
   if (import::IsMaildir(folder)) {
-    unit = {UnitKind::kMaildir, folder};
+    unit = {UnitKind::kMaildir, folder, std::nullopt};
     return true;
   }
   if (import::IsMboxBundle(folder) || import::IsAppleMailbox(folder) ||
       import::IsMhFolder(folder)) {
-    unit = {UnitKind::kMessaging, folder};
+    unit = {UnitKind::kMessaging, folder, std::nullopt};
     return true;
   }
   return false;
@@ -46,63 +74,119 @@ bool HoldsMoreMailboxes(const ImportUnit& unit) {
 
 bool FileUnit(const fs::path& file, ImportUnit& unit) {
   if (import::ProgramSourceOf(file) != import::ProgramSource::kNone) {
-    unit = {UnitKind::kProgram, file};
+    unit = {UnitKind::kProgram, file, std::nullopt};
     return true;
   }
   if (import::PimSourceOf(file) != import::PimSource::kNone) {
-    unit = {UnitKind::kPim, file};
+    unit = {UnitKind::kPim, file, std::nullopt};
     return true;
   }
   if (import::MessagingSourceOf(file) != import::MessagingSource::kNone) {
-    unit = {UnitKind::kMessaging, file};
+    unit = {UnitKind::kMessaging, file, std::nullopt};
     return true;
   }
   return false;
 }
 
-// Walks `folder`; with `foldersOnly` (inside a unit), only the folders in it and below, the
-// files being the unit's own.
-void WalkFolder(const fs::path& folder, int depth, SourceWalk& walk, bool foldersOnly = false) {
-  std::vector<fs::directory_entry> entries;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    entries.push_back(*it);
-  if (ec) {
-    walk.notes.push_back(folder.string() + ": cannot be listed: " + ec.message());
-    return;
-  }
-  std::sort(entries.begin(), entries.end());
-  for (const fs::directory_entry& entry : entries) {
-    std::error_code typeError;
-    const fs::file_status status = entry.symlink_status(typeError);
-    const fs::path& path = entry.path();
-    ImportUnit unit;
-    if (fs::is_symlink(status)) {
-      walk.notes.push_back(path.string() + ": a symbolic link: passed over");
-    } else if (fs::is_directory(status)) {
-      const bool isUnit = FolderUnit(path, unit);
-      const bool walkInside = !isUnit || HoldsMoreMailboxes(unit);
-      if (isUnit)
-        walk.units.push_back(std::move(unit));
-      if (walkInside && depth < kDeepestFolder)
-        WalkFolder(path, depth + 1, walk, foldersOnly || isUnit);
-      else if (walkInside)
-        walk.notes.push_back(path.string() + ": nested too deep: passed over");
-    } else if (foldersOnly) {
-      continue;
-    } else if (fs::is_regular_file(status)) {
-      if (FileUnit(path, unit))
-        walk.units.push_back(std::move(unit));
-      else if (!IsIndexFile(path))
-        ++walk.passedOver;
+class FolderWalk {
+ public:
+  FolderWalk(const UnchangedCheck& unchanged, SourceWalk& walk)
+      : unchanged_(unchanged), walk_(walk) {}
+
+  // Walks `folder`; with `foldersOnly` (inside a unit), only the folders in it and below, the
+  // files being the unit's own.
+  void Walk(const import::SourceFolder& folder, int depth, bool foldersOnly) {
+    std::vector<import::SourceFolder::Entry> entries;
+    if (!folder.List(entries)) {
+      walk_.notes.push_back(folder.path().string() + ": cannot be listed: " +
+                            std::error_code(errno, std::system_category()).message());
+      if (entries.empty())
+        return;
     }
-    // Sockets, pipes and devices are nobody's export: passed over without a read.
+    // The path of each file is made in one buffer, over the folder's own.
+    std::string path = folder.path().native() + '/';
+    const std::size_t folderLength = path.size();
+    for (const import::SourceFolder::Entry& entry : entries) {
+      path.resize(folderLength);
+      path += entry.name;
+      if (entry.type == DT_LNK) {
+        walk_.notes.push_back(path + ": a symbolic link: passed over");
+      } else if (entry.type == DT_DIR) {
+        EnterFolder(folder, entry.name, path, depth, foldersOnly);
+      } else if (entry.type == DT_REG && !foldersOnly) {
+        TakeFile(folder.fd(), entry.name, path);
+      }
+      // Sockets, pipes and devices are nobody's export: passed over without a read.
+    }
   }
-}
+
+ private:
+  void EnterFolder(const import::SourceFolder& parent, const std::string& name,
+                   const std::string& path, int depth, bool foldersOnly) {
+    ImportUnit unit;
+    const import::SourceFolder child = parent.OpenChild(name);
+    if (child.linkPassedOver()) {
+      // Made a link since it was listed.
+      walk_.notes.push_back(path + ": a symbolic link: passed over");
+      return;
+    }
+    const bool isUnit = FolderUnit(path, unit);
+    const bool walkInside = !isUnit || HoldsMoreMailboxes(unit);
+    if (isUnit)
+      walk_.units.push_back(std::move(unit));
+    if (!walkInside)
+      return;
+    if (!child.opened()) {
+      walk_.notes.push_back(
+          path + ": cannot be listed: " + std::error_code(errno, std::system_category()).message());
+    } else if (depth < kDeepestFolder) {
+      Walk(child, depth + 1, foldersOnly || isUnit);
+    } else {
+      walk_.notes.push_back(path + ": nested too deep: passed over");
+    }
+  }
+
+  void TakeFile(int folderFd, const std::string& name, const std::string& path) {
+    const NameSays says = WhatNameSays(name);
+    if (says == NameSays::kIndex)
+      return;
+    if (says == NameSays::kNothing) {
+      ++walk_.passedOver;
+      return;
+    }
+    if (says == NameSays::kMaybeProgram) {
+      // A program's database is stamped with its log by the sync, not here.
+      if (import::ProgramSourceOf(path) != import::ProgramSource::kNone)
+        walk_.units.push_back({UnitKind::kProgram, path, std::nullopt});
+      else
+        ++walk_.passedOver;
+      return;
+    }
+    std::optional<FileStamp> stamp;
+    if (unchanged_) {
+      stamp.emplace();
+      // A file the device took unchanged is neither opened nor looked at again.
+      if (unchanged_(folderFd, name, path, *stamp)) {
+        ++walk_.unchanged;
+        return;
+      }
+    }
+    if (says == NameSays::kMaybeMessage &&
+        import::MessagingSourceOf(path) == import::MessagingSource::kNone) {
+      ++walk_.passedOver;
+      return;
+    }
+    walk_.units.push_back(
+        {says == NameSays::kPim ? UnitKind::kPim : UnitKind::kMessaging, path, stamp});
+  }
+
+  const UnchangedCheck& unchanged_;
+  SourceWalk& walk_;
+};
 
 }  // namespace
 
-SourceWalk WalkSource(const fs::path& source) {
+SourceWalk WalkSource(const fs::path& source, const UnchangedCheck& unchanged) {
   SourceWalk walk;
   std::error_code ec;
   const fs::file_status status = fs::status(source, ec);
@@ -112,8 +196,10 @@ SourceWalk WalkSource(const fs::path& source) {
     const bool walkInside = !isUnit || HoldsMoreMailboxes(unit);
     if (isUnit)
       walk.units.push_back(std::move(unit));
-    if (walkInside)
-      WalkFolder(source, 0, walk, isUnit);
+    if (walkInside) {
+      const import::SourceFolder folder = import::SourceFolder::OpenNamed(source);
+      FolderWalk(unchanged, walk).Walk(folder, 0, isUnit);
+    }
   } else if (fs::is_regular_file(status) && FileUnit(source, unit)) {
     walk.units.push_back(std::move(unit));
   } else {

@@ -4,8 +4,12 @@
 // exports, a Thunderbird profile with its .sbd subfolders).
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/sync/sync_state.h"
 
 namespace kovra::sync {
 
@@ -17,24 +21,35 @@ enum class UnitKind {
   kProgram,    // a program's own database: a call history, an address book, ...
 };
 
-// One thing an importer takes whole, in one transaction.
+// One thing an importer takes whole.
 struct ImportUnit {
   UnitKind kind = UnitKind::kPim;
   std::filesystem::path path;
+  // The stamp of a file the walk looked at for the sync, taken through its folder.
+  std::optional<FileStamp> stamp;
 };
+
+// Asked by the walk of a folder for each file of a kind the importers read, before anything of
+// the file is read: true when the sync's record shows it unchanged, so that it is passed over.
+// Given the descriptor of the file's folder, its name and its path; fills the stamp it found
+// (a size of -1 when the file cannot be stamped).
+using UnchangedCheck = std::function<bool(int folderFd, const std::string& name,
+                                          const std::string& path, FileStamp& stamp)>;
 
 struct SourceWalk {
   std::vector<ImportUnit> units;  // in walk order: by name, depth first
   // Files of no kind the importers read, inside a walked folder.
   std::size_t passedOver = 0;
+  // Files the check found unchanged.
+  std::size_t unchanged = 0;
   // One line each: a symbolic link passed over, a folder that cannot be listed.
   std::vector<std::string> notes;
 };
 
 // A source that is itself a file of a known kind, a Maildir, a bundle, an Apple Mail mailbox or
 // an MH folder gives one unit (the mailboxes nested in all but a Maildir give theirs); any other
-// folder is walked, without following symbolic links out of it. The index files of mail programs
-// (.msf) are passed over without a word.
-SourceWalk WalkSource(const std::filesystem::path& source);
+// folder is walked, each subfolder opened through its parent and never through a symbolic link.
+// The index files of mail programs (.msf) are passed over without a word.
+SourceWalk WalkSource(const std::filesystem::path& source, const UnchangedCheck& unchanged = {});
 
 }  // namespace kovra::sync

@@ -1,7 +1,10 @@
 #include "tools/sync/sync_state.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/sqlite/store_file.h"
@@ -10,8 +13,9 @@
 namespace kovra::sync {
 namespace {
 
-// 2 added the status-change time of files and the folders wholly taken.
-constexpr int kLayoutVersion = 2;
+// 2 added the status-change time of files and the folders wholly taken; 3 keys every path by
+// its resolved form, and adds the tails of mboxes and the files refused.
+constexpr int kLayoutVersion = 3;
 
 constexpr const char* kCreateLayout =
     "CREATE TABLE IF NOT EXISTS synced_files ("
@@ -34,6 +38,25 @@ constexpr const char* kCreateFolders =
     " inode INTEGER NOT NULL"
     ") WITHOUT ROWID";
 
+constexpr const char* kCreateTails =
+    "CREATE TABLE IF NOT EXISTS mbox_tails ("
+    " path BLOB PRIMARY KEY,"
+    " end_offset INTEGER NOT NULL,"
+    " digest BLOB NOT NULL"
+    ") WITHOUT ROWID";
+
+constexpr const char* kCreateRefused =
+    "CREATE TABLE IF NOT EXISTS refused_files ("
+    " path BLOB PRIMARY KEY,"
+    " size INTEGER NOT NULL,"
+    " modified_ns INTEGER NOT NULL,"
+    " changed_ns INTEGER NOT NULL,"
+    " device INTEGER NOT NULL,"
+    " inode INTEGER NOT NULL,"
+    " refused_at INTEGER NOT NULL,"
+    " reason TEXT NOT NULL"
+    ") WITHOUT ROWID";
+
 // Files taken before the change time was kept show -1, which no file has: each is read once
 // more, and its items, already stored, stay single.
 constexpr const char* kAddChangeTime =
@@ -54,6 +77,67 @@ struct SyncedFile {
   FileStamp stamp;
 };
 
+// Resolves the folders of many paths, each folder once.
+class PathResolver {
+ public:
+  std::string Resolve(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+      return std::string(path);
+    const std::string folder(path.substr(0, slash == 0 ? 1 : slash));
+    auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+      std::unique_ptr<char, decltype(&free)> resolved(realpath(folder.c_str(), nullptr), &free);
+      found = folders_.emplace(folder, resolved != nullptr ? std::string(resolved.get()) : folder)
+                  .first;
+    }
+    std::string out = found->second;
+    if (out != "/")
+      out += '/';
+    out += path.substr(slash + 1);
+    return out;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> folders_;
+};
+
+// Layout 2 kept a path as the source was named ("dev/src", "./dev/src", a link to it): each is
+// keyed by its resolved form, so that a record kept the old way still vouches for its files.
+// Where two spellings meet, one row stays.
+bool RekeyByResolvedPath(sqlite3* db, const char* table, PathResolver& resolver,
+                         std::string& error) {
+  std::vector<std::pair<std::string, std::string>> moves;
+  {
+    const auto rows = sqlite::Prepare(db, std::string("SELECT path FROM ") + table);
+    if (rows == nullptr) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 0));
+      const std::string path(bytes == nullptr ? "" : bytes,
+                             static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0)));
+      std::string resolved = resolver.Resolve(path);
+      if (resolved != path)
+        moves.emplace_back(path, std::move(resolved));
+    }
+  }
+  const auto update = sqlite::Prepare(
+      db, std::string("UPDATE OR REPLACE ") + table + " SET path = ?2 WHERE path = ?1");
+  for (const auto& [from, to] : moves) {
+    sqlite3_bind_blob64(update.get(), 1, from.data(), from.size(), SQLITE_STATIC);
+    sqlite3_bind_blob64(update.get(), 2, to.data(), to.size(), SQLITE_STATIC);
+    const bool done = sqlite3_step(update.get()) == SQLITE_DONE;
+    sqlite3_reset(update.get());
+    if (!done) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Migrate(sqlite3* db, int found, std::string& error) {
   sqlite::Transaction transaction(db);
   if (!transaction.Begin(error))
@@ -62,9 +146,14 @@ bool Migrate(sqlite3* db, int found, std::string& error) {
     return false;
   if (found == 1 && !sqlite::Execute(db, kAddChangeTime, &error))
     return false;
-  if (!sqlite::Execute(db, kCreateFolders, &error))
+  if (!sqlite::Execute(db, kCreateFolders, &error) || !sqlite::Execute(db, kCreateTails, &error) ||
+      !sqlite::Execute(db, kCreateRefused, &error))
     return false;
-  return sqlite::Execute(db, "PRAGMA user_version = 2", &error) && transaction.Commit(error);
+  PathResolver resolver;
+  if (found > 0 && (!RekeyByResolvedPath(db, "synced_files", resolver, error) ||
+                    !RekeyByResolvedPath(db, "synced_folders", resolver, error)))
+    return false;
+  return sqlite::Execute(db, "PRAGMA user_version = 3", &error) && transaction.Commit(error);
 }
 
 // The stamp in columns first..first+4 of a row: size, modified_ns, changed_ns, device, inode.
@@ -118,6 +207,8 @@ struct SyncState::Impl {
   std::vector<SyncedFile> files;
   std::unordered_map<std::string, FileStamp, PathHash, std::equal_to<>> taken;
   std::unordered_map<std::string, FileStamp, PathHash, std::equal_to<>> folders;
+  std::unordered_map<std::string, MboxTail, PathHash, std::equal_to<>> tails;
+  std::unordered_map<std::string, RefusedFile, PathHash, std::equal_to<>> refused;
 
   std::string_view PathOf(const SyncedFile& file) const {
     return std::string_view(paths).substr(file.offset, file.length);
@@ -155,6 +246,10 @@ bool StampOf(const std::filesystem::path& file, FileStamp& out) {
 
 std::filesystem::path SyncStatePath(const std::filesystem::path& device) {
   return device / "stores" / "sync.db";
+}
+
+std::string ResolvedPath(std::string_view path) {
+  return PathResolver().Resolve(path);
 }
 
 std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, std::string& error) {
@@ -215,6 +310,34 @@ std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, st
   }
   while ((step = sqlite3_step(folders.get())) == SQLITE_ROW)
     impl->folders.emplace(PathInRow(folders.get()), StampInRow(folders.get(), 1));
+  const auto tails = sqlite::Prepare(db, "SELECT path, end_offset, digest FROM mbox_tails");
+  if (step != SQLITE_DONE || tails == nullptr) {
+    error = file.string() + ": cannot be read: " + sqlite3_errmsg(db);
+    return nullptr;
+  }
+  while ((step = sqlite3_step(tails.get())) == SQLITE_ROW) {
+    const auto* digest = static_cast<const char*>(sqlite3_column_blob(tails.get(), 2));
+    impl->tails.emplace(
+        PathInRow(tails.get()),
+        MboxTail{sqlite3_column_int64(tails.get(), 1),
+                 std::string(digest == nullptr ? "" : digest,
+                             static_cast<std::size_t>(sqlite3_column_bytes(tails.get(), 2)))});
+  }
+  const auto refused = sqlite::Prepare(
+      db,
+      "SELECT path, size, modified_ns, changed_ns, device, inode, refused_at, reason "
+      "FROM refused_files");
+  if (step != SQLITE_DONE || refused == nullptr) {
+    error = file.string() + ": cannot be read: " + sqlite3_errmsg(db);
+    return nullptr;
+  }
+  while ((step = sqlite3_step(refused.get())) == SQLITE_ROW) {
+    const auto* reason = reinterpret_cast<const char*>(sqlite3_column_text(refused.get(), 7));
+    impl->refused.emplace(
+        PathInRow(refused.get()),
+        RefusedFile{StampInRow(refused.get(), 1), sqlite3_column_int64(refused.get(), 6),
+                    reason == nullptr ? "" : reason});
+  }
   if (step != SQLITE_DONE) {
     error = file.string() + ": cannot be read: " + sqlite3_errmsg(db);
     return nullptr;
@@ -236,6 +359,20 @@ SyncState::~SyncState() = default;
 bool SyncState::Unchanged(std::string_view file, const FileStamp& stamp) const {
   const FileStamp* taken = impl_->Find(file);
   return taken != nullptr && *taken == stamp;
+}
+
+const FileStamp* SyncState::Taken(std::string_view file) const {
+  return impl_->Find(file);
+}
+
+const MboxTail* SyncState::TailOf(std::string_view file) const {
+  const auto found = impl_->tails.find(file);
+  return found == impl_->tails.end() ? nullptr : &found->second;
+}
+
+const RefusedFile* SyncState::Refused(std::string_view file) const {
+  const auto found = impl_->refused.find(file);
+  return found == impl_->refused.end() ? nullptr : &found->second;
 }
 
 bool SyncState::FolderUnchanged(std::string_view folder, const FileStamp& stamp) const {
@@ -265,16 +402,89 @@ void SyncState::ForEachFileIn(
   }
 }
 
-bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders, std::string& error) {
+bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders,
+                       const MboxTails& tails, std::string& error) {
   sqlite3* db = impl_->db.get();
   sqlite::Transaction transaction(db);
   if (!transaction.Begin(error) || !InsertStamped(db, "synced_files", files, error) ||
-      !InsertStamped(db, "synced_folders", folders, error) || !transaction.Commit(error))
+      !InsertStamped(db, "synced_folders", folders, error))
     return false;
-  for (const auto& [file, stamp] : files)
+  // A file taken is refused no more, and a tail kept for it before is replaced or dropped.
+  const auto forget = [&](const char* table) {
+    const auto remove =
+        sqlite::Prepare(db, std::string("DELETE FROM ") + table + " WHERE path = ?1");
+    bool done = remove != nullptr;
+    for (auto it = files.begin(); done && it != files.end(); ++it) {
+      const std::string& path = it->first.native();
+      sqlite3_bind_blob64(remove.get(), 1, path.data(), path.size(), SQLITE_STATIC);
+      done = sqlite3_step(remove.get()) == SQLITE_DONE;
+      sqlite3_reset(remove.get());
+    }
+    if (!done)
+      error = sqlite3_errmsg(db);
+    return done;
+  };
+  if ((!impl_->refused.empty() && !forget("refused_files")) ||
+      (!impl_->tails.empty() && !forget("mbox_tails")))
+    return false;
+  const auto insertTail = sqlite::Prepare(
+      db, "INSERT OR REPLACE INTO mbox_tails (path, end_offset, digest) VALUES (?1, ?2, ?3)");
+  bool ok = insertTail != nullptr;
+  for (auto it = tails.begin(); ok && it != tails.end(); ++it) {
+    const std::string& path = it->first.native();
+    sqlite3_bind_blob64(insertTail.get(), 1, path.data(), path.size(), SQLITE_STATIC);
+    sqlite3_bind_int64(insertTail.get(), 2, it->second.end);
+    sqlite3_bind_blob64(insertTail.get(), 3, it->second.digest.data(), it->second.digest.size(),
+                        SQLITE_STATIC);
+    ok = sqlite3_step(insertTail.get()) == SQLITE_DONE;
+    sqlite3_reset(insertTail.get());
+  }
+  if (!ok) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  if (!transaction.Commit(error))
+    return false;
+  for (const auto& [file, stamp] : files) {
     impl_->taken[file.native()] = stamp;
+    if (!impl_->refused.empty())
+      impl_->refused.erase(file.native());
+    impl_->tails.erase(file.native());
+  }
   for (const auto& [folder, stamp] : folders)
     impl_->folders[folder.native()] = stamp;
+  for (const auto& [file, tail] : tails)
+    impl_->tails[file.native()] = tail;
+  return true;
+}
+
+bool SyncState::RecordRefused(const std::filesystem::path& file, const RefusedFile& refused,
+                              std::string& error) {
+  sqlite3* db = impl_->db.get();
+  const auto insert = sqlite::Prepare(
+      db,
+      "INSERT OR REPLACE INTO refused_files (path, size, modified_ns, changed_ns, device, inode, "
+      "refused_at, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  if (insert == nullptr) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  const std::string& path = file.native();
+  const FileStamp& stamp = refused.stamp;
+  sqlite3_bind_blob64(insert.get(), 1, path.data(), path.size(), SQLITE_STATIC);
+  sqlite3_bind_int64(insert.get(), 2, stamp.size);
+  sqlite3_bind_int64(insert.get(), 3, stamp.modifiedNanoseconds);
+  sqlite3_bind_int64(insert.get(), 4, stamp.changedNanoseconds);
+  sqlite3_bind_int64(insert.get(), 5, static_cast<sqlite3_int64>(stamp.device));
+  sqlite3_bind_int64(insert.get(), 6, static_cast<sqlite3_int64>(stamp.inode));
+  sqlite3_bind_int64(insert.get(), 7, refused.refusedAtSeconds);
+  sqlite3_bind_text(insert.get(), 8, refused.reason.data(), static_cast<int>(refused.reason.size()),
+                    SQLITE_STATIC);
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  impl_->refused[path] = refused;
   return true;
 }
 

@@ -28,6 +28,23 @@ struct FileStamp {
 
 using StampedPaths = std::vector<std::pair<std::filesystem::path, FileStamp>>;
 
+// The last block of an mbox as the device took it: where the read ended (the file's size then)
+// and a digest of the block before that point. An mbox that only grew holds the same block there.
+struct MboxTail {
+  std::int64_t end = 0;
+  std::string digest;
+};
+
+using MboxTails = std::vector<std::pair<std::filesystem::path, MboxTail>>;
+
+// A file the device refused, with the stamp it had then: while it keeps that stamp, reading it
+// again would refuse it again.
+struct RefusedFile {
+  FileStamp stamp;
+  std::int64_t refusedAtSeconds = 0;  // Unix time
+  std::string reason;
+};
+
 // The stamp of a file as it is now; false when it cannot be read.
 bool StampOf(const std::filesystem::path& file, FileStamp& out);
 
@@ -36,6 +53,11 @@ FileStamp StampOfInfo(const struct stat& info);
 
 // <device>/stores/sync.db
 std::filesystem::path SyncStatePath(const std::filesystem::path& device);
+
+// The path with its folder's links, "." and ".." resolved (the file itself may be missing):
+// the key of a file in the record, however its source was named. The path as it is when its
+// folder cannot be resolved.
+std::string ResolvedPath(std::string_view path);
 
 class SyncState {
  public:
@@ -49,6 +71,13 @@ class SyncState {
   // True when the file, by the bytes of its path, was taken with this very stamp.
   bool Unchanged(std::string_view file, const FileStamp& stamp) const;
 
+  // The stamp the file was taken with; null when it was not.
+  const FileStamp* Taken(std::string_view file) const;
+  // The last block of an mbox taken; null when none is known.
+  const MboxTail* TailOf(std::string_view file) const;
+  // The file's last refusal; null when it was not refused since it was last taken.
+  const RefusedFile* Refused(std::string_view file) const;
+
   // True when every file of the folder was taken while the folder had this very stamp, which
   // it keeps until an entry is added, removed or renamed: its listing is then known.
   bool FolderUnchanged(std::string_view folder, const FileStamp& stamp) const;
@@ -61,7 +90,13 @@ class SyncState {
   // Remembers the files as taken and the folders as wholly taken, all at once. Called only
   // after their import committed: a sync killed in between takes them again, and the stores
   // keep one copy of each item.
-  bool Record(const StampedPaths& files, const StampedPaths& folders, std::string& error);
+  // A file taken is no longer refused; an mbox's tail is kept beside it.
+  bool Record(const StampedPaths& files, const StampedPaths& folders, const MboxTails& tails,
+              std::string& error);
+
+  // Remembers that the file, with this stamp, was refused, and why.
+  bool RecordRefused(const std::filesystem::path& file, const RefusedFile& refused,
+                     std::string& error);
 
  private:
   struct Impl;

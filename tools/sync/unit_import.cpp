@@ -6,18 +6,24 @@
 namespace kovra::sync {
 
 std::filesystem::path FileOfUnit(const ImportUnit& unit) {
+  // A unit the walk stamped is a file; a bundle is a folder.
+  if (unit.stamp)
+    return unit.path;
   std::error_code ec;
   return std::filesystem::is_directory(unit.path, ec) ? unit.path / "mbox" : unit.path;
 }
 
-kovra::import::ImportResult ImportWholeUnit(const std::filesystem::path& device,
-                                            const ImportUnit& unit,
-                                            const import::MessagingImportOptions& options) {
+import::ImportResult ImportOneUnit(import::StoreSession& session, const ImportUnit& unit,
+                                   const import::MessagingImportOptions& options,
+                                   const import::MboxRange& range){
+    // A program's database is read by writers of its own, outside the session's batch.
+    if (unit.kind == UnitKind::kProgram) return import::ImportProgramSource(session.device(),
+                                                                            unit.path, options);
+return import::ImportFileInSession(session, [&](import::StoreSession& files) {
   if (unit.kind == UnitKind::kPim)
-    return import::ImportPimSource(device, unit.path);
-  if (unit.kind == UnitKind::kProgram)
-    return import::ImportProgramSource(device, unit.path, options);
-  return import::ImportMessagingSource(device, unit.path, options);
-}
+    return import::ImportPimSource(files, unit.path);
+  return import::ImportMessagingSource(files, unit.path, options, range);
+});
+}  // namespace kovra::sync
 
 }  // namespace kovra::sync

@@ -4,14 +4,18 @@
 #include <filesystem>
 
 #include "tools/import/import_result.h"
+#include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
+#include "tools/import/store_session.h"
 #include "tools/sync/source_walk.h"
 
 namespace kovra::sync {
 
-// Imports the whole unit in one transaction.
-import::ImportResult ImportWholeUnit(const std::filesystem::path& device, const ImportUnit& unit,
-                                     const import::MessagingImportOptions& options);
+// Imports the whole unit as one file of the session's batch: kept whole or not at all. An mbox
+// is read over the range given.
+import::ImportResult ImportOneUnit(import::StoreSession& session, const ImportUnit& unit,
+                                   const import::MessagingImportOptions& options,
+                                   const import::MboxRange& range = {});
 
 // The file a unit of one file reads: the file itself, or the "mbox" of a bundle.
 std::filesystem::path FileOfUnit(const ImportUnit& unit);

@@ -269,6 +269,44 @@ TEST_F(MailFilesTest, MaildirPassesOverLinkedMessageFilesAndSaysSo) {
   EXPECT_NE(problems[0].reason.find("symbolic link"), std::string::npos) << problems[0].reason;
 }
 
+// Regression: a Maildir whose "cur" (or ".Sent/cur") was a symbolic link to another folder was
+// read from that folder, so a password file and a private message landed in the store.
+TEST_F(MailFilesTest, MaildirFoldersThatAreLinksAreNamedAndNeverRead) {
+  struct Case {
+    const char* why;
+    fs::path link;  // below the Maildir, made a link to the folder "outside"
+  };
+  const Case cases[] = {
+      {"the Maildir's own cur", "cur"},
+      {"the Maildir's own new", "new"},
+      {"a Maildir++ subfolder's cur", ".Sent/cur"},
+      {"a whole Maildir++ subfolder", ".Sent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(dir.path());
+    const fs::path maildir = dir.path() / "Maildir";
+    WriteSample(maildir / "cur" / "1.a:2,S", kFirst);
+    fs::create_directories(maildir / "new");
+    fs::create_directories(maildir / ".Sent" / "new");
+    fs::create_directories(maildir / ".Sent" / "cur");
+    // Another folder that looks like a Maildir part and a Maildir, holding a private message.
+    WriteSample(dir.path() / "outside" / "secret:2,S", kThird);
+    fs::create_directories(dir.path() / "outside" / "cur");
+    fs::create_directories(dir.path() / "outside" / "new");
+    fs::remove_all(maildir / c.link);
+    fs::create_symlink(dir.path() / "outside", maildir / c.link);
+    messages.clear();
+    std::vector<FileProblem> problems;
+    ReadMaildir(maildir, sink, problems);
+    for (const ImportedMessage& message : messages)
+      EXPECT_NE(message.subject, u"no date") << "read from the linked folder";
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, maildir / c.link);
+    EXPECT_EQ(problems[0].reason, "a symbolic link: passed over");
+  }
+}
+
 TEST_F(MailFilesTest, MailboxFilesAndBundlesAreNamedAfterTheirFolder) {
   struct Case {
     fs::path file;

@@ -7,15 +7,20 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/pim/pim_database.h"
 #include "tests/support/temp_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/import/sample_file.h"
+#include "tests/tools/kovra_device_run.h"
 #include "tests/tools/sync/stored_messages.h"
 #include "tools/sync/sync_state.h"
 
@@ -39,11 +44,17 @@ class RecordingObserver : public SyncObserver {
   void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
     done.emplace_back(unit, result);
   }
+  void StillRefused(const fs::path& file, const RefusedFile& refused) override {
+    stillRefused.emplace_back(file, refused.reason);
+  }
+  void BatchLost(std::size_t, const std::string& why) override { lost.push_back(why); }
 
   std::vector<std::pair<std::string, std::string>> failed;
   std::vector<std::string> notes;
   std::vector<std::string> problems;
   std::vector<std::pair<fs::path, import::ImportResult>> done;
+  std::vector<std::pair<fs::path, std::string>> stillRefused;
+  std::vector<std::string> lost;
   std::size_t checked = 0;
 };
 
@@ -69,7 +80,8 @@ class DeviceSyncTest : public ::testing::Test {
   static SyncSource Source(const fs::path& path) { return SyncSource{path.string(), path, ""}; }
 
   testing::TempDevice device;
-  fs::path src = device.folder() / "src";
+  // The sync names files by their resolved paths; a temporary folder may lie behind a link.
+  fs::path src = fs::canonical(device.folder()) / "src";
   RecordingObserver observer;
 };
 
@@ -103,7 +115,8 @@ TEST_F(DeviceSyncTest, FirstSyncImportsTheNextSkipsEveryFileAndAChangedFileIsRea
   totals = Sync(sources);
   ASSERT_EQ(observer.done.size(), 2u);
   EXPECT_EQ(observer.done[0].first, src / "Mail" / "Inbox");
-  EXPECT_EQ(import::Summary(observer.done[0].second), "1 message imported, 2 unchanged");
+  // The mbox only grew: read from where the last sync stopped.
+  EXPECT_EQ(import::Summary(observer.done[0].second), "1 message imported");
   EXPECT_EQ(observer.done[1].first, src / "Maildir");
   EXPECT_EQ(import::Summary(observer.done[1].second), "1 message imported");
   EXPECT_EQ(totals.filesRead, 2u);
@@ -125,38 +138,6 @@ TEST_F(DeviceSyncTest, AMissingSourceIsReportedAndTheOthersSync) {
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
 }
 
-TEST_F(DeviceSyncTest, ARefusedFileIsTriedAgainUntilItImports) {
-  const fs::path mbox = src / "Inbox.mbox";
-  // Not yet an mbox: the file is half-way through being written by a program.
-  WriteSample(mbox, "Subj");
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round + 1));
-    const SyncTotals totals = Sync({Source(src)});
-    ASSERT_EQ(observer.done.size(), 1u);
-    EXPECT_FALSE(observer.done[0].second.ok);
-    EXPECT_EQ(totals.unitsRefused, 1u);
-  }
-  WriteSample(mbox, MboxMessage("A1"));
-  Sync({Source(src)});
-  ASSERT_EQ(observer.done.size(), 1u);
-  EXPECT_TRUE(observer.done[0].second.ok);
-  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
-}
-
-// A Maildir file left out (cut) is read again at the next sync; the others are not.
-TEST_F(DeviceSyncTest, AMaildirFileLeftOutIsReadAgainTheOthersAreNot) {
-  const fs::path maildir = src / "Maildir";
-  WriteSample(maildir / "cur" / "1.x:2,S", MessageFile("A1"));
-  WriteSample(maildir / "cur" / "2.x,S=4000:2,S", MessageFile("A2"));
-  fs::create_directories(maildir / "new");
-  SyncTotals totals = Sync({Source(maildir)});
-  ASSERT_EQ(observer.done.size(), 1u);
-  EXPECT_EQ(import::Summary(observer.done[0].second), "1 message imported, 1 skipped");
-  totals = Sync({Source(maildir)});
-  EXPECT_EQ(totals.filesRead, 1u);
-  EXPECT_EQ(totals.filesUnchanged, 1u);
-}
-
 // The last-write time of a file, to the nanosecond.
 timespec ModifiedTime(const fs::path& file) {
   struct stat info {};
@@ -173,6 +154,62 @@ void SetModifiedTime(const fs::path& file, timespec modified) {
 // its times, which is not what these tests are about.
 void LetTheFileClockTick() {
   std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+// Regression: one refused file kept every later sync failing, so an hourly timer showed
+// "failed" forever. A file refused before and unchanged since is named as still refused, and
+// is not read again; a new refusal, and a changed file, are read and count as such.
+TEST_F(DeviceSyncTest, AFileRefusedAndUnchangedSinceIsStillRefusedWithoutFailingAgain) {
+  const fs::path mbox = src / "Inbox.mbox";
+  const fs::path maildirFile = src / "Maildir" / "cur" / "2.x,S=4000:2,S";
+  WriteSample(mbox, MboxMessage("A1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj");
+  WriteSample(src / "Maildir" / "cur" / "1.x:2,S", MessageFile("B1"));
+  WriteSample(maildirFile, MessageFile("B2"));  // cut: its name gives 4000 bytes
+  fs::create_directories(src / "Maildir" / "new");
+  struct Round {
+    const char* why;
+    std::function<void()> change;
+    std::size_t filesRead;
+    std::size_t refused;       // files refused by this sync: new failures
+    std::size_t stillRefused;  // files named as still refused
+    std::map<char, int> stored;
+  };
+  const Round rounds[] = {
+      {"first sync: both files refused, the rest taken", [] {}, 3, 2, 0, {{'B', 1}}},
+      {"nothing changed: named, not read, no failure", [] {}, 0, 0, 2, {{'B', 1}}},
+      {"the mbox made whole, the Maildir file not yet",
+       [&] { WriteSample(mbox, MboxMessage("A1")); },
+       1,
+       0,
+       1,
+       {{'A', 1}, {'B', 1}}},
+      {"the Maildir file rewritten, still cut: a new refusal, read again",
+       [&] { WriteSample(maildirFile, MessageFile("B2") + "more\n"); },
+       1,
+       1,
+       0,
+       {{'A', 1}, {'B', 1}}},
+      {"the Maildir file made whole",
+       [&] { WriteSample(maildirFile, MessageFile("B2") + std::string(4000, 'x') + "\n"); },
+       1,
+       0,
+       0,
+       {{'A', 1}, {'B', 2}}},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.why);
+    LetTheFileClockTick();
+    round.change();
+    const SyncTotals totals = Sync({Source(src)});
+    EXPECT_EQ(totals.filesRead, round.filesRead);
+    std::size_t refused = totals.unitsRefused;
+    for (const auto& [unit, result] : observer.done)
+      refused += result.counts.skipped;
+    EXPECT_EQ(refused, round.refused);
+    EXPECT_EQ(totals.filesStillRefused, round.stillRefused);
+    EXPECT_EQ(observer.stillRefused.size(), round.stillRefused);
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), round.stored);
+  }
 }
 
 // Regression: a rewrite that keeps the size, and the last-write time to the second or wholly,
@@ -234,7 +271,8 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   WriteSample(maildir / "cur" / "2.x:2,S", MessageFile("A2"));
   WriteSample(maildir / ".Sent" / "cur" / "3.x:2,S", MessageFile("A3"));
   fs::create_directories(maildir / ".Sent" / "new");
-  // Cut (its name gives more bytes than it holds): left out, so its folder is listed each time.
+  // Cut (its name gives more bytes than it holds): left out, so its folder is listed each time,
+  // and named as still refused rather than read again.
   WriteSample(maildir / "new" / "4.x,S=4000", MessageFile("C4"));
   const std::vector<SyncSource> sources = {Source(maildir)};
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2100)); };
@@ -245,10 +283,12 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   settle();
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 0u);
-  EXPECT_EQ(totals.filesRead, 1u);
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesStillRefused, 1u);
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 3u);
-  EXPECT_EQ(totals.filesRead, 1u);
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesStillRefused, 1u);
   EXPECT_EQ(totals.filesUnchanged, 3u);
 
   // A rewrite in place leaves the folder as it was; the file's own stamp tells.
@@ -258,7 +298,7 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   SetModifiedTime(first, before);
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 3u);
-  EXPECT_EQ(totals.filesRead, 2u);
+  EXPECT_EQ(totals.filesRead, 1u);
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}, {'B', 1}}));
 
   // A file removed: its folder is listed, and the file the device took once is no failure.
@@ -268,7 +308,7 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
     SCOPED_TRACE("folders not listed " + std::to_string(notListed));
     totals = Sync(sources);
     EXPECT_EQ(totals.foldersNotListed, notListed);
-    EXPECT_EQ(totals.filesRead, 1u);
+    EXPECT_EQ(totals.filesRead, 0u);
     EXPECT_EQ(totals.filesUnchanged, 2u);
     EXPECT_TRUE(observer.notes.empty());
   }
@@ -278,7 +318,7 @@ TEST_F(DeviceSyncTest, AMaildirFolderUnchangedSinceItsFilesWereTakenStillShowsEv
   fs::rename(maildir / ".Sent" / "cur" / "3.x:2,S", maildir / ".Sent" / "cur" / "3.x:2,RS");
   totals = Sync(sources);
   EXPECT_EQ(totals.foldersNotListed, 1u);
-  EXPECT_EQ(totals.filesRead, 3u);
+  EXPECT_EQ(totals.filesRead, 2u);
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}, {'B', 2}}));
 }
 
@@ -360,6 +400,227 @@ TEST_F(DeviceSyncTest, MaildirAsCopiedAndNestedSyncsWhole) {
     EXPECT_EQ(totals.items.skipped, 0u);
   }
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'C', 3}}));
+}
+
+// Appends bytes to a file in place: the same file, grown.
+void AppendSample(const fs::path& file, std::string_view bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::app)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An mbox that only grew is read from where the last sync stopped; one whose old bytes changed,
+// or that is another file now, or whose new bytes do not begin a message there, is read whole.
+TEST_F(DeviceSyncTest, AnMboxThatOnlyGrewIsReadFromWhereTheLastSyncStopped) {
+  struct Case {
+    const char* why;
+    std::function<void(const fs::path& mbox)> change;
+    const char* summary;
+    int appended;  // messages "B..." stored after it
+  };
+  const Case cases[] = {
+      {"one message appended", [](const fs::path& mbox) { AppendSample(mbox, MboxMessage("B1")); },
+       "1 message imported", 1},
+      {"two appended",
+       [](const fs::path& mbox) {
+         AppendSample(mbox, MboxMessage("B1"));
+         AppendSample(mbox, MboxMessage("B2"));
+       },
+       "2 messages imported", 2},
+      {"rewritten in place: a message before the old end changed, then grown",
+       [](const fs::path& mbox) {
+         WriteSample(mbox, MboxMessage("A1") + MboxMessage("C2") + MboxMessage("B1"));
+       },
+       "2 messages imported, 1 unchanged", 1},
+      {"replaced by another file that begins the same",
+       [](const fs::path& mbox) {
+         const fs::path next = mbox.string() + ".new";
+         WriteSample(next, MboxMessage("A1") + MboxMessage("A2") + MboxMessage("B1"));
+         fs::rename(next, mbox);
+       },
+       "1 message imported, 2 unchanged", 1},
+      {"what follows the old end is no new message: the last one went on",
+       [](const fs::path& mbox) { AppendSample(mbox, "more of the body of A2\n\n"); },
+       "1 message imported, 1 unchanged", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(src);
+    fs::remove_all(device.storesFolder());
+    const fs::path mbox = src / "Inbox";
+    WriteSample(mbox, MboxMessage("A1") + MboxMessage("A2"));
+    Sync({Source(src)});
+    LetTheFileClockTick();
+    c.change(mbox);
+    const SyncTotals totals = Sync({Source(src)});
+    ASSERT_EQ(observer.done.size(), 1u);
+    EXPECT_EQ(import::Summary(observer.done[0].second), c.summary);
+    EXPECT_EQ(totals.filesRead, 1u);
+    // Nothing doubled, nothing lost.
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder())['B'], c.appended);
+  }
+}
+
+// Regression: the record was keyed by the path as the source was named, so that after
+// "sync dev", "sync ./dev" or a link to the source read every file again and sync.db grew.
+TEST_F(DeviceSyncTest, TheSameSourceNamedAnotherWayIsTheSameRecord) {
+  WriteSample(src / "a.eml", MessageFile("A1"));
+  WriteSample(src / "Maildir" / "cur" / "1.x:2,S", MessageFile("A2"));
+  fs::create_directories(src / "Maildir" / "new");
+  fs::create_symlink(src, device.folder() / "linked");
+  Sync({Source(src)});
+  struct Case {
+    const char* why;
+    fs::path named;
+  };
+  const Case cases[] = {
+      {"through a link to it", device.folder() / "linked"},
+      {"with . and .. in the path", device.folder() / "." / "stores" / ".." / "src"},
+      {"relative to the working folder", fs::relative(src)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const SyncTotals totals = Sync({SyncSource{c.named.string(), c.named, ""}});
+    EXPECT_EQ(totals.filesRead, 0u);
+    EXPECT_EQ(totals.filesUnchanged, 2u);
+  }
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 2}}));
+}
+
+// A record of layout 2, kept under the path as the source was named (here through a link), is
+// brought to the resolved paths: its files are still known, none read again.
+TEST_F(DeviceSyncTest, ARecordKeyedTheOldWayIsKeptUnderTheResolvedPaths) {
+  const fs::path eml = src / "a.eml";
+  WriteSample(eml, MessageFile("A1"));
+  const fs::path linked = device.folder() / "linked";
+  fs::create_symlink(src, linked);
+  FileStamp stamp;
+  ASSERT_TRUE(StampOf(eml, stamp));
+  fs::create_directories(device.storesFolder());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(SyncStatePath(device.folder()).c_str(), &db), SQLITE_OK);
+  const std::string layout2 =
+      "CREATE TABLE synced_files (path BLOB PRIMARY KEY, size INTEGER NOT NULL,"
+      " modified_ns INTEGER NOT NULL, device INTEGER NOT NULL, inode INTEGER NOT NULL,"
+      " changed_ns INTEGER NOT NULL DEFAULT -1) WITHOUT ROWID;"
+      " CREATE TABLE synced_folders (path BLOB PRIMARY KEY, size INTEGER NOT NULL,"
+      " modified_ns INTEGER NOT NULL, changed_ns INTEGER NOT NULL, device INTEGER NOT NULL,"
+      " inode INTEGER NOT NULL) WITHOUT ROWID; PRAGMA user_version = 2;"
+      " INSERT INTO synced_files VALUES (CAST('" +
+      (linked / "a.eml").string() + "' AS BLOB), " + std::to_string(stamp.size) + ", " +
+      std::to_string(stamp.modifiedNanoseconds) + ", " + std::to_string(stamp.device) + ", " +
+      std::to_string(stamp.inode) + ", " + std::to_string(stamp.changedNanoseconds) + ")";
+  ASSERT_EQ(sqlite3_exec(db, layout2.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  const SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesUnchanged, 1u);
+  ASSERT_EQ(sqlite3_open(SyncStatePath(device.folder()).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db, "SELECT CAST(path AS TEXT) FROM synced_files", -1, &rows, nullptr);
+  std::vector<std::string> paths;
+  while (sqlite3_step(rows) == SQLITE_ROW)
+    paths.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(rows, 0)));
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  EXPECT_EQ(paths, std::vector<std::string>{fs::canonical(eml).string()});
+}
+
+// Regression: a Maildir whose cur/ was a link to another folder was synced from that folder.
+TEST_F(DeviceSyncTest, LinkedFoldersOfAMaildirAreNamedAndNothingIsReadThroughThem) {
+  const fs::path maildir = src / "Maildir";
+  WriteSample(maildir / "new" / "1.x", MessageFile("A1"));
+  fs::create_directories(maildir / "cur");
+  fs::create_directories(maildir / ".Sent" / "new");
+  WriteSample(device.folder() / "private" / "cur" / "2.x:2,S", MessageFile("P2"));
+  WriteSample(device.folder() / "private" / "3.x:2,S", MessageFile("P3"));
+  fs::create_directories(device.folder() / "private" / "new");
+  fs::create_symlink(device.folder() / "private", maildir / ".Sent" / "cur");
+  fs::create_symlink(device.folder() / "private", maildir / ".Archive");
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("sync " + std::to_string(round));
+    Sync({Source(src)});
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
+    const std::vector<std::string> notes = {
+        (maildir / ".Sent" / "cur").string() + ": a symbolic link: passed over",
+        (maildir / ".Archive").string() + ": a symbolic link: passed over"};
+    EXPECT_EQ(observer.notes, notes);
+  }
+}
+
+// Many small files go many to a transaction, each still whole or not at all: a file refused in
+// the middle of a batch takes back its own items only, in either store.
+TEST_F(DeviceSyncTest, AFileRefusedInsideABatchTakesBackItsOwnItemsOnly) {
+  WriteSample(src / "a.eml", MessageFile("A1"));
+  // Its first message reads, its second is cut: the whole file is refused.
+  WriteSample(src / "b.mbox",
+              MboxMessage("B1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSu");
+  WriteSample(src / "c.eml", MessageFile("C1"));
+  WriteSample(src / "d.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
+  // Its first card reads, its second has no end.
+  WriteSample(src / "e.vcf",
+              "BEGIN:VCARD\nVERSION:3.0\nFN:Bob\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nFN:Cy\n");
+  WriteSample(src / "f.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Dee\nEND:VCARD\n");
+  const SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.unitsImported, 4u);
+  EXPECT_EQ(totals.unitsRefused, 2u);
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}, {'C', 1}}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(pim::PimDatabasePath(device.folder()).c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  const std::string names = std::string("SELECT group_concat(first_name, ',') FROM ") +
+                            pim::PimTableName(kPimFolderContacts);
+  sqlite3_prepare_v2(db, names.c_str(), -1, &rows, nullptr);
+  ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW) << sqlite3_errmsg(db);
+  const auto* text = sqlite3_column_text(rows, 0);
+  EXPECT_EQ(std::string(text == nullptr ? "" : reinterpret_cast<const char*>(text)), "Ann,Dee");
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+}
+
+// A refusal that comes from the store (here a source sent to the text-message store) is no
+// fault of the file: it is not remembered as the file's, and each sync tries again.
+TEST_F(DeviceSyncTest, AFileRefusedByItsStoreIsTriedAgainEachTime) {
+  WriteSample(src / "a.eml", MessageFile("A1"));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("sync " + std::to_string(round));
+    const SyncTotals totals = Sync({SyncSource{src.string(), src, "SMS"}});
+    EXPECT_EQ(totals.unitsRefused, 1u);
+    EXPECT_EQ(totals.filesStillRefused, 0u);
+  }
+}
+
+// What a timer sees: a refusal fails the run once; the same file unchanged is named as still
+// refused with the day of its refusal, and the run succeeds until something new fails.
+TEST(SyncCommandTest, AFileStillRefusedIsNamedAndOnlyANewFailureFailsTheRun) {
+  testing::TempDevice device("[[source]]\npath = \"src\"\n");
+  const fs::path src = fs::canonical(device.folder()) / "src";
+  const std::string cut = "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj";
+  WriteSample(src / "a.mbox", MboxMessage("A1") + cut);
+  WriteSample(src / "b.eml", MessageFile("B1"));
+  struct Round {
+    const char* why;
+    std::function<void()> change;
+    int exitStatus;
+    bool stillRefusedNamed;
+  };
+  const Round rounds[] = {
+      {"the first refusal fails the run", [] {}, 1, false},
+      {"the same file unchanged: named, the run succeeds", [] {}, 0, true},
+      {"another file refused: a new failure",
+       [&] { WriteSample(src / "c.mbox", MboxMessage("C1") + cut); }, 1, true},
+      {"both unchanged since", [] {}, 0, true},
+  };
+  for (const Round& round : rounds) {
+    SCOPED_TRACE(round.why);
+    round.change();
+    const testing::CommandRun run =
+        testing::RunKovraDevice({"sync", device.folder().string()}, device.folder());
+    EXPECT_EQ(run.exitStatus, round.exitStatus) << run.out << run.err;
+    const bool named =
+        run.out.find((src / "a.mbox").string() + ": still refused, as on ") != std::string::npos;
+    EXPECT_EQ(named, round.stillRefusedNamed) << run.out;
+  }
 }
 
 }  // namespace

@@ -66,5 +66,32 @@ TEST(InterruptedSyncTest, AKilledSyncLeavesEveryFileWholeOrAbsentAndTheNextCompl
   }
 }
 
+// Small files go many to a transaction: a kill loses at most the files of the batch it was
+// in, never part of one, and the next sync takes them without doubling any.
+TEST(InterruptedSyncTest, AKilledSyncOfManySmallFilesLosesAtMostItsBatch) {
+  constexpr int kFiles = 3000;
+  for (const int killAfterMs : {100, 600}) {
+    SCOPED_TRACE("killed after " + std::to_string(killAfterMs) + " ms");
+    testing::TempDevice device("[[source]]\npath = \"src\"\n");
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string name = std::to_string(10000 + i);
+      import::WriteSample(device.folder() / "src" / (name + ".eml"),
+                          "From: a@b\nSubject: A" + name + "\n\nbody " + name + "\n");
+    }
+    const pid_t child =
+        testing::StartKovraDevice({"sync", device.folder().string()}, device.folder());
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    const testing::CommandRun run =
+        testing::RunKovraDevice({"sync", device.folder().string()}, device.folder());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', kFiles}}));
+  }
+}
+
 }  // namespace
 }  // namespace kovra::sync

@@ -10,6 +10,7 @@
 #include "tools/import/pim/icalendar_reader.h"
 #include "tools/import/pim/library_messages.h"
 #include "tools/import/pim/vcard_reader.h"
+#include "tools/import/store_session.h"
 
 namespace kovra::import {
 namespace {
@@ -154,6 +155,11 @@ PimSource PimSourceOf(const std::filesystem::path& file) {
 
 ImportResult ImportPimSource(const std::filesystem::path& device,
                              const std::filesystem::path& file) {
+  return ImportFileAlone(device,
+                         [&](StoreSession& session) { return ImportPimSource(session, file); });
+}
+
+ImportResult ImportPimSource(StoreSession& session, const std::filesystem::path& file) {
   PimSource kind = PimSourceOf(file);
   if (kind == PimSource::kNone)
     return ImportResult::Refused("neither a vCard nor an iCalendar file");
@@ -174,9 +180,9 @@ ImportResult ImportPimSource(const std::filesystem::path& device,
   if (sniffed.vCalendar1)
     readAs.push_back("a vCalendar 1.0 file, read as iCalendar");
 
-  auto writer = pim::PimStoreWriter::Open(pim::PimDatabasePath(device), error);
-  if (!writer || !writer->Begin(error))
-    return ImportResult::Refused(error);
+  pim::PimStoreWriter* writer = session.Pim(error);
+  if (writer == nullptr)
+    return ImportResult::StoreFailed(error);
   ImportResult result;
   result.notes = readAs;
   StoreSink sink(*writer, result);
@@ -187,8 +193,8 @@ ImportResult ImportPimSource(const std::filesystem::path& device,
     read = kind == PimSource::kVCard ? ReadVCards(in, sink, error) : ReadICalendar(in, sink, error);
     parserSummary = messages.Summary();
   }
-  if (!read || !writer->Commit(error)) {
-    writer->Rollback();
+  if (!read) {
+    // The session takes back what the file wrote.
     ImportResult refused = ImportResult::Refused(error);
     refused.notes = std::move(readAs);
     if (!parserSummary.empty())
@@ -204,16 +210,27 @@ ImportResult ImportPimSource(const std::filesystem::path& device,
 }
 
 ImportResult ImportPimItems(const std::filesystem::path& device, PimItemsRead read) {
-  ImportResult result;
-  std::string error;
-  if (!WriteItems(device, read, result.counts, error))
-    return ImportResult::Refused(error);
-  const bool contacts = !read.items.empty() && read.items.front().values.kind == kPimFolderContacts;
-  result.ok = true;
-  result.item = ItemNoun(contacts ? PimSource::kVCard : PimSource::kICalendar, read);
-  result.counts.skipped = read.skipped;
-  result.notes = std::move(read.notes);
-  return result;
+  return ImportFileAlone(device, [&](StoreSession& session) {
+    std::string error;
+    pim::PimStoreWriter* writer = session.Pim(error);
+    if (writer == nullptr)
+      return ImportResult::StoreFailed(error);
+    ImportResult result;
+    StoreSink sink(*writer, result);
+    for (ReadPimItem& item : read.items) {
+      if (!sink.Take(std::move(item), error))
+        return ImportResult::Refused(error);
+    }
+    for (std::string& note : read.notes)
+      sink.Note(std::move(note));
+    sink.Finish();
+    result.ok = true;
+    const bool contacts =
+        !read.items.empty() && read.items.front().values.kind == kPimFolderContacts;
+    result.item = contacts ? "contact" : sink.CalendarNoun();
+    result.counts.skipped += read.skipped;
+    return result;
+  });
 }
 
 }  // namespace kovra::import

@@ -1,0 +1,123 @@
+#include "tools/import/source_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace kovra::import {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+SourceFolder SourceFolder::OpenNamed(const std::filesystem::path& folder) {
+  SourceFolder opened;
+  opened.path_ = folder;
+  opened.fd_ = open(folder.c_str(), kFolderFlags);
+  return opened;
+}
+
+SourceFolder::~SourceFolder() {
+  if (fd_ >= 0)
+    close(fd_);
+}
+
+SourceFolder::SourceFolder(SourceFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), link_(other.link_), path_(std::move(other.path_)) {}
+
+SourceFolder& SourceFolder::operator=(SourceFolder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0)
+      close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    link_ = other.link_;
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+SourceFolder SourceFolder::OpenChild(const std::string& name) const {
+  SourceFolder child;
+  child.path_ = path_ / name;
+  if (fd_ < 0) {
+    errno = EBADF;
+    return child;
+  }
+  child.fd_ = openat(fd_, name.c_str(), kFolderFlags | O_NOFOLLOW);
+  if (child.fd_ < 0) {
+    // O_NOFOLLOW with O_DIRECTORY answers ENOTDIR or ELOOP for a link: ask what it is.
+    const int error = errno;
+    struct stat info {};
+    child.link_ =
+        fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+    errno = error;
+  }
+  return child;
+}
+
+SourceFolder SourceFolder::OpenBelow(const std::filesystem::path& relative) const {
+  SourceFolder folder;
+  folder.path_ = path_;
+  folder.fd_ = fd_ < 0 ? -1 : fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  for (const std::filesystem::path& name : relative) {
+    if (!folder.opened())
+      break;
+    if (name.empty() || name == ".")
+      continue;
+    if (name == ".." || name.has_root_path()) {
+      folder = SourceFolder();
+      errno = EINVAL;
+      break;
+    }
+    folder = folder.OpenChild(name.native());
+  }
+  return folder;
+}
+
+bool SourceFolder::List(std::vector<Entry>& entries) const {
+  const int listingFd = fd_ < 0 ? -1 : openat(fd_, ".", kFolderFlags);
+  if (listingFd < 0)
+    return false;
+  DIR* dir = fdopendir(listingFd);
+  if (dir == nullptr) {
+    const int error = errno;
+    close(listingFd);
+    errno = error;
+    return false;
+  }
+  const std::size_t first = entries.size();
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr)
+      break;
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+      continue;
+    Entry listed{entry->d_name, entry->d_type};
+    if (listed.type == DT_UNKNOWN) {
+      struct stat info {};
+      if (fstatat(fd_, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        listed.type = S_ISLNK(info.st_mode)   ? DT_LNK
+                      : S_ISREG(info.st_mode) ? DT_REG
+                      : S_ISDIR(info.st_mode) ? DT_DIR
+                                              : DT_FIFO;
+      }
+    }
+    entries.push_back(std::move(listed));
+  }
+  const int error = errno;
+  closedir(dir);
+  std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  errno = error;
+  return error == 0;
+}
+
+}  // namespace kovra::import
