@@ -162,7 +162,8 @@ void LetTheFileClockTick() {
 TEST_F(DeviceSyncTest, AFileRefusedAndUnchangedSinceIsStillRefusedWithoutFailingAgain) {
   const fs::path mbox = src / "Inbox.mbox";
   const fs::path maildirFile = src / "Maildir" / "cur" / "2.x,S=4000:2,S";
-  WriteSample(mbox, MboxMessage("A1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj");
+  // Not yet an mbox: the file is half-way through being written by a program.
+  WriteSample(mbox, "Subj");
   WriteSample(src / "Maildir" / "cur" / "1.x:2,S", MessageFile("B1"));
   WriteSample(maildirFile, MessageFile("B2"));  // cut: its name gives 4000 bytes
   fs::create_directories(src / "Maildir" / "new");
@@ -548,13 +549,26 @@ TEST_F(DeviceSyncTest, LinkedFoldersOfAMaildirAreNamedAndNothingIsReadThroughThe
   }
 }
 
+// Regression: the store told a repeat of an item by the rows put since its transaction began,
+// so once files were batched, a card that a second file of the same batch also held was taken
+// for a repeat inside that file: not counted, and noted as "the same item as one before it".
+TEST_F(DeviceSyncTest, TheSameCardInTwoFilesOfOneBatchIsCountedInEach) {
+  const std::string card = "BEGIN:VCARD\nVERSION:3.0\nUID:ann\nFN:Ann\nEND:VCARD\n";
+  WriteSample(src / "a.vcf", card);
+  WriteSample(src / "b.vcf", card);
+  Sync({Source(src)});
+  ASSERT_EQ(observer.done.size(), 2u);
+  EXPECT_EQ(import::Summary(observer.done[0].second), "1 contact imported");
+  EXPECT_EQ(import::Summary(observer.done[1].second), "0 contacts imported, 1 unchanged");
+  EXPECT_TRUE(observer.done[1].second.notes.empty()) << observer.done[1].second.notes.front();
+}
+
 // Many small files go many to a transaction, each still whole or not at all: a file refused in
 // the middle of a batch takes back its own items only, in either store.
 TEST_F(DeviceSyncTest, AFileRefusedInsideABatchTakesBackItsOwnItemsOnly) {
   WriteSample(src / "a.eml", MessageFile("A1"));
-  // Its first message reads, its second is cut: the whole file is refused.
-  WriteSample(src / "b.mbox",
-              MboxMessage("B1") + "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSu");
+  // Named an mbox, but no "From " line begins it: the whole file is refused.
+  WriteSample(src / "b.mbox", "Subject: B1\n\nnot yet an mbox\n");
   WriteSample(src / "c.eml", MessageFile("C1"));
   WriteSample(src / "d.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nEND:VCARD\n");
   // Its first card reads, its second has no end.
@@ -595,8 +609,9 @@ TEST_F(DeviceSyncTest, AFileRefusedByItsStoreIsTriedAgainEachTime) {
 TEST(SyncCommandTest, AFileStillRefusedIsNamedAndOnlyANewFailureFailsTheRun) {
   testing::TempDevice device("[[source]]\npath = \"src\"\n");
   const fs::path src = fs::canonical(device.folder()) / "src";
-  const std::string cut = "From c@d Mon Jan  1 09:00:00 2024\nFrom: c@d\nSubj";
-  WriteSample(src / "a.mbox", MboxMessage("A1") + cut);
+  // Named an mbox, but no "From " line begins it: refused whole.
+  const std::string cut = "Subject: not yet\n";
+  WriteSample(src / "a.mbox", cut);
   WriteSample(src / "b.eml", MessageFile("B1"));
   struct Round {
     const char* why;
@@ -607,8 +622,7 @@ TEST(SyncCommandTest, AFileStillRefusedIsNamedAndOnlyANewFailureFailsTheRun) {
   const Round rounds[] = {
       {"the first refusal fails the run", [] {}, 1, false},
       {"the same file unchanged: named, the run succeeds", [] {}, 0, true},
-      {"another file refused: a new failure",
-       [&] { WriteSample(src / "c.mbox", MboxMessage("C1") + cut); }, 1, true},
+      {"another file refused: a new failure", [&] { WriteSample(src / "c.mbox", cut); }, 1, true},
       {"both unchanged since", [] {}, 0, true},
   };
   for (const Round& round : rounds) {

@@ -33,6 +33,9 @@ class Observer : public sync::SyncObserver {
  public:
   void SourceFailed(const SyncSource&, const std::string& why) override { failed.push_back(why); }
   void SourceNote(const SyncSource&, const std::string& note) override { notes.push_back(note); }
+  void SourceProblem(const SyncSource&, const std::string& problem) override {
+    failed.push_back(problem);
+  }
   void FilesChecked(std::size_t) override {}
   void UnitStarted(const fs::path&, std::uint64_t) override {}
   void UnitDone(const fs::path& unit, const ImportResult& result) override {
@@ -41,6 +44,10 @@ class Observer : public sync::SyncObserver {
     for (const std::string& note : result.notes)
       done.push_back("  " + note);
   }
+  void StillRefused(const fs::path& file, const sync::RefusedFile& refused) override {
+    done.push_back(file.filename().string() + ": still refused: " + refused.reason);
+  }
+  void BatchLost(std::size_t, const std::string& why) override { failed.push_back(why); }
 
   std::vector<std::string> failed, notes, done;
 };
@@ -238,7 +245,10 @@ TEST_F(ProgramSyncTest, EvolutionsFolderGivesContactsAppointmentsAndTasksAndACha
   EXPECT_EQ(Sync(sources),
             (std::vector<std::string>{
                 "contacts.db: 2 contacts imported", "calendar.ics: 2 appointments imported",
-                "journal.ics: 0 items imported", "tasks.ics: 1 task imported"}));
+                "journal.ics: 0 items imported",
+                "  nothing to import: the calendar holds only 1 VJOURNAL, which no folder of the "
+                "store keeps (only events and tasks are imported)",
+                "tasks.ics: 1 task imported"}));
   EXPECT_EQ(Sync(sources), std::vector<std::string>());
 
   // GNOME Contacts changes a contact: EDS rewrites its vCard in place (and keeps its names
