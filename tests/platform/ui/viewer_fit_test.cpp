@@ -81,7 +81,12 @@ void ExpectWindowReadsWhole(QtUi& ui, QWidget* window) {
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->size(), ui.ScreenPixels()) << "the window covers the screen, no more";
   EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(QRect(QPoint(0, 0), window->size())));
-  QTest::qWait(1);
+  // A value laid out anew posts a layout request to its parents in turn: let every round of
+  // them run, however slowly the machine gets to them (a timed wait missed some under load).
+  for (int round = 0; round < 10; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
   auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("scroll"));
   ASSERT_NE(scroll, nullptr);
   int visibleWidth = window->width();
