@@ -264,8 +264,10 @@ class SourceSync {
     observer_.UnitDone(unit.path, result);
     if (!result.ok) {
       ++totals_.unitsRefused;
-      // A store that could not be written is no fault of the file: tried again next time.
-      if (!result.storeFailed)
+      // A store that could not be written is no fault of the file, and a program's database
+      // refused while the program writes it may be readable a moment later with the same
+      // stamp (its log grows, not the file): both are tried again next time.
+      if (!result.storeFailed && unit.kind != UnitKind::kProgram)
         RememberRefused(file, stamp, result.reason);
       return;
     }
