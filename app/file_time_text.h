@@ -1,4 +1,5 @@
 #pragma once
+// A file's last-write time as the result rows show it, in local time.
 
 #include <cstddef>
 
@@ -6,13 +7,13 @@
 
 namespace kovra {
 
-// Appends the file's last-write time, in local time, as month\day\year hour:minute
-// ("3\15\2008 9:05"): plain decimals, the minute with two digits.
-void FormatFileTime(OpenFile& file, char16_t* text, std::size_t textUnits);
+// Appends the file's last-write time, in local time, as AppendFileTime of core/time_text.h
+// writes it ("3\15\2008 9:05"); appends nothing when the time is outside the calendar.
+void AppendFileTime(OpenFile& file, char16_t* text, std::size_t textUnits);
 
 template <std::size_t N>
-void FormatFileTime(OpenFile& file, char16_t (&text)[N]) {
-  FormatFileTime(file, text, N);
+void AppendFileTime(OpenFile& file, char16_t (&text)[N]) {
+  AppendFileTime(file, text, N);
 }
 
 }  // namespace kovra

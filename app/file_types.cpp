@@ -33,7 +33,7 @@ void ReadFileTexts(const char16_t* path, bool pathCut, char16_t* timeText, std::
     return;
   if (sizeText != nullptr)
     AppendDecimal(sizeText, sizeUnits, file->Size());
-  FormatFileTime(*file, timeText, timeUnits);
+  AppendFileTime(*file, timeText, timeUnits);
 }
 
 void RunFiles(char16_t* queryText) {

@@ -1,4 +1,5 @@
 #pragma once
+// Whether the device has a phone line, which decides whether the phone's types are offered.
 
 namespace kovra {
 

@@ -2,7 +2,7 @@
 
 namespace kovra {
 
-// One case per type, each wired by the file that defines its entry.
+// One case per type; each entry is defined beside the other types of its store.
 const TypeSearch* TypeSearchOf(SearchType type) {
   switch (type) {
     case SearchType::kAllItems:

@@ -1,7 +1,7 @@
 #pragma once
-// One item type as Go and the result list see it. Each type whose search is part of the build
-// has one such entry, defined in a file of its own beside this one, and is wired in
-// TypeSearchOf. A type without an entry is not available.
+// One item type as Go and the result list see it. Each searchable type has one such entry,
+// defined beside the other types of its store (file_types.cpp, messaging_types.cpp,
+// pim_types.cpp, call_types.cpp), and is wired in TypeSearchOf.
 
 #include <cstdint>
 

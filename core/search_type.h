@@ -1,4 +1,6 @@
 #pragma once
+// The item types a search can be run for, with their fixed numbers and list texts.
+
 #include <cstdint>
 
 namespace kovra {

@@ -1,7 +1,7 @@
 // Fuzz target: the binary dialog template, menu and menu bar readers.
 
 #include "fuzz/fuzz_input.h"
-#include "layout/dialog_template.h"
+#include "platform/dialog_template/dialog_template.h"
 #include "platform/ui/menu_resource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/) with clang in build-fuzz/ and runs each for SECONDS
-# (default 30) over its seed corpus, fuzz/corpus/TARGET/. New inputs that libFuzzer keeps go
-# to build-fuzz/corpus/TARGET/, crashes and hangs to build-fuzz/findings/. Prints each
-# target's executions and outcome; exits 1 when any target found something.
+# (default 30) over its seed corpus, fuzz/corpus/TARGET/, and its findings kept as reproducers,
+# fuzz/findings/TARGET/. New inputs that libFuzzer keeps go to build-fuzz/corpus/TARGET/,
+# crashes and hangs to build-fuzz/findings/. Prints each target's executions and outcome; exits
+# 1 when any target found something.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,7 +50,13 @@ for target in "${targets[@]}"; do
     # suppressions name.
     asan+=:fast_unwind_on_malloc=0
   fi
-  ASAN_OPTIONS=$asan "build-fuzz/fuzz/$target" "$corpus" "fuzz/corpus/$target" -max_total_time="$seconds" \
+  # The findings kept as reproducers (fuzz/findings/TARGET/) run first among the inputs, so a
+  # fault that came back stops the run at once.
+  inputs=("$corpus" "fuzz/corpus/$target")
+  if [[ -d fuzz/findings/$target ]]; then
+    inputs+=("fuzz/findings/$target")
+  fi
+  ASAN_OPTIONS=$asan "build-fuzz/fuzz/$target" "${inputs[@]}" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/findings/$target-" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

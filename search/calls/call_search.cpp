@@ -43,27 +43,6 @@ SystemTime LocalTimeOf(FileTime universal) {
 
 }  // namespace
 
-void FormatCallPeriod(const SystemTime& start, const SystemTime& end, char16_t* out,
-                      std::size_t outUnits) {
-  if (outUnits == 0)
-    return;
-  out[0] = 0;
-  auto appendMoment = [&](const SystemTime& time) {
-    AppendDecimal(out, outUnits, time.month);
-    AppendText(out, outUnits, u"/");
-    AppendDecimal(out, outUnits, time.day);
-    AppendText(out, outUnits, u" ");
-    AppendDecimal(out, outUnits, time.hour);
-    AppendText(out, outUnits, u":");
-    AppendDecimal(out, outUnits, time.minute);
-    AppendText(out, outUnits, u":");
-    AppendDecimal(out, outUnits, time.second);
-  };
-  appendMoment(start);
-  AppendText(out, outUnits, u" to ");
-  appendMoment(end);
-}
-
 void SearchCallHistory(char16_t* queryText) {
   callResultCount = 0;
   std::unique_ptr<OpenCallLog> log = CallLog().Open();

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/system_time.h"
+#include "core/time_text.h"  // FormatCallPeriod, the form of timeText
 
 namespace kovra {
 
@@ -30,15 +30,5 @@ extern std::int32_t callResultCount;
 // Walks the call log from its first entry and fills callResults with the hits, in log order,
 // until the table is full. With match case off `queryText` is left upper-cased.
 void SearchCallHistory(char16_t* queryText);
-
-// Writes "month/day hour:minute:second to month/day hour:minute:second", numbers in plain
-// decimal; no year. Replaces what out held; cut to outUnits - 1 characters.
-void FormatCallPeriod(const SystemTime& start, const SystemTime& end, char16_t* out,
-                      std::size_t outUnits);
-
-template <std::size_t N>
-void FormatCallPeriod(const SystemTime& start, const SystemTime& end, char16_t (&out)[N]) {
-  FormatCallPeriod(start, end, out, N);
-}
 
 }  // namespace kovra

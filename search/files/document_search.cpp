@@ -1,10 +1,10 @@
 #include "search/files/document_search.h"
 
 #include "core/text.h"
-#include "search/files/content_test.h"
 #include "search/files/folder_walk.h"
 #include "search/files/hit_table.h"
 #include "search/files/name_compare.h"
+#include "search/files/text_in_file.h"
 
 namespace kovra {
 

@@ -1,4 +1,5 @@
 #pragma once
+// The extension of a device path, by which the file searches pick the files of a type.
 
 namespace kovra {
 

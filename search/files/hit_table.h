@@ -1,4 +1,5 @@
 #pragma once
+// The fixed table of hits that the file searches fill, with paths cut and marked safely.
 
 #include <cstdint>
 #include <iterator>

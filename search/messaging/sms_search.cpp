@@ -1,8 +1,8 @@
 #include "search/messaging/sms_search.h"
 
 #include "core/text.h"
+#include "core/time_text.h"
 #include "match/case_policy.h"
-#include "match/date_time.h"
 #include "match/text_match.h"
 #include "options/search_options.h"
 #include "search/messaging/message_walk.h"

@@ -63,12 +63,6 @@ class AppointmentSearch final : public PimItemVisitor {
   PimTextTester tester_;
 };
 
-void AppendMinute(char16_t* out, std::size_t outUnits, std::uint16_t minute) {
-  if (minute < 10)
-    AppendText(out, outUnits, u"0");
-  AppendDecimal(out, outUnits, minute);
-}
-
 }  // namespace
 
 void SearchAppointments(char16_t* queryText) {
@@ -82,24 +76,6 @@ void SearchAppointments(char16_t* queryText) {
   WalkPimFolder(kPimFolderCalendar,
                 searchOptions.appointmentText != 0 ? walked : walked.first(walked.size() - 1),
                 search);
-}
-
-void FormatAppointmentTimes(const SystemTime& start, const SystemTime& end, char16_t* out,
-                            std::size_t outUnits) {
-  if (outUnits == 0)
-    return;
-  out[0] = 0;
-  AppendPimDay(out, outUnits, start);
-  AppendText(out, outUnits, u" ");
-  AppendDecimal(out, outUnits, start.hour);
-  AppendText(out, outUnits, u":");
-  AppendMinute(out, outUnits, start.minute);
-  AppendText(out, outUnits, u"  to  ");
-  AppendPimDay(out, outUnits, end);
-  AppendText(out, outUnits, u"  ");
-  AppendDecimal(out, outUnits, end.hour);
-  AppendText(out, outUnits, u":");
-  AppendMinute(out, outUnits, end.minute);
 }
 
 }  // namespace kovra

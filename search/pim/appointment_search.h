@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/system_time.h"
+#include "core/time_text.h"  // FormatAppointmentTimes, the form of whenText
 
 namespace kovra {
 
@@ -25,15 +25,5 @@ extern std::int32_t appointmentResultCount;
 // Fills appointmentResults from 0 with the matching appointments in store order, at most 100.
 // Folds queryText in place when the case is not matched.
 void SearchAppointments(char16_t* queryText);
-
-// "3/7/2008 9:05  to  3/7/2008  10:30": numbers without leading zeros but for a minute below
-// 10; one blank before the start time, two before the end time. Cut to outUnits - 1.
-void FormatAppointmentTimes(const SystemTime& start, const SystemTime& end, char16_t* out,
-                            std::size_t outUnits);
-
-template <std::size_t N>
-void FormatAppointmentTimes(const SystemTime& start, const SystemTime& end, char16_t (&out)[N]) {
-  FormatAppointmentTimes(start, end, out, N);
-}
 
 }  // namespace kovra

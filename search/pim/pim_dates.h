@@ -1,8 +1,6 @@
 #pragma once
 // The dates of store items as the searches show and compare them.
 
-#include <cstddef>
-
 #include "core/system_time.h"
 #include "platform/pim_store.h"
 
@@ -11,11 +9,5 @@ namespace kovra {
 // The calendar fields of a date property. A date the calendar cannot hold (a damaged or
 // foreign store) reads as all zeroes rather than as whatever the fields held before.
 SystemTime PimDate(PimItem& item, PimProperty property);
-
-// True when the day is the store's "no date", 1 January 4501.
-bool IsNoDateDay(const SystemTime& day);
-
-// Appends "month/day/year", plain decimal.
-void AppendPimDay(char16_t* out, std::size_t outUnits, const SystemTime& day);
 
 }  // namespace kovra

@@ -54,23 +54,4 @@ void SearchTasks(char16_t* queryText) {
                 searchOptions.taskText != 0 ? walked : walked.first(walked.size() - 1), search);
 }
 
-void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t* out,
-                     std::size_t outUnits) {
-  if (outUnits == 0)
-    return;
-  out[0] = 0;
-  bool hasStart = !IsNoDateDay(start);
-  bool hasDue = !IsNoDateDay(due);
-  if (hasStart) {
-    AppendText(out, outUnits, u"StartDate:");
-    AppendPimDay(out, outUnits, start);
-  }
-  if (hasStart && hasDue)
-    AppendText(out, outUnits, u"  ");
-  if (hasDue) {
-    AppendText(out, outUnits, u"DueDate:");
-    AppendPimDay(out, outUnits, due);
-  }
-}
-
 }  // namespace kovra

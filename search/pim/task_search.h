@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/system_time.h"
+#include "core/time_text.h"  // FormatTaskDates, the form of datesText
 
 namespace kovra {
 
@@ -23,15 +23,5 @@ extern std::int32_t taskResultCount;
 // Fills taskResults from 0 with the matching tasks in store order, at most 100. Folds
 // queryText in place when the case is not matched.
 void SearchTasks(char16_t* queryText);
-
-// "StartDate:3/7/2008  DueDate:3/14/2008"; a date on the store's "no date" day is left out
-// with its label, and so are the two blanks unless both are there. Cut to outUnits - 1.
-void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t* out,
-                     std::size_t outUnits);
-
-template <std::size_t N>
-void FormatTaskDates(const SystemTime& start, const SystemTime& due, char16_t (&out)[N]) {
-  FormatTaskDates(start, due, out, N);
-}
 
 }  // namespace kovra

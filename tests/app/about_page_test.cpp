@@ -17,6 +17,7 @@
 #include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_names.h"
 #include "tools/kovra-find/front_end.h"
 
 namespace kovra {
@@ -41,7 +42,7 @@ class AboutPageTest : public ::testing::Test {
         ASSERT_NE(about, &main);
         onAbout(*about);
       });
-      QMenu* menu = window->findChild<QMenu*>("menu40006");
+      QMenu* menu = window->findChild<QMenu*>(testing::MenuName(MENU_BUTTON));
       menu->actions()[3]->trigger();  // "About"
       EXPECT_EQ(testing::ControlOf<QLineEdit>(ui_.ui(), main, FIND_EDIT)->text(), "kept");
       EXPECT_EQ(ui_.ui().TopPage(), &main);
@@ -55,12 +56,12 @@ class AboutPageTest : public ::testing::Test {
 };
 
 TEST_F(AboutPageTest, OpensFromItsTemplateFollowsATurnAndClosesWithDoneOrOk) {
-  for (const char* closer : {"button40020", "okButton"}) {
-    SCOPED_TRACE(closer);
+  for (const QString& closer : {testing::ButtonName(DONE_COMMAND), QStringLiteral("okButton")}) {
+    SCOPED_TRACE(closer.toStdString());
     ui_.ui().SetScreenSize(240, 320);
     RunAbout([&](Page& about) {
       QWidget* window = ui_.ui().PageWidget(about);
-      EXPECT_EQ(window->objectName(), "page119");
+      EXPECT_EQ(window->objectName(), testing::PageName(ABOUT_PAGE_PORTRAIT));
       auto* name = testing::ControlOf<QLabel>(ui_.ui(), about, ABOUT_NAME);
       ASSERT_NE(name, nullptr);
       EXPECT_EQ(name->text(), "Kovra Find For PPC");
@@ -78,7 +79,11 @@ TEST_F(AboutPageTest, TheManualOpensInTheBrowserFromTheProgramFolder) {
   ui_.ui().SetHostPrograms(programs);
   QTimer::singleShot(0, [&] {
     Page& main = *ui_.ui().TopPage();
-    ui_.ui().PageWidget(main)->findChild<QMenu*>("menu40006")->actions()[4]->trigger();
+    ui_.ui()
+        .PageWidget(main)
+        ->findChild<QMenu*>(testing::MenuName(MENU_BUTTON))
+        ->actions()[4]
+        ->trigger();
     Ui().SendClose(main);
   });
   RunProgram();

@@ -13,7 +13,7 @@
 namespace kovra {
 namespace {
 
-TEST(FormatFileTimeTest, AppendsTheLocalMonthDayYearAndTime) {
+TEST(AppendFileTimeTest, AppendsTheLocalMonthDayYearAndTime) {
   setenv("TZ", "Europe/Berlin", 1);
   tzset();
   testing::TempDevice device;
@@ -36,12 +36,12 @@ TEST(FormatFileTimeTest, AppendsTheLocalMonthDayYearAndTime) {
     auto file = Core().Open(u"\\a.txt", FileOpenMode::kReadExisting);
     ASSERT_TRUE(file);
     char16_t text[20] = u"at ";
-    FormatFileTime(*file, text);
+    AppendFileTime(*file, text);
     EXPECT_EQ(Utf16ToUtf8(text), std::string("at ") + c.text);
   }
 }
 
-TEST(FormatFileTimeTest, StaysWithinItsField) {
+TEST(AppendFileTimeTest, StaysWithinItsField) {
   setenv("TZ", "UTC", 1);
   tzset();
   testing::TempDevice device;
@@ -50,7 +50,7 @@ TEST(FormatFileTimeTest, StaysWithinItsField) {
   auto file = Core().Open(u"\\a.txt", FileOpenMode::kReadExisting);
   ASSERT_TRUE(file);
   char16_t text[8] = u"";
-  FormatFileTime(*file, text);
+  AppendFileTime(*file, text);
   EXPECT_EQ(Utf16ToUtf8(text), "3\\15\\20");
 }
 

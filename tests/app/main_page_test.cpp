@@ -29,10 +29,12 @@
 #include "core/search_request.h"
 #include "core/utf.h"
 #include "options/search_options.h"
+#include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/forwarding_core.h"
 #include "tests/support/temp_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_names.h"
 #include "tools/kovra-find/front_end.h"
 
 namespace kovra {
@@ -100,8 +102,12 @@ class MainPageTest : public ::testing::Test {
   QTreeWidget* ResultList() {
     return testing::ControlOf<QTreeWidget>(ui_.ui(), page(), RESULT_LIST);
   }
-  QToolButton* GoButton() { return qobject_cast<QToolButton*>(Widget("button40013")); }
-  QMenu* Popup() { return ui_.ui().PageWidget(page())->findChild<QMenu*>("menu40006"); }
+  QToolButton* GoButton() {
+    return qobject_cast<QToolButton*>(Widget(testing::ButtonName(GO_COMMAND)));
+  }
+  QMenu* Popup() {
+    return ui_.ui().PageWidget(page())->findChild<QMenu*>(testing::MenuName(MENU_BUTTON));
+  }
 
   void ChooseType(int position) {
     TypeList()->setCurrentIndex(position);
@@ -161,16 +167,16 @@ void ExpectTypeTable(MainPageTest& test, QComboBox* list, QMenu* popup, QToolBut
 TEST_F(MainPageTest, WithAPhoneLineTheTypeListHasTenEntriesEachWithItsOptionsCommand) {
   Run([&] {
     ExpectTypeTable(*this, TypeList(), Popup(), GoButton(),
-                    {{"All Items", 40012, "Options", true},
-                     {"File Name", 12, "File Option", false},
-                     {"SMS", 13, "SMS Option", false},
-                     {"Tasks", 14, "Tasks Option", false},
-                     {"Appointment", 15, "Appointment Option", false},
-                     {"Contact", 16, "Contact Option", false},
-                     {"Help", 40012, "Options", true},
-                     {"Email", 18, "Email Option", false},
-                     {"Note", 40012, "Options", true},
-                     {"Phone Call", 17, "Phone Call Option", false}},
+                    {{"All Items", NO_OPTIONS_COMMAND, "Options", true},
+                     {"File Name", FILE_OPTION_COMMAND, "File Option", false},
+                     {"SMS", SMS_OPTION_COMMAND, "SMS Option", false},
+                     {"Tasks", TASK_OPTION_COMMAND, "Tasks Option", false},
+                     {"Appointment", APPOINTMENT_OPTION_COMMAND, "Appointment Option", false},
+                     {"Contact", CONTACT_OPTION_COMMAND, "Contact Option", false},
+                     {"Help", NO_OPTIONS_COMMAND, "Options", true},
+                     {"Email", EMAIL_OPTION_COMMAND, "Email Option", false},
+                     {"Note", NO_OPTIONS_COMMAND, "Options", true},
+                     {"Phone Call", CALL_OPTION_COMMAND, "Phone Call Option", false}},
                     [&](int position) { ChooseType(position); });
   });
 }
@@ -178,14 +184,14 @@ TEST_F(MainPageTest, WithAPhoneLineTheTypeListHasTenEntriesEachWithItsOptionsCom
 TEST_F(MainPageWithoutPhoneTest, WithoutAPhoneLineTheTypeListHasEightEntries) {
   Run([&] {
     ExpectTypeTable(*this, TypeList(), Popup(), GoButton(),
-                    {{"All Items", 40012, "Options", true},
-                     {"File Name", 12, "File Option", false},
-                     {"Tasks", 14, "Tasks Option", false},
-                     {"Appointment", 15, "Appointment Option", false},
-                     {"Contact", 16, "Contact Option", false},
-                     {"Help", 40012, "Options", true},
-                     {"Email", 18, "Email Option", false},
-                     {"Note", 40012, "Options", true}},
+                    {{"All Items", NO_OPTIONS_COMMAND, "Options", true},
+                     {"File Name", FILE_OPTION_COMMAND, "File Option", false},
+                     {"Tasks", TASK_OPTION_COMMAND, "Tasks Option", false},
+                     {"Appointment", APPOINTMENT_OPTION_COMMAND, "Appointment Option", false},
+                     {"Contact", CONTACT_OPTION_COMMAND, "Contact Option", false},
+                     {"Help", NO_OPTIONS_COMMAND, "Options", true},
+                     {"Email", EMAIL_OPTION_COMMAND, "Email Option", false},
+                     {"Note", NO_OPTIONS_COMMAND, "Options", true}},
                     [&](int position) { ChooseType(position); });
   });
 }
@@ -599,7 +605,7 @@ TEST_F(MainPageTest, ASecondStartBringsTheFirstForwardAndTouchesNothing) {
 TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
   Run([&] {
     ChooseType(5);
-    EXPECT_EQ(std::string(ui_.ui().PageWidget(page())->objectName().toStdString()), "page108");
+    EXPECT_EQ(ui_.ui().PageWidget(page())->objectName(), testing::PageName(MAIN_PAGE_PORTRAIT));
     // Ctrl+R is a key of the whole window: it used to do nothing while the type list had the
     // focus.
     TypeList()->setFocus();

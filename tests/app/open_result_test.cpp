@@ -24,6 +24,7 @@
 #include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_names.h"
 #include "tools/kovra-find/front_end.h"
 
 namespace kovra {
@@ -92,7 +93,7 @@ class OpenStoreHitTest : public ::testing::Test {
       types->setCurrentIndex(type);
       emit types->activated(type);
       testing::ControlOf<QLineEdit>(ui_.ui(), page, FIND_EDIT)->setText("kiwi");
-      window->findChild<QToolButton*>("button40013")->click();
+      window->findChild<QToolButton*>(testing::ButtonName(GO_COMMAND))->click();
       afterSearch(window, testing::ControlOf<QTreeWidget>(ui_.ui(), page, RESULT_LIST));
       Ui().SendClose(page);
     });

@@ -28,6 +28,7 @@
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_names.h"
 
 namespace kovra {
 namespace {
@@ -57,7 +58,9 @@ class OptionCommandsTest : public ::testing::Test {
   QWidget* MainWidget(const QString& name) {
     return screen_.ui().PageWidget(*mainPageState.page)->findChild<QWidget*>(name);
   }
-  QToolButton* GoButton() { return qobject_cast<QToolButton*>(MainWidget("button40013")); }
+  QToolButton* GoButton() {
+    return qobject_cast<QToolButton*>(MainWidget(testing::ButtonName(GO_COMMAND)));
+  }
   void ChooseType(int position) {
     auto* list = testing::ControlOf<QComboBox>(screen_.ui(), *mainPageState.page, TYPE_LIST);
     list->setCurrentIndex(position);
@@ -81,7 +84,9 @@ class OptionCommandsTest : public ::testing::Test {
         Ui().EndPage(*open, 0);
       }
     });
-    auto* popup = screen_.ui().PageWidget(*mainPageState.page)->findChild<QMenu*>("menu40006");
+    auto* popup = screen_.ui()
+                      .PageWidget(*mainPageState.page)
+                      ->findChild<QMenu*>(testing::MenuName(MENU_BUTTON));
     popup->actions()[item]->trigger();
   }
   void Press(Page& page, const QString& name) {
@@ -100,17 +105,17 @@ TEST_F(OptionCommandsTest, EachTypeOpensItsPageInItsStoreSessionAndGoComesBackOn
   struct Case {
     int position;  // in the type list with a phone line
     std::uint16_t portraitTemplate;
-    const char* close;  // the button that closes the page untouched
+    QString close;  // the button that closes the page untouched
     bool storeSession;
   };
   const Case cases[] = {
-      {1, FILE_OPTION_PAGE_PORTRAIT, "button40020", false},
-      {2, SMS_OPTION_PAGE_PORTRAIT, "button40020", true},
-      {3, TASK_OPTION_PAGE_PORTRAIT, "button40020", false},
-      {4, APPOINTMENT_OPTION_PAGE_PORTRAIT, "button40020", true},
-      {5, CONTACT_OPTION_PAGE_PORTRAIT, "button40020", false},
-      {7, EMAIL_OPTION_PAGE_PORTRAIT, "okButton", true},
-      {9, CALL_OPTION_PAGE_PORTRAIT, "button40020", false},
+      {1, FILE_OPTION_PAGE_PORTRAIT, testing::ButtonName(DONE_COMMAND), false},
+      {2, SMS_OPTION_PAGE_PORTRAIT, testing::ButtonName(DONE_COMMAND), true},
+      {3, TASK_OPTION_PAGE_PORTRAIT, testing::ButtonName(DONE_COMMAND), false},
+      {4, APPOINTMENT_OPTION_PAGE_PORTRAIT, testing::ButtonName(DONE_COMMAND), true},
+      {5, CONTACT_OPTION_PAGE_PORTRAIT, testing::ButtonName(DONE_COMMAND), false},
+      {7, EMAIL_OPTION_PAGE_PORTRAIT, QStringLiteral("okButton"), true},
+      {9, CALL_OPTION_PAGE_PORTRAIT, testing::ButtonName(DONE_COMMAND), false},
   };
   Run([&] {
     for (const Case& c : cases) {
@@ -142,10 +147,10 @@ TEST_F(OptionCommandsTest, ResetAfterYesWritesTheDefaultsAndNoKeepsTheOptions) {
     ChooseMenuItem(1, [&](Page& open) {
       EXPECT_EQ(screen_.ui().PageWidget(open)->objectName(),
                 QString("page%1").arg(RESET_CONFIRM_PAGE_PORTRAIT));
-      Press(open, "button40018");  // NO
+      Press(open, testing::ButtonName(NO_COMMAND));
     });
     EXPECT_EQ(searchOptions.fileWord, 0);
-    ChooseMenuItem(1, [&](Page& open) { Press(open, "button40014"); });  // YES
+    ChooseMenuItem(1, [&](Page& open) { Press(open, testing::ButtonName(YES_COMMAND)); });
     EXPECT_EQ(searchOptions.fileWord, 1);
     EXPECT_EQ(searchOptions.callMissed, 1);
     OptionsImage image = EncodeOptions(searchOptions);
@@ -165,7 +170,7 @@ TEST_F(OptionCommandsTest, AnOptionChangedOnItsPageChangesTheNextSearchAndTheFil
       Press(open, QString("control%1").arg(FILE_WORD_CHECK));
       Press(open, QString("control%1").arg(FILE_EXCEL_CHECK));
       Press(open, QString("control%1").arg(FILE_POWERPOINT_CHECK));
-      Press(open, "button40020");
+      Press(open, testing::ButtonName(DONE_COMMAND));
     });
     GoButton()->click();
     auto* list = testing::ControlOf<QTreeWidget>(screen_.ui(), *mainPageState.page, RESULT_LIST);

@@ -22,13 +22,7 @@ TEST(FileTimeTest, SplitsIntoCalendarFields) {
     SCOPED_TRACE(c.unixSeconds);
     SystemTime t{};
     ASSERT_TRUE(FileTimeToSystemTime(FileTimeFromUnixSeconds(c.unixSeconds), t));
-    EXPECT_EQ(t.year, c.expected.year);
-    EXPECT_EQ(t.month, c.expected.month);
-    EXPECT_EQ(t.dayOfWeek, c.expected.dayOfWeek);
-    EXPECT_EQ(t.day, c.expected.day);
-    EXPECT_EQ(t.hour, c.expected.hour);
-    EXPECT_EQ(t.minute, c.expected.minute);
-    EXPECT_EQ(t.second, c.expected.second);
+    EXPECT_EQ(t, c.expected);
 
     FileTime back = 0;
     ASSERT_TRUE(SystemTimeToFileTime(t, back));

@@ -25,6 +25,7 @@
 #include "platform/ui/wrapping_check_box.h"
 #include "tests/layout/every_page.h"
 #include "tests/layout/ui_fixture.h"
+#include "tests/support/ui_names.h"
 
 namespace kovra {
 namespace {
@@ -284,7 +285,7 @@ TEST(PageFitTest, TheZoomGrowsTheIconTheCalendarHeaderAndKeepsTheMenuArrowBeside
     main.onInit = [](Page& page) { CreateMenuBar(page, MAIN_MENU_BAR); };
     RunPage(MAIN_PAGE_PORTRAIT, main, [&](Page& page) {
       auto* menuKey =
-          ui.PageWidget(page)->findChild<QToolButton*>(QStringLiteral("button%1").arg(MENU_BUTTON));
+          ui.PageWidget(page)->findChild<QToolButton*>(testing::ButtonName(MENU_BUTTON));
       ASSERT_NE(menuKey, nullptr);
       QTest::qWait(1);
       const int arrow =

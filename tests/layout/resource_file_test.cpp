@@ -257,7 +257,8 @@ TEST_F(ResourcesTest, StringsMenusAndMenuBarDataAreThere) {
     std::vector<std::pair<std::int32_t, std::u16string>> items;
   };
   for (const BarMenu& expected :
-       {BarMenu{105, {{40014, u"YES"}, {40018, u"NO"}}}, BarMenu{118, {{40020, u"Done"}}}}) {
+       {BarMenu{RESET_MENU_BAR, {{YES_COMMAND, u"YES"}, {NO_COMMAND, u"NO"}}},
+        BarMenu{DONE_MENU_BAR, {{DONE_COMMAND, u"Done"}}}}) {
     SCOPED_TRACE("menu " + std::to_string(expected.id));
     auto items =
         ParseMenu(resources_.Find(static_cast<std::uint16_t>(ResourceType::kMenu), expected.id));

@@ -20,6 +20,7 @@
 #include "resources/resource_ids.h"
 #include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_names.h"
 
 namespace kovra {
 namespace {
@@ -108,11 +109,11 @@ TEST(WindowServicesTest, MenuBarsAreBuiltFromTheirResources) {
     RunPage(TASK_OPTION_PAGE_PORTRAIT, handler, [&](Page& page) {
       ASSERT_NE(CreateMenuBar(page, c.bar), nullptr);
       for (const auto& [command, text] : c.buttons) {
-        auto* button = Find<QToolButton>(fixture.ui(), page, QString("button%1").arg(command));
+        auto* button = Find<QToolButton>(fixture.ui(), page, testing::ButtonName(command));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->text(), text);
       }
-      auto* yes = Find<QToolButton>(fixture.ui(), page, QString("button%1").arg(YES_COMMAND));
+      auto* yes = Find<QToolButton>(fixture.ui(), page, testing::ButtonName(YES_COMMAND));
       if (yes != nullptr) {
         yes->click();
         EXPECT_EQ(handler.commands, std::vector<std::int32_t>{YES_COMMAND});
@@ -131,7 +132,7 @@ TEST(WindowServicesTest, TheMenuPopupsFirstItemCanBeRemovedInsertedAndGrayed) {
     Menu* popup = shell.GetButtonMenu(bar, MENU_BUTTON);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(shell.GetButtonMenu(bar, GO_COMMAND), nullptr);
-    auto* menu = Find<QMenu>(fixture.ui(), page, QString("menu%1").arg(MENU_BUTTON));
+    auto* menu = Find<QMenu>(fixture.ui(), page, testing::MenuName(MENU_BUTTON));
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 5);
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
@@ -148,7 +149,7 @@ TEST(WindowServicesTest, TheMenuPopupsFirstItemCanBeRemovedInsertedAndGrayed) {
     EXPECT_EQ(handler.commands,
               (std::vector<std::int32_t>{FILE_OPTION_COMMAND, USER_MANUAL_COMMAND}));
 
-    auto* go = Find<QToolButton>(fixture.ui(), page, QString("button%1").arg(GO_COMMAND));
+    auto* go = Find<QToolButton>(fixture.ui(), page, testing::ButtonName(GO_COMMAND));
     shell.SetButtonEnabled(bar, GO_COMMAND, false);
     EXPECT_FALSE(go->isEnabled());
     shell.SetButtonEnabled(bar, GO_COMMAND, true);

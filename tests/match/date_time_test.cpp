@@ -51,36 +51,5 @@ TEST(DateTimeTest, IsLaterDayComparesCalendarDaysOnly) {
   }
 }
 
-TEST(DateTimeTest, FormatDateTimeWritesPlainNumbers) {
-  struct Case {
-    SystemTime time;
-    std::u16string expected;
-  };
-  const Case cases[] = {
-      {At(2008, 1, 5, 9, 3, 7), u"1/5/2008  9:3:7"},
-      {At(2007, 12, 31, 23, 59, 59), u"12/31/2007  23:59:59"},
-      {At(2008, 2, 29), u"2/29/2008  0:0:0"},
-      {At(65535, 65535, 65535, 65535, 65535, 65535), u"65535/65535/65535  65535:65535:65535"},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(Show(row.time));
-    char16_t out[kDateTimeTextUnits] = u"previous text is replaced";
-    FormatDateTime(row.time, out);
-    EXPECT_EQ(std::u16string(out), row.expected);
-  }
-}
-
-TEST(DateTimeTest, FormatDateTimeNeverWritesPastTheCallersBuffer) {
-  char16_t out[12];
-  out[11] = u'#';
-  FormatDateTime(At(2007, 12, 31, 23, 59, 59), out, 11);
-  EXPECT_EQ(std::u16string(out), u"12/31/2007");
-  EXPECT_EQ(out[11], u'#');
-
-  char16_t untouched = u'#';
-  FormatDateTime(At(2007, 12, 31), &untouched, 0);
-  EXPECT_EQ(untouched, u'#');
-}
-
 }  // namespace
 }  // namespace kovra

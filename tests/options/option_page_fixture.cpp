@@ -10,6 +10,7 @@
 #include "core/program_folder.h"
 #include "platform/core_services.h"
 #include "resources/resource_ids.h"
+#include "tests/support/ui_names.h"
 
 namespace kovra::testing {
 
@@ -57,8 +58,7 @@ void OptionPageTest::Click(Page& page, std::int32_t id) {
 }
 
 void OptionPageTest::PressBarButton(Page& page, std::int32_t command) {
-  auto* button =
-      ui().PageWidget(page)->findChild<QToolButton*>(QStringLiteral("button%1").arg(command));
+  auto* button = ui().PageWidget(page)->findChild<QToolButton*>(testing::ButtonName(command));
   ASSERT_NE(button, nullptr) << "button " << command;
   button->click();
 }

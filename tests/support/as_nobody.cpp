@@ -63,6 +63,12 @@ std::optional<std::string> RunAsNobody(const std::function<std::string()>& work)
   return said;
 }
 
+std::optional<std::string> RunWherePermissionsHold(const std::function<std::string()>& work) {
+  if (geteuid() != 0)
+    return work();
+  return RunAsNobody(work);
+}
+
 void LetOthersRead(const std::filesystem::path& folder) {
   using std::filesystem::perms;
   for (std::filesystem::path above = folder.parent_path(); above != above.root_path();

@@ -14,6 +14,10 @@ namespace kovra::testing {
 // this process cannot change its user (it does not run as root) or the child did not end well.
 std::optional<std::string> RunAsNobody(const std::function<std::string()>& work);
 
+// Runs `work` where file permissions stop a reader: in this process when it is not root, else
+// as RunAsNobody does; nullopt when root could not be given up.
+std::optional<std::string> RunWherePermissionsHold(const std::function<std::string()>& work);
+
 // Lets every user list and read the folder, the folders above it and everything below it, as
 // a device in a shared place allows; nothing becomes writable.
 void LetOthersRead(const std::filesystem::path& folder);

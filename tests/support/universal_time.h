@@ -1,4 +1,6 @@
 #pragma once
+// Universal file times written as calendar fields, for tests that set a file's time.
+
 #include "core/file_time.h"
 
 namespace kovra::testing {

@@ -1,4 +1,5 @@
 #pragma once
+// The kovra-search command: one search on a device from the command line, rows printed.
 
 #include <ostream>
 #include <span>

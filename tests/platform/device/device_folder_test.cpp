@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "core/text.h"
 #include "core/utf.h"
 #include "platform/core_services.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_device.h"
 
 namespace kovra {
@@ -319,13 +321,25 @@ TEST(DeviceFolderTest, AListedFileOpensThroughItsListingAsByItsPath) {
 }
 
 TEST(DeviceFolderTest, AnUnreadableListedFileGivesTheErrorOfItsPath) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not stop root";
   TempDevice device;
   device.WriteFile(u"\\d\\locked.htm", "locked");
+  testing::LetOthersRead(device.folder());
   std::filesystem::permissions(device.HostPath(u"\\d\\locked.htm"), std::filesystem::perms::none);
-  const ListedFileCase cases[] = {{u"locked.htm", {std::nullopt, EACCES}}};
-  ExpectListedFilesOpenAsByPath(u"\\d", cases, std::size(cases));
+  // Root reads any file: the opens run as a user whom the permissions stop.
+  const std::optional<std::string> answers = testing::RunWherePermissionsHold([] {
+    std::ostringstream said;
+    FindEntry entry{};
+    auto listing = Core().FindFirst(u"\\d\\*", entry);
+    if (listing == nullptr || !ListUpTo(*listing, entry, u"locked.htm"))
+      return std::string("not listed");
+    said << "through its listing: "
+         << Answer(Core().OpenEntryForReading(*listing, u"\\d\\locked.htm")) << "; by its path: "
+         << Answer(Core().Open(u"\\d\\locked.htm", FileOpenMode::kReadExisting));
+    return said.str();
+  });
+  ASSERT_TRUE(answers) << "root could not be given up";
+  const std::string denied = "error " + std::to_string(EACCES);
+  EXPECT_EQ(*answers, "through its listing: " + denied + "; by its path: " + denied);
 }
 
 // Guards against reading, through the folder's listing, a link that took a listed file's place:

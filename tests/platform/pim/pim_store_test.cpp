@@ -46,14 +46,7 @@ TEST(OleDateTest, SplitsIntoCalendarFields) {
     SCOPED_TRACE(::testing::Message() << "ole " << c.ole);
     SystemTime t{};
     ASSERT_TRUE(OleDateToSystemTime(c.ole, t));
-    EXPECT_EQ(t.year, c.expected.year);
-    EXPECT_EQ(t.month, c.expected.month);
-    EXPECT_EQ(t.day, c.expected.day);
-    EXPECT_EQ(t.dayOfWeek, c.expected.dayOfWeek);
-    EXPECT_EQ(t.hour, c.expected.hour);
-    EXPECT_EQ(t.minute, c.expected.minute);
-    EXPECT_EQ(t.second, c.expected.second);
-    EXPECT_EQ(t.milliseconds, 0);
+    EXPECT_EQ(t, c.expected);
   }
 }
 
@@ -69,9 +62,7 @@ TEST(OleDateTest, RefusesDatesOutsideTheCalendarAndLeavesZeroes) {
     SCOPED_TRACE(::testing::Message() << "ole " << ole);
     SystemTime t{2000, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_FALSE(OleDateToSystemTime(ole, t));
-    EXPECT_EQ(t.year, 0);
-    EXPECT_EQ(t.month, 0);
-    EXPECT_EQ(t.day, 0);
+    EXPECT_EQ(t, SystemTime{});
   }
 }
 
@@ -86,8 +77,9 @@ TEST(OleDateTest, CalendarFieldsRoundTrip) {
     ASSERT_TRUE(SystemTimeToOleDate(in, ole));
     SystemTime out{};
     ASSERT_TRUE(OleDateToSystemTime(ole, out));
-    EXPECT_EQ(std::make_tuple(out.year, out.month, out.day, out.hour, out.minute, out.second),
-              std::make_tuple(in.year, in.month, in.day, in.hour, in.minute, in.second));
+    SystemTime expected = in;
+    expected.dayOfWeek = out.dayOfWeek;  // worked out by the conversion; the cases give none
+    EXPECT_EQ(out, expected);
   }
   double ole = 0;
   EXPECT_FALSE(SystemTimeToOleDate({2001, 2, 0, 29, 0, 0, 0, 0}, ole));

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "core/utf.h"
 #include "platform/core_services.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/forwarding_core.h"
 #include "tests/support/temp_device.h"
 #include "tests/support/temp_dir.h"
@@ -187,13 +189,19 @@ TEST(FolderWalkTest, PassesOverAMountedFolderThatIsGone) {
 }
 
 TEST(FolderWalkTest, PassesOverFoldersItCannotList) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not stop root";
   TempDevice device;
   device.WriteFile(u"\\locked\\hidden.txt", "x");
   device.WriteFile(u"\\open\\seen.txt", "x");
+  testing::LetOthersRead(device.folder());
   std::filesystem::permissions(device.fsRoot() / "locked", std::filesystem::perms::none);
-  EXPECT_EQ(WalkAll(), std::vector<std::string>{"\\open\\seen.txt"});
+  const std::optional<std::string> walked = testing::RunWherePermissionsHold([] {
+    std::string paths;
+    for (const std::string& path : WalkAll())
+      paths += path + "\n";
+    return paths;
+  });
+  ASSERT_TRUE(walked) << "root could not be given up";
+  EXPECT_EQ(*walked, "\\open\\seen.txt\n");
 }
 
 // The device's services with every folder listed by its path from the root, as the walk did

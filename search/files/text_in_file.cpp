@@ -1,4 +1,4 @@
-#include "search/files/content_test.h"
+#include "search/files/text_in_file.h"
 
 #include <cstring>
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// The content test of help pages and documents.
+// Whether a file holds a text: the content test of help pages and documents.
 
 namespace kovra {
 
