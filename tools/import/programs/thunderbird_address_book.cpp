@@ -4,28 +4,13 @@
 #include <vector>
 
 #include "tools/import/pim/vcard_reader.h"
+#include "tools/import/programs/escaped_text.h"
 #include "tools/import/programs/program_database.h"
 
 namespace kovra::import {
 namespace {
 
 constexpr const char* kAddressBookProgram = "Thunderbird";
-
-// A vCard 4.0 text value: backslashes, commas, semicolons and line breaks escaped.
-std::string VCardText(std::string_view value) {
-  std::string out;
-  for (const char c : value) {
-    if (c == '\\' || c == ',' || c == ';')
-      out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c != '\r')
-      out += c;
-  }
-  return out;
-}
 
 using CardValues = std::map<std::string, std::string>;
 
@@ -36,29 +21,30 @@ std::string Value(const CardValues& values, const char* name) {
 
 // The vCard of a card that Thunderbird kept as named values only, before it kept vCards.
 std::string CardOfValues(const std::string& id, const CardValues& values) {
-  std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + VCardText(id) + "\r\n";
+  std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + EscapedText(id) + "\r\n";
   const auto add = [&](std::string_view property, const std::string& value) {
     if (!value.empty())
       card += std::string(property) + ":" + value + "\r\n";
   };
-  add("FN", VCardText(Value(values, "DisplayName")));
+  add("FN", EscapedText(Value(values, "DisplayName")));
   if (!Value(values, "FirstName").empty() || !Value(values, "LastName").empty()) {
-    add("N",
-        VCardText(Value(values, "LastName")) + ";" + VCardText(Value(values, "FirstName")) + ";;;");
+    add("N", EscapedText(Value(values, "LastName")) + ";" +
+                 EscapedText(Value(values, "FirstName")) + ";;;");
   }
-  add("NICKNAME", VCardText(Value(values, "NickName")));
-  add("EMAIL;PREF=1", VCardText(Value(values, "PrimaryEmail")));
-  add("EMAIL", VCardText(Value(values, "SecondEmail")));
-  add("TEL;TYPE=work", VCardText(Value(values, "WorkPhone")));
-  add("TEL;TYPE=home", VCardText(Value(values, "HomePhone")));
-  add("TEL;TYPE=cell", VCardText(Value(values, "CellularNumber")));
-  add("TEL;TYPE=fax", VCardText(Value(values, "FaxNumber")));
-  add("TEL;TYPE=pager", VCardText(Value(values, "PagerNumber")));
+  add("NICKNAME", EscapedText(Value(values, "NickName")));
+  add("EMAIL;PREF=1", EscapedText(Value(values, "PrimaryEmail")));
+  add("EMAIL", EscapedText(Value(values, "SecondEmail")));
+  add("TEL;TYPE=work", EscapedText(Value(values, "WorkPhone")));
+  add("TEL;TYPE=home", EscapedText(Value(values, "HomePhone")));
+  add("TEL;TYPE=cell", EscapedText(Value(values, "CellularNumber")));
+  add("TEL;TYPE=fax", EscapedText(Value(values, "FaxNumber")));
+  add("TEL;TYPE=pager", EscapedText(Value(values, "PagerNumber")));
   if (!Value(values, "Company").empty() || !Value(values, "Department").empty())
-    add("ORG", VCardText(Value(values, "Company")) + ";" + VCardText(Value(values, "Department")));
-  add("TITLE", VCardText(Value(values, "JobTitle")));
-  add("NOTE", VCardText(Value(values, "Notes")));
-  add("URL", VCardText(Value(values, "WebPage1")));
+    add("ORG",
+        EscapedText(Value(values, "Company")) + ";" + EscapedText(Value(values, "Department")));
+  add("TITLE", EscapedText(Value(values, "JobTitle")));
+  add("NOTE", EscapedText(Value(values, "Notes")));
+  add("URL", EscapedText(Value(values, "WebPage1")));
   for (const auto& [kind, prefix] : {std::pair{"home", "Home"}, std::pair{"work", "Work"}}) {
     const std::string p = prefix;
     const std::string street = Value(values, (p + "Address").c_str());
@@ -67,9 +53,9 @@ std::string CardOfValues(const std::string& id, const CardValues& values) {
     const std::string code = Value(values, (p + "ZipCode").c_str());
     const std::string country = Value(values, (p + "Country").c_str());
     if (!(street + city + region + code + country).empty()) {
-      add(std::string("ADR;TYPE=") + kind, ";;" + VCardText(street) + ";" + VCardText(city) + ";" +
-                                               VCardText(region) + ";" + VCardText(code) + ";" +
-                                               VCardText(country));
+      add(std::string("ADR;TYPE=") + kind, ";;" + EscapedText(street) + ";" + EscapedText(city) +
+                                               ";" + EscapedText(region) + ";" + EscapedText(code) +
+                                               ";" + EscapedText(country));
     }
   }
   return card + "END:VCARD\r\n";
@@ -86,7 +72,7 @@ std::string WithUid(std::string card, const std::string& id) {
   const std::size_t end = upper.rfind("END:VCARD");
   if (end == std::string::npos)
     return card;
-  std::string line = "UID:" + VCardText(id) + "\r\n";
+  std::string line = "UID:" + EscapedText(id) + "\r\n";
   if (end > 0 && card[end - 1] != '\n')
     line = "\r\n" + line;
   return card.insert(end, line);

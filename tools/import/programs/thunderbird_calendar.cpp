@@ -8,6 +8,7 @@
 
 #include "core/file_time.h"
 #include "tools/import/pim/icalendar_reader.h"
+#include "tools/import/programs/escaped_text.h"
 #include "tools/import/programs/program_database.h"
 
 namespace kovra::import {
@@ -25,22 +26,6 @@ using ItemKey = std::tuple<std::string, std::string, std::string>;
 struct Property {
   std::string key, value;
 };
-
-// An iCalendar TEXT value: backslashes, commas, semicolons and line breaks escaped.
-std::string IcalText(std::string_view value) {
-  std::string out;
-  for (const char c : value) {
-    if (c == '\\' || c == ',' || c == ';')
-      out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c != '\r')
-      out += c;
-  }
-  return out;
-}
 
 // A line break in a value would end its content line early.
 std::string OneLine(std::string value) {
@@ -117,17 +102,18 @@ bool AppendItems(const ProgramDatabase& database, const char* component, const c
     sqlite3_stmt* row = rows.get();
     const std::int64_t flags = sqlite3_column_int64(row, 3);
     const bool allDay = (flags & kFlagAllDay) != 0;
-    text += std::string("BEGIN:") + component + "\r\nUID:" + IcalText(ColumnUtf8(row, 1)) + "\r\n";
+    text +=
+        std::string("BEGIN:") + component + "\r\nUID:" + EscapedText(ColumnUtf8(row, 1)) + "\r\n";
     text += TimeProperty("RECURRENCE-ID", row, 8, 9, (flags & kFlagRecurrenceIdAllDay) != 0);
     if (sqlite3_column_type(row, 2) != SQLITE_NULL)
-      text += "SUMMARY:" + IcalText(ColumnUtf8(row, 2)) + "\r\n";
+      text += "SUMMARY:" + EscapedText(ColumnUtf8(row, 2)) + "\r\n";
     text += TimeProperty(firstTime, row, 4, 5, allDay);
     text += TimeProperty(secondTime, row, 6, 7, allDay);
     const auto found = properties.find(KeyOfRow(row, 0, 1, 8));
     if (found != properties.end()) {
       for (const Property& property : found->second) {
         if (property.key == "LOCATION" || property.key == "DESCRIPTION")
-          text += property.key + ":" + IcalText(property.value) + "\r\n";
+          text += property.key + ":" + EscapedText(property.value) + "\r\n";
         else if (property.key == "CATEGORIES")  // kept with its values' commas
           text += "CATEGORIES:" + OneLine(property.value) + "\r\n";
       }
