@@ -21,12 +21,26 @@ struct FindEntry {
   std::uint32_t attributes;  // kFileAttributeDirectory for a folder, never for a symbolic link
 };
 
+// An entry name handed over as bytes: every byte below 0x80 and none a "\", so its name on the
+// device is these bytes, unit for unit. Not zero-terminated.
+struct AsciiName {
+  const char* bytes = nullptr;  // null when the name was given as units
+  std::size_t length = 0;
+};
+
 // One open folder listing. Destroying it closes it.
 class FolderListing {
  public:
   virtual ~FolderListing() = default;
   // Fills entry with the next entry; false when there is none or the listing failed.
   virtual bool Next(FindEntry& entry) = 0;
+  // Next, except that the listing may give the name of an ASCII entry (AsciiName) through
+  // `ascii` and leave entry.name as it was: a walk that passes over most names then makes
+  // units only of those it keeps. The bytes stay valid until the next call.
+  virtual bool NextWithAsciiName(FindEntry& entry, AsciiName& ascii) {
+    ascii = {};
+    return Next(entry);
+  }
 };
 
 // One open file. Destroying it closes it.

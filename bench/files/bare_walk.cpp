@@ -1,11 +1,16 @@
-// bare-walk [--read SUFFIX] ROOT: lists every folder below ROOT depth first and counts the
-// entries, doing nothing else: the floor for any walk of a file system. With --read it also
+// bare-walk [--raw] [--read SUFFIX] ROOT: lists every folder below ROOT depth first and counts
+// the entries, doing nothing else: the floor for any walk of a file system. It lists through
+// readdir (a DIR stream per folder, opened with fdopendir on an openat descriptor); with --raw
+// through getdents64 into 32 KiB buffers reused along the depth (one system call per buffer,
+// no DIR stream, nothing allocated per folder): the floor of one thread. With --read it also
 // reads every regular file whose name ends with SUFFIX (bytes compared exactly) to its end in
 // 64 KiB chunks: the floor for a search that must read those files. Links are not followed.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,8 +84,55 @@ void Walk(int folderFd, const ReadRule& rule, Counts& counts) {
   closedir(dir);
 }
 
+// The raw walk: one 32 KiB buffer per level of depth, kept for the whole walk.
+class RawWalk {
+ public:
+  RawWalk(const ReadRule& rule, Counts& counts) : rule_(rule), counts_(counts) {}
+
+  void Walk(int folderFd, std::size_t depth) {
+    if (buffers_.size() <= depth)
+      buffers_.push_back(std::make_unique<char[]>(kBufferBytes));
+    char* buffer = buffers_[depth].get();
+    ++counts_.folders;
+    for (;;) {
+      const ssize_t got = getdents64(folderFd, buffer, kBufferBytes);
+      if (got <= 0)
+        break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+          continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+          struct stat info {};
+          isFolder =
+              fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (!isFolder) {
+          ++counts_.others;
+          if (rule_.suffix != nullptr && EndsWith(name, rule_))
+            ReadToEnd(folderFd, name, counts_);
+          continue;
+        }
+        const int child = openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0)
+          Walk(child, depth + 1);
+      }
+    }
+    close(folderFd);
+  }
+
+ private:
+  static constexpr std::size_t kBufferBytes = 32 * 1024;
+  const ReadRule& rule_;
+  Counts& counts_;
+  std::vector<std::unique_ptr<char[]>> buffers_;
+};
+
 int Usage() {
-  std::fputs("usage: bare-walk [--read SUFFIX] ROOT\n", stderr);
+  std::fputs("usage: bare-walk [--raw] [--read SUFFIX] ROOT\n", stderr);
   return 2;
 }
 
@@ -89,6 +141,12 @@ int Usage() {
 int main(int argc, char** argv) {
   ReadRule rule;
   const char* rootPath = nullptr;
+  bool raw = false;
+  if (argc >= 2 && std::strcmp(argv[1], "--raw") == 0) {
+    raw = true;
+    --argc;
+    ++argv;
+  }
   if (argc == 2 && argv[1][0] != '-') {
     rootPath = argv[1];
   } else if (argc == 4 && std::strcmp(argv[1], "--read") == 0 && argv[2][0] != 0) {
@@ -103,7 +161,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   Counts counts;
-  Walk(root, rule, counts);
+  if (raw) {
+    RawWalk(rule, counts).Walk(root, 0);
+  } else {
+    Walk(root, rule, counts);
+  }
   std::printf("%llu folders, %llu other entries", static_cast<unsigned long long>(counts.folders),
               static_cast<unsigned long long>(counts.others));
   if (rule.suffix != nullptr) {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,20 +48,11 @@ bool SplitPattern(std::u16string_view pattern, std::u16string_view& folder,
 std::unique_ptr<FolderListing> ListOpenFolder(int fd, int openError, std::u16string_view names,
                                               std::vector<std::u16string> mounted,
                                               FindEntry& first) {
-  DIR* dir = nullptr;
-  if (fd >= 0) {
-    dir = fdopendir(fd);
-    if (dir == nullptr) {
-      openError = errno;
-      close(fd);
-    }
-  }
-  if (dir == nullptr && mounted.empty()) {
+  if (fd < 0 && mounted.empty()) {
     RecordHostError(openError);
     return nullptr;
   }
-  auto listing =
-      std::make_unique<HostFolderListing>(dir, std::u16string(names), std::move(mounted));
+  auto listing = std::make_unique<HostFolderListing>(fd, std::u16string(names), std::move(mounted));
   if (!listing->Next(first)) {
     // An empty folder answers "no such file"; a folder that failed while read keeps its error.
     if (listing->readError() == 0)

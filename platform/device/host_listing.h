@@ -1,26 +1,28 @@
 #pragma once
-// A folder listing over a host folder: readdir, with the device names of the entries.
+// A folder listing over a host folder: getdents64 into a buffer reused along the walk's depth,
+// with the device names of the entries.
 
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
-
 #include "platform/core_services.h"
+#include "platform/device/listing_buffer.h"
 
 namespace kovra {
 
 class HostFolderListing final : public FolderListing {
  public:
-  // Takes ownership of dir, which may be null when only mounted names are listed. An empty
-  // pattern, or "*", lists everything. mountedNames are shown as folders, once each.
-  HostFolderListing(DIR* dir, std::u16string pattern, std::vector<std::u16string> mountedNames);
+  // Takes ownership of folderFd, an open folder, which may be -1 when only mounted names are
+  // listed. An empty pattern, or "*", lists everything. mountedNames are shown as folders,
+  // once each.
+  HostFolderListing(int folderFd, std::u16string pattern, std::vector<std::u16string> mountedNames);
   ~HostFolderListing() override;
   HostFolderListing(const HostFolderListing&) = delete;
   HostFolderListing& operator=(const HostFolderListing&) = delete;
 
   bool Next(FindEntry& entry) override;
+  bool NextWithAsciiName(FindEntry& entry, AsciiName& ascii) override;
 
   // The host error that ended the reading of the folder early; 0 when none did.
   int readError() const { return readError_; }
@@ -35,18 +37,25 @@ class HostFolderListing final : public FolderListing {
   int OpenLastEntry(int flags) const;
 
  private:
-  bool NextHostEntry(FindEntry& entry);
+  // The next host entry other than "." and "..", with its name's length; null at the end of
+  // the folder or on a read error, the folder then closed.
+  const char* NextHostName(std::size_t& length, unsigned char& type);
+  bool NextHostEntry(FindEntry& entry, AsciiName* ascii);
   bool NextMountedName(FindEntry& entry);
   bool Matches(const char16_t* name) const;
+  void CloseFolder();
 
-  DIR* dir_;
+  int fd_;
+  ListingBuffer buffer_;
+  std::size_t bufferUsed_ = 0;
+  std::size_t bufferNext_ = 0;
   std::u16string pattern_;
   std::vector<std::u16string> mountedNames_;
   std::vector<bool> mountedNameSeen_;
   std::size_t nextMountedName_ = 0;
   int readError_ = 0;
-  // The host name of the entry given last when it is a host entry, in the readdir buffer,
-  // which stays valid until the next readdir of this folder.
+  // The host name of the entry given last when it is a host entry, in the listing's buffer,
+  // which keeps it until the next read of this folder.
   const char* lastHostName_ = nullptr;
   bool lastIsFolder_ = false;
 };

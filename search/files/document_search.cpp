@@ -32,6 +32,11 @@ class DocumentSearch final : public FileVisitor {
     table_.Add(name, path);
   }
 
+  bool MayTakeAsciiName(const char* name, std::size_t length) const override {
+    return compare_.AsciiNameHoldsQuery(name, length) ||
+           compare_.AsciiNameEndsWith(name, length, u".htm", u".HTM");
+  }
+
  private:
   HitTable<DocumentResult, kDocumentResultCapacity> table_{documentResults, documentResultCount};
   NameCompare compare_;

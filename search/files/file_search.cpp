@@ -62,6 +62,24 @@ class FileNameSearch final : public FileVisitor {
     CopyText(table_.Add(name, path).kindLabel, label);
   }
 
+  bool MayTakeAsciiName(const char* name, std::size_t length) const override {
+    if (!compare_.AsciiNameHoldsQuery(name, length))
+      return false;
+    // "All Files" and a typed ending take names the kind table does not: those are left to
+    // the tests on units.
+    if (searchOptions.fileAllFiles != 0 || searchOptions.fileCustomType != 0)
+      return true;
+    for (const FileKind& kind : kFileKinds) {
+      if (searchOptions.*kind.option == 0)
+        continue;
+      for (std::size_t i = 0; i < 4 && kind.lowerEndings[i] != nullptr; ++i) {
+        if (compare_.AsciiNameEndsWith(name, length, kind.lowerEndings[i], kind.upperEndings[i]))
+          return true;
+      }
+    }
+    return false;
+  }
+
  private:
   // The label of the first enabled kind that accepts the file, or null.
   const char16_t* KindLabel(const char16_t* compared, const char16_t* path) const {

@@ -27,14 +27,27 @@ class Walk {
                                                  : Core().FindFirstInEntry(*parent, path_, entry);
     if (!listing)
       return;
+    AsciiName ascii;
     do {
       if (visitor_.TableFull())
         return;
-      if (IsDotOrDotDot(entry.name))
-        continue;
-      const std::size_t nameLength = TextLengthWithin(entry.name, kFindNameUnits - 1);
-      CopyTextUnits(path_ + baseLength, kWalkPathUnits - baseLength, entry.name, nameLength);
-      if ((entry.attributes & kFileAttributeDirectory) != 0) {
+      std::size_t nameLength = 0;
+      const bool isFolder = (entry.attributes & kFileAttributeDirectory) != 0;
+      if (ascii.bytes != nullptr) {
+        nameLength = ascii.length < kFindNameUnits - 1 ? ascii.length : kFindNameUnits - 1;
+        if (!isFolder && !visitor_.MayTakeAsciiName(ascii.bytes, nameLength))
+          continue;
+        // The device name of an ASCII name is its bytes, unit for unit.
+        for (std::size_t i = 0; i < nameLength; ++i)
+          path_[baseLength + i] = static_cast<char16_t>(ascii.bytes[i]);
+        path_[baseLength + nameLength] = 0;
+      } else {
+        if (IsDotOrDotDot(entry.name))
+          continue;
+        nameLength = TextLengthWithin(entry.name, kFindNameUnits - 1);
+        CopyTextUnits(path_ + baseLength, kWalkPathUnits - baseLength, entry.name, nameLength);
+      }
+      if (isFolder) {
         const std::size_t folderLength = baseLength + nameLength;
         if (folderLength < kFolderPathLimit) {
           path_[folderLength] = u'\\';
@@ -43,7 +56,7 @@ class Walk {
       } else {
         visitor_.VisitFile(path_ + baseLength, path_, *listing);
       }
-    } while (listing->Next(entry));
+    } while (listing->NextWithAsciiName(entry, ascii));
   }
 
   // Puts the base of `folderPath` into the path; false when it leaves no room for an entry.

@@ -23,6 +23,15 @@ class FileVisitor {
   // is the listing that gave the file last, for CoreServices::OpenEntryForReading during the
   // call.
   virtual void VisitFile(const char16_t* name, const char16_t* path, FolderListing& folder) = 0;
+  // The first test of a file whose name the listing gave as ASCII bytes (AsciiName), before
+  // the walk makes the name's units: false only where VisitFile would take nothing from the
+  // file, so that VisitFile is then not called. `name` holds `length` bytes, as many as the
+  // units VisitFile would get.
+  virtual bool MayTakeAsciiName(const char* name, std::size_t length) const {
+    static_cast<void>(name);
+    static_cast<void>(length);
+    return true;
+  }
 };
 
 // Walks `folderPath` and everything below it, depth first in listing order. A folder that

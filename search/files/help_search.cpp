@@ -31,6 +31,10 @@ class HelpSearch final : public FileVisitor {
     table_.Add(name, path);
   }
 
+  bool MayTakeAsciiName(const char* name, std::size_t length) const override {
+    return compare_.AsciiNameEndsWith(name, length, u".htm", u".HTM");
+  }
+
  private:
   HitTable<HelpResult, kHelpResultCapacity> table_{helpResults, helpResultCount};
   NameCompare compare_;

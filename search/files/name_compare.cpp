@@ -14,12 +14,32 @@ char16_t FoldAscii(char16_t unit) {
   return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
 }
 
+char FoldAsciiByte(char byte) {
+  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte;
+}
+
 }  // namespace
 
 NameCompare::NameCompare(char16_t* query) : query_(query), folds_(FoldsCase()) {
   CopyText(typedQuery_, query);
   FoldForComparison(query);
   upper_[0] = 0;
+  asciiQueryBytes_[0] = 0;
+  std::size_t length = 0;
+  for (; query[length] != 0; ++length) {
+    if (query[length] >= 0x80) {
+      asciiQuery_ = AsciiQuery::kNever;
+      return;
+    }
+    if (length + 1 >= std::size(asciiQueryBytes_)) {
+      asciiQuery_ = AsciiQuery::kUntested;
+      return;
+    }
+    asciiQueryBytes_[length] = static_cast<char>(query[length]);
+  }
+  asciiQueryBytes_[length] = 0;
+  asciiQueryLength_ = length;
+  asciiQuery_ = AsciiQuery::kBytes;
 }
 
 const char16_t* NameCompare::Compared(const char16_t* name) {
@@ -80,6 +100,48 @@ bool NameCompare::NameEndsWith(const char16_t* name, const char16_t* lowerEnding
   CopyTextUnits(tail, std::size(tail), name + nameLength - endingLength, endingLength);
   Core().UpperCaseInPlace(tail);
   return MatchSuffix(tail, upperEnding) == 1;
+}
+
+bool NameCompare::AsciiNameHoldsQuery(const char* name, std::size_t length) const {
+  if (asciiQuery_ != AsciiQuery::kBytes)
+    return asciiQuery_ == AsciiQuery::kUntested;
+  const std::size_t queryLength = asciiQueryLength_;
+  if (queryLength == 0)
+    return true;
+  if (queryLength > length)
+    return false;
+  const char first = asciiQueryBytes_[0];
+  for (std::size_t at = 0; at + queryLength <= length; ++at) {
+    if ((folds_ ? FoldAsciiByte(name[at]) : name[at]) != first)
+      continue;
+    std::size_t j = 1;
+    if (folds_) {
+      while (j < queryLength && FoldAsciiByte(name[at + j]) == asciiQueryBytes_[j])
+        ++j;
+    } else {
+      while (j < queryLength && name[at + j] == asciiQueryBytes_[j])
+        ++j;
+    }
+    if (j == queryLength)
+      return true;
+  }
+  return false;
+}
+
+bool NameCompare::AsciiNameEndsWith(const char* name, std::size_t length,
+                                    const char16_t* lowerEnding,
+                                    const char16_t* upperEnding) const {
+  const char16_t* ending = EndingForComparison(lowerEnding, upperEnding);
+  const std::size_t endingLength = TextLength(ending);
+  if (length == 0 || endingLength == 0 || endingLength > length)
+    return false;
+  const char* tail = name + (length - endingLength);
+  for (std::size_t i = 0; i < endingLength; ++i) {
+    const char byte = folds_ ? FoldAsciiByte(tail[i]) : tail[i];
+    if (static_cast<char16_t>(static_cast<unsigned char>(byte)) != ending[i])
+      return false;
+  }
+  return true;
 }
 
 }  // namespace kovra

@@ -4,6 +4,8 @@
 // copy of the query and a copy of each name are upper-cased and compared with the upper-case
 // endings. Listed names keep their case.
 
+#include <cstddef>
+
 #include "core/search_request.h"
 #include "platform/core_services.h"
 
@@ -34,11 +36,24 @@ class NameCompare {
   bool NameEndsWith(const char16_t* name, const char16_t* lowerEnding,
                     const char16_t* upperEnding) const;
 
+  // The tests above on a name of `length` ASCII bytes (AsciiName), whose compared form is the
+  // bytes themselves or, folded, their ASCII upper case: the same answers, with no units made.
+  bool AsciiNameHoldsQuery(const char* name, std::size_t length) const;
+  bool AsciiNameEndsWith(const char* name, std::size_t length, const char16_t* lowerEnding,
+                         const char16_t* upperEnding) const;
+
  private:
   char16_t typedQuery_[kQueryUnits];
   const char16_t* query_;
   bool folds_;
   char16_t upper_[kFindNameUnits];
+  // How the query is tested against ASCII names: as its bytes, when every unit is below 0x80;
+  // never found, when a unit is not (the compared form of an ASCII name has only such units);
+  // or, for a query longer than the field, left to the tests on units.
+  enum class AsciiQuery { kBytes, kNever, kUntested };
+  AsciiQuery asciiQuery_ = AsciiQuery::kUntested;
+  char asciiQueryBytes_[kQueryUnits];
+  std::size_t asciiQueryLength_ = 0;
 };
 
 }  // namespace kovra

@@ -28,6 +28,11 @@ class NoteSearch final : public FileVisitor {
     table_.Add(name, path);
   }
 
+  bool MayTakeAsciiName(const char* name, std::size_t length) const override {
+    return compare_.AsciiNameEndsWith(name, length, u".pwi", u".PWI") &&
+           compare_.AsciiNameHoldsQuery(name, length);
+  }
+
  private:
   HitTable<NoteResult, kNoteResultCapacity> table_{noteResults, noteResultCount};
   NameCompare compare_;

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 #include "platform/core_services.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/temp_dir.h"
 
 namespace kovra {
 namespace {
@@ -572,6 +575,121 @@ TEST(DeviceFolderTest, ModulePathIsTheDefaultAndIsCutToTheField) {
 TEST(DeviceFolderTest, UninstallsItsServicesWhenClosed) {
   { TempDevice device; }
   EXPECT_DEATH(Core(), "before a device was installed");
+}
+
+}  // namespace
+}  // namespace kovra
+
+namespace kovra {
+namespace {
+
+// Every entry of a listing in its order, with whether NextWithAsciiName gave it as bytes (the
+// device name then made from the bytes). The first entry comes from FindFirst, as units.
+std::vector<std::pair<std::u16string, bool>> ListWithAsciiNames(const char16_t* pattern) {
+  std::vector<std::pair<std::u16string, bool>> names;
+  FindEntry entry{};
+  AsciiName ascii;
+  auto listing = Core().FindFirst(pattern, entry);
+  if (!listing)
+    return names;
+  do {
+    if (ascii.bytes != nullptr) {
+      names.emplace_back(std::u16string(ascii.bytes, ascii.bytes + ascii.length), true);
+    } else {
+      names.emplace_back(entry.name, false);
+    }
+  } while (listing->NextWithAsciiName(entry, ascii));
+  return names;
+}
+
+// A listing hands over as bytes only the names whose device name is those bytes, and only
+// where no pattern or mounted name needs the units: a byte at or above 0x80, or a "\" (which
+// the mapping escapes), must give units, or the searches would test other names than a
+// listing by units gives.
+TEST(DeviceFolderTest, GivesAsBytesOnlyNamesThatAreTheirBytes) {
+  testing::TempDir card;
+  TempDevice device("[mounts]\n'\\Mounted\\Card' = '" + card.path().string() + "'\n");
+  for (const char* hostName : {"plain.txt", "Mixed Case ~!@#$%^&()_+=.txt", "back\\slash.txt",
+                               "caf\xc3\xa9.txt", "latin\xe9.txt", "mark\xef\x81\x9c.txt"}) {
+    for (const char* folder : {"Plain", "Mounted"})
+      device.WriteHostFile(std::string(folder) + "/" + hostName, "x");
+  }
+  const char16_t escapedLatin[] = {u'l', u'a', u't', u'i', u'n', 0xDCE9, u'.', u't', u'x', u't', 0};
+  const char16_t escapedMark[] = {u'm',   u'a', u'r', u'k', 0xDCEF, 0xDC81,
+                                  0xDC9C, u'.', u't', u'x', u't',   0};
+  // Name to whether it may come as bytes.
+  const std::map<std::u16string, bool> plain = {{u"plain.txt", true},
+                                                {u"Mixed Case ~!@#$%^&()_+=.txt", true},
+                                                {u"back\xF05Cslash.txt", false},
+                                                {u"caf\u00e9.txt", false},
+                                                {escapedLatin, false},
+                                                {escapedMark, false}};
+  std::map<std::u16string, bool> unitsOnly = plain;
+  for (auto& [name, asBytes] : unitsOnly)
+    asBytes = false;
+  std::map<std::u16string, bool> withMount = unitsOnly;
+  withMount.emplace(u"Card", false);
+
+  struct Case {
+    const char16_t* pattern;
+    const std::map<std::u16string, bool>& expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {u"\\Plain\\*", plain, "plain ASCII names as bytes, the others as units"},
+      {u"\\Plain\\*.txt", unitsOnly, "a pattern is matched on units"},
+      {u"\\Mounted\\*", withMount, "a folder that shows a mounted name compares units"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const auto listed = ListWithAsciiNames(c.pattern);
+    ASSERT_EQ(listed.size(), c.expected.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      const auto& [name, asBytes] = listed[i];
+      SCOPED_TRACE(Utf16ToUtf8(name));
+      ASSERT_EQ(c.expected.count(name), 1u);
+      // The first entry comes from FindFirst, as units, whatever it is.
+      EXPECT_EQ(asBytes, i > 0 && c.expected.at(name));
+    }
+  }
+}
+
+// The listing reads a folder in blocks: a folder of more entries than one block holds is listed
+// whole, each entry once, also while the listings of its subfolders read theirs.
+TEST(DeviceFolderTest, ListsFoldersLargerThanOneBlock) {
+  TempDevice device;
+  const std::string longName(120, 'n');
+  for (int i = 0; i < 600; ++i) {
+    device.WriteHostFile("Big/" + longName + std::to_string(i), "");
+    device.WriteHostFile("Big/Sub/" + longName + std::to_string(i), "");
+  }
+  FindEntry entry{};
+  AsciiName ascii;
+  auto outer = Core().FindFirst(u"\\Big\\*", entry);
+  ASSERT_TRUE(outer);
+  std::set<std::string> outerNames;
+  std::size_t outerCount = 0;
+  std::size_t innerCount = 0;
+  do {
+    const std::string name =
+        ascii.bytes != nullptr ? std::string(ascii.bytes, ascii.length) : Utf16ToUtf8(entry.name);
+    ++outerCount;
+    outerNames.insert(name);
+    if (name == "Sub") {
+      FindEntry inner{};
+      auto sub = Core().FindFirstInEntry(*outer, u"\\Big\\Sub\\*", inner);
+      ASSERT_TRUE(sub);
+      std::set<std::u16string> innerNames;
+      do {
+        ++innerCount;
+        innerNames.insert(inner.name);
+      } while (sub->Next(inner));
+      EXPECT_EQ(innerNames.size(), 600u);
+    }
+  } while (outer->NextWithAsciiName(entry, ascii));
+  EXPECT_EQ(outerCount, 601u);
+  EXPECT_EQ(outerNames.size(), 601u);
+  EXPECT_EQ(innerCount, 600u);
 }
 
 }  // namespace
