@@ -309,6 +309,17 @@ TEST_F(ProgramSyncTest, AThunderbirdProfileRunningGivesItsCardsAndCalendarWithou
   EXPECT_EQ(taskResultCount, 1);
 }
 
+// Regression: the files of a sync are written many to a transaction, and a program's database
+// is imported by writers of its own; one that came after a card in the same walk waited on the
+// sync's own open transaction of the same store, and was refused as busy.
+TEST_F(ProgramSyncTest, AProgramsDatabaseAfterExportsOfTheSameStoreIsNotKeptWaitingByThem) {
+  const fs::path exports = home / "exports";
+  WriteSample(exports / "a.vcf", "BEGIN:VCARD\nVERSION:3.0\nUID:cy\nFN:Cy\nEND:VCARD\n");
+  MakeProgramDatabase(exports / "abook.sqlite", "thunderbird-abook", true);
+  EXPECT_EQ(Sync({exports}), (std::vector<std::string>{"a.vcf: 1 contact imported",
+                                                       "abook.sqlite: 2 contacts imported"}));
+}
+
 // Regression: a reader of a database in rollback-journal mode holds a lock while it reads, and
 // Chatty, which does not wait for a lock, then fails to save the text it was writing. The sync
 // must read such a file without holding any lock.
