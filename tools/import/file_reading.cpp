@@ -1,12 +1,23 @@
 #include "tools/import/file_reading.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 
 namespace kovra::import {
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0)
+    close(fd_);
+}
+
+int OpenForReading(const std::filesystem::path& file) {
+  return open(file.c_str(), O_RDONLY | O_CLOEXEC);
+}
 
 bool OpenFileForReading(const std::filesystem::path& file, std::ifstream& in, std::string& error) {
   std::error_code ec;

@@ -18,4 +18,20 @@ bool OpenFileForReading(const std::filesystem::path& file, std::ifstream& in, st
 // The file's last-write time in universal time; 0 when it cannot be read.
 FileTime FileModifiedTime(const std::filesystem::path& file);
 
+// A file descriptor, closed when done; negative when the open failed (errno tells why).
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The file opened for reading only.
+int OpenForReading(const std::filesystem::path& file);
+
 }  // namespace kovra::import

@@ -313,23 +313,6 @@ bool ReadFileRange(int fd, std::int64_t begin, std::int64_t end, std::string& ou
   return true;
 }
 
-// A file open for reading, closed when done.
-class OpenFile {
- public:
-  explicit OpenFile(const std::filesystem::path& file)
-      : fd_(open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~OpenFile() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // The parser's view of the bytes [begin, end) of the file behind `stream`, which it reads from
 // there in pieces; null when the library could not be asked.
 GObjectPtr<GMimeMessage> ParseRange(GMimeStream* stream, std::int64_t begin, std::int64_t end,
@@ -607,16 +590,16 @@ bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, st
   GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
   if (stream == nullptr)
     return false;
-  const OpenFile opened(file);
-  if (opened.fd() < 0) {
+  const FileDescriptor opened(OpenForReading(file));
+  if (opened.get() < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
   struct stat info {};
-  fstat(opened.fd(), &info);
+  fstat(opened.get(), &info);
   const std::int64_t fileSize = info.st_size;
   char first[32] = {};
-  const ssize_t got = pread(opened.fd(), first, sizeof first, 0);
+  const ssize_t got = pread(opened.get(), first, sizeof first, 0);
   const std::string_view start(first, got > 0 ? static_cast<std::size_t>(got) : 0);
   const std::size_t lineEnd = start.find('\n');
   std::uint64_t length = 0;
@@ -640,8 +623,8 @@ bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, st
   }
   const std::int64_t messageEnd = begin + static_cast<std::int64_t>(length);
   std::string raw, plist;
-  if (!ReadFileRange(opened.fd(), begin, messageEnd, raw) ||
-      !ReadFileRange(opened.fd(), messageEnd, std::min(fileSize, messageEnd + (1 << 20)), plist)) {
+  if (!ReadFileRange(opened.get(), begin, messageEnd, raw) ||
+      !ReadFileRange(opened.get(), messageEnd, std::min(fileSize, messageEnd + (1 << 20)), plist)) {
     error = "cannot be read";
     return false;
   }
@@ -739,8 +722,8 @@ std::int64_t FirstFromLine(const std::filesystem::path& file, std::uint64_t begi
 
 bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
                   std::vector<FileProblem>& problems, std::string& error, const MboxRange& range) {
-  const OpenFile opened(file);
-  if (opened.fd() < 0) {
+  const FileDescriptor opened(OpenForReading(file));
+  if (opened.get() < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return false;
   }
@@ -761,7 +744,7 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
   const FileTime fileTime = FileModifiedTime(file);
   const LibraryMessages said;
   std::size_t expunged = 0;
-  MboxSplitter splitter(opened.fd(), begin);
+  MboxSplitter splitter(opened.get(), begin);
   for (MboxSpan span; splitter.Next(span);) {
     const std::string where = "message " + std::to_string(span.number) + ": ";
     if (span.headerTooLarge) {
@@ -770,7 +753,7 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
       continue;
     }
     std::string raw;
-    if (!ReadFileRange(opened.fd(), span.begin, span.end, raw)) {
+    if (!ReadFileRange(opened.get(), span.begin, span.end, raw)) {
       error = where + "its text cannot be read back";
       return false;
     }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "tools/import/file_reading.h"
+
 namespace kovra::import {
 namespace {
 
@@ -24,21 +26,6 @@ constexpr std::size_t kWriteVersionAt = 18, kChangeCounterAt = 24;
 // range. A writer holds RESERVED from before it makes the journal until it has removed it.
 constexpr off_t kLockBytesStart = 0x40000000;
 constexpr off_t kLockBytesLength = 2 + 510;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool ReadAt(int fd, char* out, std::size_t size, off_t offset) {
   std::size_t done = 0;
