@@ -6,19 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/utf.h"
+#include "tests/support/universal_time.h"
 
 namespace kovra {
 namespace {
 
 SystemTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  SystemTime time{};
-  time.year = static_cast<std::uint16_t>(year);
-  time.month = static_cast<std::uint16_t>(month);
-  time.day = static_cast<std::uint16_t>(day);
-  time.hour = static_cast<std::uint16_t>(hour);
-  time.minute = static_cast<std::uint16_t>(minute);
-  time.second = static_cast<std::uint16_t>(second);
-  return time;
+  return testing::CalendarFields(year, month, day, hour, minute, second);
 }
 
 enum class Form { kMessage, kFile, kCall, kTask, kAppointment };

@@ -6,7 +6,7 @@
 
 namespace kovra::testing {
 
-FileTime UniversalTime(int year, int month, int day, int hour, int minute, int second) {
+SystemTime CalendarFields(int year, int month, int day, int hour, int minute, int second) {
   SystemTime fields{};
   fields.year = static_cast<std::uint16_t>(year);
   fields.month = static_cast<std::uint16_t>(month);
@@ -14,8 +14,12 @@ FileTime UniversalTime(int year, int month, int day, int hour, int minute, int s
   fields.hour = static_cast<std::uint16_t>(hour);
   fields.minute = static_cast<std::uint16_t>(minute);
   fields.second = static_cast<std::uint16_t>(second);
+  return fields;
+}
+
+FileTime UniversalTime(int year, int month, int day, int hour, int minute, int second) {
   FileTime time = 0;
-  EXPECT_TRUE(SystemTimeToFileTime(fields, time));
+  EXPECT_TRUE(SystemTimeToFileTime(CalendarFields(year, month, day, hour, minute, second), time));
   return time;
 }
 
