@@ -3,6 +3,7 @@
 // its items. Every importer answers with this, so that import and sync report alike.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ struct ImportResult {
   // One line each: an item skipped (by line or identity, and why), a property dropped, a file
   // passed over. Reported with the source, never fatal.
   std::vector<std::string> notes;
+  // An mbox read while a writer was at work on it: where the message it may not have finished
+  // begins. What precedes was read; the next read begins there. -1 when the file was read to
+  // its end.
+  std::int64_t unreadFrom = -1;
 
   static ImportResult Refused(std::string why);
   // A refusal by a store that could not be written.

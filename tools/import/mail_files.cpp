@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include <pugixml.hpp>
@@ -705,6 +706,11 @@ namespace {
 
 // Where the first "From " line at or after `begin` starts, after blank lines only; -1 when
 // something else comes first.
+std::int64_t FileSizeOf(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 ? info.st_size : -1;
+}
+
 std::int64_t FirstFromLine(const std::filesystem::path& file, std::uint64_t begin) {
   std::ifstream in(file, std::ios::binary);
   in.seekg(static_cast<std::streamoff>(begin));
@@ -721,7 +727,8 @@ std::int64_t FirstFromLine(const std::filesystem::path& file, std::uint64_t begi
 }  // namespace
 
 bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
-                  std::vector<FileProblem>& problems, std::string& error, const MboxRange& range) {
+                  std::vector<FileProblem>& problems, std::string& error, const MboxRange& range,
+                  std::int64_t* unreadFrom) {
   const FileDescriptor opened(OpenForReading(file));
   if (opened.get() < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
@@ -744,13 +751,14 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
   const FileTime fileTime = FileModifiedTime(file);
   const LibraryMessages said;
   std::size_t expunged = 0;
-  MboxSplitter splitter(opened.get(), begin);
-  for (MboxSpan span; splitter.Next(span);) {
+  MboxSplitter splitter(opened.get(), begin, range.end);
+  // Reads one message into the sink; false when its bytes cannot be read back.
+  const auto take = [&](const MboxSpan& span) {
     const std::string where = "message " + std::to_string(span.number) + ": ";
     if (span.headerTooLarge) {
       problems.push_back(
           {file, where + "its header block holds more than the 1 MiB any mail program writes"});
-      continue;
+      return true;
     }
     std::string raw;
     if (!ReadFileRange(opened.get(), span.begin, span.end, raw)) {
@@ -769,12 +777,12 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
     const std::string why = WhyRefused(message.get(), parseNotes, raw);
     if (!why.empty()) {
       problems.push_back({file, where + why});
-      continue;
+      return true;
     }
     const unsigned status = MozillaStatus(message.get());
     if ((status & kMozillaExpunged) != 0) {
       ++expunged;
-      continue;
+      return true;
     }
     FileTime markerTime = fileTime;
     MboxMarkerTime(span.marker, markerTime);
@@ -786,9 +794,32 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
     if (quoted)
       UnquoteFromLines(record.rawText);
     sink(std::move(record));
+    return true;
+  };
+  // Each message is read once the next one is found, so that the last is known as the last.
+  std::optional<MboxSpan> last;
+  for (MboxSpan span; splitter.Next(span);) {
+    if (last && !take(*last))
+      return false;
+    last = std::move(span);
   }
   if (splitter.failed()) {
     error = std::string("cannot be read: ") + std::strerror(splitter.error());
+    return false;
+  }
+  if (unreadFrom != nullptr)
+    *unreadFrom = -1;
+  if (last && range.end >= 0 && FileSizeOf(opened.get()) != range.end) {
+    // A writer is at work on the file: the message it may be half-way through is read whole
+    // next time instead of half now.
+    if (unreadFrom != nullptr)
+      *unreadFrom = last->from;
+    problems.push_back({file,
+                        "message " + std::to_string(last->number) +
+                            ": the file changed while it was read; this message is read at the "
+                            "next sync",
+                        false});
+  } else if (last && !take(*last)) {
     return false;
   }
   said.NoteFor(file, &problems);

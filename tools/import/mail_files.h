@@ -48,9 +48,11 @@ bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, st
                   std::vector<FileProblem>* notes = nullptr);
 
 // Where to begin reading an mbox: 0, or the end of what an earlier read took, where the next
-// "From " line begins (after any blank lines).
+// "From " line begins (after any blank lines). Where to end: the file's size when it was
+// stamped, or -1 for wherever the file ends.
 struct MboxRange {
   std::uint64_t begin = 0;
+  std::int64_t end = -1;
 };
 
 // Every message of an mbox file from the range's beginning, into the folder its name stands
@@ -59,9 +61,13 @@ struct MboxRange {
 // number; the others are read. False, with the reason, only when the file is no mbox, cannot be
 // read, or no "From " line begins where the range does. Memory is bounded by the largest
 // message, not by the file.
+//
+// With an end given, a file whose size is no longer that end is being written: its last
+// message up to the end may be one the writer has not finished, so it is not read, and where
+// its "From " line begins goes into `unreadFrom` (else -1), for the next read to begin there.
 bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
                   std::vector<FileProblem>& problems, std::string& error,
-                  const MboxRange& range = {});
+                  const MboxRange& range = {}, std::int64_t* unreadFrom = nullptr);
 
 // True when the folder is a Maildir: it holds "cur", or "new" and "tmp" (a copy leaves out
 // the empty ones).

@@ -64,18 +64,21 @@ bool ContentLengthOf(std::string_view head, std::int64_t& length) {
 
 }  // namespace
 
-MboxSplitter::MboxSplitter(int fd, std::int64_t begin)
+MboxSplitter::MboxSplitter(int fd, std::int64_t begin, std::int64_t end)
     : fd_(fd), buffer_(kBlockSize), bufferOffset_(begin) {
   struct stat info {};
   if (fstat(fd_, &info) == 0)
-    fileSize_ = info.st_size;
+    fileSize_ = end < 0 ? info.st_size : std::min<std::int64_t>(info.st_size, end);
 }
 
 bool MboxSplitter::Fill() {
   bufferOffset_ += static_cast<std::int64_t>(filled_);
   position_ = filled_ = 0;
+  // Bytes past the size taken at the start belong to a message the next read takes whole.
+  const std::size_t wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(
+      fileSize_ - bufferOffset_, 0, static_cast<std::int64_t>(buffer_.size())));
   for (;;) {
-    const ssize_t got = pread(fd_, buffer_.data(), buffer_.size(), bufferOffset_);
+    const ssize_t got = wanted == 0 ? 0 : pread(fd_, buffer_.data(), wanted, bufferOffset_);
     if (got >= 0) {
       filled_ = static_cast<std::size_t>(got);
       return got > 0;
@@ -135,7 +138,10 @@ bool MboxSplitter::LengthEndsMessage(std::int64_t end, std::int64_t& next) {
   if (end > fileSize_)
     return false;
   char window[kLineHead];
-  const ssize_t got = pread(fd_, window, sizeof window, end);
+  const ssize_t got = pread(fd_, window,
+                            static_cast<std::size_t>(std::min<std::int64_t>(
+                                static_cast<std::int64_t>(sizeof window), fileSize_ - end)),
+                            end);
   if (got < 0)
     return false;
   const std::string_view after(window, static_cast<std::size_t>(got));
@@ -162,6 +168,7 @@ bool MboxSplitter::Next(MboxSpan& span) {
     return false;
   span = MboxSpan();
   span.number = ++number_;
+  span.from = from.offset;
   std::string_view marker(from.head);
   while (!marker.empty() && (marker.back() == '\n' || marker.back() == '\r'))
     marker.remove_suffix(1);

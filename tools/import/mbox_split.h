@@ -17,6 +17,7 @@ namespace kovra::import {
 
 struct MboxSpan {
   int number = 0;               // 1 for the file's first message
+  std::int64_t from = 0;        // where its "From " line begins
   std::string marker;           // its "From " line, without the line end (at most 1 KiB of it)
   std::int64_t begin = 0;       // the first byte after the "From " line
   std::int64_t end = 0;         // the next message's "From " line, or the end of the file
@@ -31,8 +32,10 @@ inline constexpr std::int64_t kLargestMboxHeaderBlock = 1 << 20;
 class MboxSplitter {
  public:
   // Reads the open file `fd` (not taken over) from `begin`, where a "From " line starts: the
-  // first byte, or where an earlier read of a file that has only grown since ended.
-  explicit MboxSplitter(int fd, std::int64_t begin = 0);
+  // first byte, or where an earlier read of a file that has only grown since ended. It reads no
+  // further than `end` when one is given (not negative), nor than the size the file has now:
+  // what a writer appends meanwhile is left for a later read.
+  explicit MboxSplitter(int fd, std::int64_t begin = 0, std::int64_t end = -1);
 
   // The next message; false at the end of the file, or when the file cannot be read (failed()).
   bool Next(MboxSpan& span);

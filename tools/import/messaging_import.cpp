@@ -327,11 +327,14 @@ ImportResult ImportMessagingSource(StoreSession& session, const fs::path& source
     case MessagingSource::kMbox: {
       std::error_code ec;
       const fs::path file = fs::is_directory(source, ec) ? source / "mbox" : source;
-      return ImportMail(
+      std::int64_t unreadFrom = -1;
+      ImportResult result = ImportMail(
           session, options,
           [&](const MessageSink& sink, std::vector<FileProblem>& problems, std::string& error) {
-            return ReadMboxFile(file, sink, problems, error, range);
+            return ReadMboxFile(file, sink, problems, error, range, &unreadFrom);
           });
+      result.unreadFrom = unreadFrom;
+      return result;
     }
     case MessagingSource::kMhFolder:
     case MessagingSource::kAppleMailbox: {

@@ -254,11 +254,13 @@ class SourceSync {
     const std::int64_t from = ReadFrom(unit, file, stamp);
     observer_.UnitStarted(unit.path,
                           static_cast<std::uint64_t>(std::max<std::int64_t>(stamp.size - from, 0)));
+    // An mbox is read up to the size it was stamped with; what is appended meanwhile is read
+    // next time.
     import::ImportResult result = ImportOneUnit(
-        session_, unit, options_, import::MboxRange{static_cast<std::uint64_t>(from)});
+        session_, unit, options_, import::MboxRange{static_cast<std::uint64_t>(from), stamp.size});
     if (!result.ok && from > 0) {
       // What follows the last read is not where a message begins: the file is read whole.
-      result = ImportOneUnit(session_, unit, options_);
+      result = ImportOneUnit(session_, unit, options_, import::MboxRange{0, stamp.size});
     }
     ++totals_.filesRead;
     observer_.UnitDone(unit.path, result);
@@ -270,6 +272,11 @@ class SourceSync {
       if (!result.storeFailed && unit.kind != UnitKind::kProgram)
         RememberRefused(file, stamp, result.reason);
       return;
+    }
+    if (result.unreadFrom >= 0) {
+      // The next sync reads again from the message a writer was still at.
+      stamp.size = result.unreadFrom;
+      taken.front().second.size = result.unreadFrom;
     }
     MboxTail tail;
     if (IsMbox(unit) && ReadMboxTail(file, stamp.size, tail))

@@ -40,7 +40,10 @@ class RecordingObserver : public SyncObserver {
     problems.push_back(problem);
   }
   void FilesChecked(std::size_t count) override { checked += count; }
-  void UnitStarted(const fs::path&, std::uint64_t) override {}
+  void UnitStarted(const fs::path& unit, std::uint64_t) override {
+    if (whileReading)
+      whileReading(unit);
+  }
   void UnitDone(const fs::path& unit, const import::ImportResult& result) override {
     done.emplace_back(unit, result);
   }
@@ -56,6 +59,8 @@ class RecordingObserver : public SyncObserver {
   std::vector<std::pair<fs::path, std::string>> stillRefused;
   std::vector<std::string> lost;
   std::size_t checked = 0;
+  // Runs as the sync begins to read a unit: another program at work on it meanwhile.
+  std::function<void(const fs::path&)> whileReading;
 };
 
 std::string MboxMessage(std::string_view subject) {
@@ -69,8 +74,10 @@ std::string MessageFile(std::string_view subject) {
 
 class DeviceSyncTest : public ::testing::Test {
  protected:
-  SyncTotals Sync(const std::vector<SyncSource>& sources) {
+  SyncTotals Sync(const std::vector<SyncSource>& sources,
+                  std::function<void(const fs::path&)> whileReading = {}) {
     observer = RecordingObserver();
+    observer.whileReading = std::move(whileReading);
     SyncTotals totals;
     std::string error;
     EXPECT_TRUE(SyncDevice(device.folder(), sources, observer, totals, error)) << error;
@@ -459,6 +466,40 @@ TEST_F(DeviceSyncTest, AnMboxThatOnlyGrewIsReadFromWhereTheLastSyncStopped) {
     // Nothing doubled, nothing lost.
     EXPECT_EQ(MessagesBySubjectLetter(device.folder())['B'], c.appended);
   }
+}
+
+// Regression: an mbox that a mail program appended to while the sync read it was read past the
+// size the sync had stamped, to wherever the writer had got: its last message was stored cut off
+// there and the rest never came, since the message was stored already under its Message-ID.
+TEST_F(DeviceSyncTest, AMessageBeingAppendedWhileTheSyncReadsIsStoredWholeNextTime) {
+  const fs::path mbox = src / "Inbox";
+  const std::string b1 =
+      "From a@b Mon Jan  1 09:00:00 2024\nFrom: a@b\nSubject: B1\n"
+      "Message-ID: <b1@b>\n\nthe first half of B1, ";
+  // The writer goes on as the sync reads the file: the half it had written when the sync
+  // stamped the file is no message yet, and what it writes after the stamp waits for next time.
+  WriteSample(mbox, MboxMessage("A1") + MboxMessage("A2") + b1);
+  const auto finishB1 = [&](const fs::path&) {
+    AppendSample(mbox, "and the second half of B1\n\n" + MboxMessage("B2"));
+  };
+  SyncTotals totals = Sync({Source(src)}, finishB1);
+  EXPECT_EQ(totals.unitsRefused, 0u);
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 2}}));
+  ASSERT_EQ(observer.done.size(), 1u);
+  EXPECT_EQ(observer.done[0].second.notes,
+            std::vector<std::string>{mbox.string() +
+                                     ": message 3: the file changed while it was read; this "
+                                     "message is read at the next sync"});
+
+  totals = Sync({Source(src)});
+  ASSERT_EQ(observer.done.size(), 1u);
+  // Read from the held-back message on, not the whole file again.
+  EXPECT_EQ(import::Summary(observer.done[0].second), "2 messages imported");
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 2}, {'B', 2}}));
+  const std::vector<std::string> texts = StoredRawTexts(device.folder());
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_NE(texts[2].find("the first half of B1, and the second half of B1"), std::string::npos)
+      << texts[2];
 }
 
 // Regression: the record was keyed by the path as the source was named, so that after
