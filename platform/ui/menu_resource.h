@@ -18,6 +18,8 @@ struct MenuItemData {
   bool separator = false;
   bool isPopup = false;
   std::vector<MenuItemData> items;  // of a popup
+
+  bool operator==(const MenuItemData&) const = default;
 };
 
 // The top-level items; nullopt when the resource is cut short or nests too deeply.

@@ -1,35 +1,32 @@
-// The window services' pages: a page's window, title strip and controls built from its template.
-#include "platform/ui/qt_ui.h"
+#include "platform/ui/page_builder.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
+#include <memory>
+#include <optional>
 
-#include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFontMetrics>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocalSocket>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/dialog_template/dialog_template.h"
+#include "platform/ui/device_screen.h"
+#include "platform/ui/page_palette.h"
 #include "platform/ui/page_parts.h"
+#include "platform/ui/resource_file.h"
+#include "platform/ui/resource_images.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/wrapping_check_box.h"
 #include "resources/resource_ids.h"
@@ -89,42 +86,44 @@ int VirtualKeyOf(int qtKey) {
 // Tells the page of a key pressed in a list view before the list acts on it.
 class ListKeyFilter final : public QObject {
  public:
-  ListKeyFilter(QObject* parent, QtUi* ui, Page* page, std::int32_t id)
-      : QObject(parent), ui_(ui), page_(page), id_(id) {}
+  ListKeyFilter(QObject* parent, DeviceScreen* screen, Page* page, std::int32_t id)
+      : QObject(parent), screen_(screen), page_(page), id_(id) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      ui_->DeliverNotification(*page_, {id_, NotifyCode::kListKeyDown, VirtualKeyOf(key->key())});
+      screen_->DeliverNotification(*page_,
+                                   {id_, NotifyCode::kListKeyDown, VirtualKeyOf(key->key())});
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  QtUi* ui_;
+  DeviceScreen* screen_;
   Page* page_;
   std::int32_t id_;
 };
 
 }  // namespace
 
-bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
-  std::optional<DialogTemplate> layout =
-      ParseDialogTemplate(LoadResource(ResourceType::kDialog, templateId));
+bool BuildPage(Page& page, std::uint16_t templateId, const ResourceFile& resources,
+               DeviceScreen& screen) {
+  std::optional<DialogTemplate> layout = ParseDialogTemplate(
+      resources.Find(static_cast<std::uint16_t>(ResourceType::kDialog), templateId));
   if (!layout)
     return false;
 
   page.title = layout->title.text;
   page.window->setWindowTitle(QString::fromStdU16String(page.title));
   page.window->setObjectName(QStringLiteral("page%1").arg(templateId));
-  page.templateFont = baseFont_;
+  page.templateFont = screen.BaseFont();
   if ((layout->style & kTemplateFontFlag) != 0) {
     page.templateFont = QFont(QString::fromStdU16String(layout->fontName), layout->pointSize);
   }
   page.templateUnits = QSize(std::max(1, layout->rect.width), std::max(1, layout->rect.height));
 
-  UsePageStyle(page.window);
+  screen.UsePageStyle(page.window);
   page.frame = new QVBoxLayout(page.window);
   page.frame->setContentsMargins(0, 0, 0, 0);
   page.frame->setSpacing(0);
@@ -133,11 +132,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
   page.strip = strip;
   strip->setObjectName(QStringLiteral("titleStrip"));
   strip->setAutoFillBackground(true);
-  QPalette stripColors = strip->palette();
-  stripColors.setColor(QPalette::Window, QColor(0x1f, 0x4e, 0x8c));
-  stripColors.setColor(QPalette::WindowText, Qt::white);
-  stripColors.setColor(QPalette::ButtonText, Qt::white);
-  strip->setPalette(stripColors);
+  PaintTitleStrip(*strip);
   auto* stripRow = new QHBoxLayout(strip);
   stripRow->setContentsMargins(6, 2, 2, 2);
   page.caption = new QLabel(QString::fromStdU16String(page.title), strip);
@@ -148,14 +143,14 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
   page.okButton->setAutoRaise(true);
   page.okButton->hide();  // placed by the full-screen initialisation
   QObject::connect(page.okButton, &QToolButton::clicked, page.window,
-                   [this, &page] { DeliverCommand(page, OK_COMMAND); });
+                   [&screen, &page] { screen.DeliverCommand(page, OK_COMMAND); });
   stripRow->addWidget(page.okButton);
   page.frame->addWidget(strip);
 
   page.client = new QWidget(page.window);
   page.client->setObjectName(QStringLiteral("client"));
   page.frame->addWidget(page.client, 1);
-  ApplyZoom(page);
+  screen.ApplyZoom(page);
 
   for (const TemplateItem& item : layout->items) {
     auto control = std::make_unique<Control>();
@@ -214,7 +209,7 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
         break;
     }
     control->widget = widget;
-    UsePageStyle(widget);
+    screen.UsePageStyle(widget);
     widget->setObjectName(QStringLiteral("control%1").arg(item.id));
     widget->setEnabled((item.style & STYLE_DISABLED) == 0);
     widget->setVisible((item.style & STYLE_VISIBLE) != 0);
@@ -222,44 +217,47 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
       ApplyStaticStyle(*control);
       if (item.title.isNumber) {
         if ((item.style & STATIC_KIND_MASK) == STATIC_ICON) {
-          if (Icon* icon = LoadIcon(item.title.number))
-            SetControlIcon(control.get(), icon);
+          if (std::optional<QPixmap> icon = IconFromResources(resources, item.title.number)) {
+            control->icon = new Icon{*icon};
+            ShowImage(*control, &control->icon->pixmap, screen.Zoom());
+          }
         } else if ((item.style & STATIC_KIND_MASK) == STATIC_BITMAP) {
-          if (Bitmap* bitmap = LoadBitmap(item.title.number)) {
-            SetControlBitmap(control.get(), bitmap);
+          if (std::optional<QPixmap> bitmap = BitmapFromResources(resources, item.title.number)) {
+            control->bitmap = new Bitmap{*bitmap};
+            ShowImage(*control, &control->bitmap->pixmap, screen.Zoom());
           }
         }
       }
     }
     PageRect rect = item.rect;
-    DialogUnitsToPixels(page, rect);
+    screen.DialogUnitsToPixels(page, rect);
     PlaceControl(*control, rect);
 
     // Notifications, connected after the template's own values are in place.
     std::int32_t id = item.id;
     Page* target = &page;
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-      QObject::connect(button, &QAbstractButton::clicked, widget, [this, target, id] {
-        DeliverNotification(*target, {id, NotifyCode::kClicked, 0});
+      QObject::connect(button, &QAbstractButton::clicked, widget, [&screen, target, id] {
+        screen.DeliverNotification(*target, {id, NotifyCode::kClicked, 0});
       });
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-      QObject::connect(edit, &QLineEdit::textChanged, widget, [this, target, id] {
-        DeliverNotification(*target, {id, NotifyCode::kEditUpdate, 0});
+      QObject::connect(edit, &QLineEdit::textChanged, widget, [&screen, target, id] {
+        screen.DeliverNotification(*target, {id, NotifyCode::kEditUpdate, 0});
       });
       // Enter where the user types runs the page's Go when Go can run, as a desktop's default
       // button would.
-      QObject::connect(edit, &QLineEdit::returnPressed, widget, [this, target] {
+      QObject::connect(edit, &QLineEdit::returnPressed, widget, [&screen, target] {
         if (!target->menuBar)
           return;
         bool canGo = false;
         for (const MenuBar::Button& key : target->menuBar->buttons)
           canGo = canGo || (key.command == GO_COMMAND && key.button->isEnabled());
         if (canGo)
-          DeliverCommand(*target, GO_COMMAND);
+          screen.DeliverCommand(*target, GO_COMMAND);
       });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-      QObject::connect(combo, &QComboBox::activated, widget, [this, target, id] {
-        DeliverNotification(*target, {id, NotifyCode::kSelectionChange, 0});
+      QObject::connect(combo, &QComboBox::activated, widget, [&screen, target, id] {
+        screen.DeliverNotification(*target, {id, NotifyCode::kSelectionChange, 0});
       });
     } else if (auto* list = qobject_cast<QTreeWidget*>(widget)) {
       Control* marked = control.get();
@@ -268,18 +266,18 @@ bool QtUi::BuildPage(Page& page, std::uint16_t templateId) {
         if (!selected.isEmpty())
           marked->selectionMark = list->indexOfTopLevelItem(selected.first());
       });
-      QObject::connect(list, &QTreeWidget::itemClicked, widget, [this, target, id] {
-        DeliverNotification(*target, {id, NotifyCode::kListClick, 0});
+      QObject::connect(list, &QTreeWidget::itemClicked, widget, [&screen, target, id] {
+        screen.DeliverNotification(*target, {id, NotifyCode::kListClick, 0});
       });
-      list->installEventFilter(new ListKeyFilter(list, this, target, id));
+      list->installEventFilter(new ListKeyFilter(list, &screen, target, id));
     } else if (auto* picker = qobject_cast<QDateTimeEdit*>(widget)) {
-      QObject::connect(picker, &QDateTimeEdit::dateTimeChanged, widget, [this, target, id] {
-        DeliverNotification(*target, {id, NotifyCode::kDateChange, 0});
+      QObject::connect(picker, &QDateTimeEdit::dateTimeChanged, widget, [&screen, target, id] {
+        screen.DeliverNotification(*target, {id, NotifyCode::kDateChange, 0});
       });
     }
     page.controls.push_back(std::move(control));
   }
-  UsePageStyle(page.window);
+  screen.UsePageStyle(page.window);
 
   return true;
 }

@@ -1,30 +1,31 @@
 #pragma once
-// What the window services keep of an open page (its window, controls and menu bar) and the
-// small helpers that the files of the window services share. Only platform/ui includes it.
+// What the window services and the shell keep of an open page (its window, controls and menu
+// bar) and the small helpers that their files share. Only platform/ui includes it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QCloseEvent>
-#include <QDialog>
 #include <QFont>
-#include <QLabel>
 #include <QLocalSocket>
-#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QSize>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QString>
+#include <QWidget>
 
-#include "platform/ui/qt_ui.h"
+#include "platform/shell.h"
+#include "platform/window_services.h"
+
+class QDialog;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
 
 namespace kovra {
-
-class PageWindow;
 
 enum class ControlKind {
   kPushButton,
@@ -88,10 +89,9 @@ struct TopWindow {
 };
 
 struct Page {
-  QtUi* ui = nullptr;
   PageHandler* handler = nullptr;
   Page* owner = nullptr;
-  PageWindow* window = nullptr;
+  QDialog* window = nullptr;
   QWidget* client = nullptr;
   QToolButton* okButton = nullptr;
   QVBoxLayout* frame = nullptr;
@@ -120,36 +120,6 @@ struct Page {
   }
 };
 
-struct QtUi::ShellWindow {
-  QPointer<QWidget> window;
-  std::u16string className;
-};
-
-// A page's top-level window. The desktop's close button delivers the page's close message;
-// Escape delivers the cancel command, which closes only a page that handles it; resizing the
-// window turns the screen.
-class PageWindow final : public QDialog {
- public:
-  PageWindow(QWidget* parent, Page* page) : QDialog(parent), page_(page) {}
-
-  void reject() override { page_->ui->DeliverCommand(*page_, kEscapeCommand); }
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    event->ignore();
-    page_->ui->SendClose(*page_);
-  }
-
-  void resizeEvent(QResizeEvent* event) override {
-    QDialog::resizeEvent(event);
-    if (page_->running && !page_->ui->Resizing())
-      page_->ui->PageResizedByUser(event->size().width(), event->size().height());
-  }
-
- private:
-  Page* page_;
-};
-
 QString ToQString(const char16_t* text);
 // Copies a text into a field of `units` units, cut and terminated; gives the units copied.
 std::size_t CopyOut(const QString& text, char16_t* out, std::size_t units);
@@ -161,5 +131,9 @@ void ApplyStaticStyle(Control& control);
 // list's rectangle includes its open list, so only its closed height is used, and an icon
 // without a size takes the icon's.
 void PlaceControl(Control& control, const PageRect& rect);
+// An image as the zoom draws it.
+QPixmap AtZoom(const QPixmap& pixmap, double zoom);
+// Shows an image in a control (a picture's label at the zoom, a button's icon); null clears it.
+void ShowImage(Control& control, const QPixmap* image, double zoom);
 
 }  // namespace kovra

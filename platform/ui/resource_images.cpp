@@ -1,37 +1,11 @@
-// The window services' images: icons and bitmaps from the resources, in the controls.
-#include "platform/ui/qt_ui.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-
-#include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
-#include <QCalendarWidget>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QImage>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QLocalSocket>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include "platform/ui/page_parts.h"
 #include "platform/ui/resource_images.h"
-#include "resources/resource_ids.h"
-#include "resources/styles.h"
+
+#include <span>
+
+#include <QByteArray>
+#include <QImage>
+
+#include "platform/window_services.h"
 
 namespace kovra {
 namespace {
@@ -111,60 +85,6 @@ std::optional<QPixmap> BitmapFromResources(const ResourceFile& resources, std::u
   if (decoded.isNull())
     return std::nullopt;
   return QPixmap::fromImage(decoded);
-}
-
-QPixmap QtUi::AtZoom(const QPixmap& pixmap) const {
-  if (zoom_ == 1.0 || pixmap.isNull())
-    return pixmap;
-  return pixmap.scaled(pixmap.size() * zoom_, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-Icon* QtUi::LoadIcon(std::uint16_t id) {
-  std::optional<QPixmap> pixmap = IconFromResources(resources_, id);
-  return pixmap ? new Icon{*pixmap} : nullptr;
-}
-
-Bitmap* QtUi::LoadBitmap(std::uint16_t id) {
-  std::optional<QPixmap> pixmap = BitmapFromResources(resources_, id);
-  return pixmap ? new Bitmap{*pixmap} : nullptr;
-}
-
-Icon* QtUi::SetControlIcon(Control* control, Icon* icon) {
-  if (control == nullptr)
-    return nullptr;
-  Icon* old = control->icon;
-  control->icon = icon;
-  if (auto* label = qobject_cast<QLabel*>(control->widget)) {
-    label->setPixmap(icon == nullptr ? QPixmap() : AtZoom(icon->pixmap));
-  } else if (auto* button = qobject_cast<QAbstractButton*>(control->widget)) {
-    button->setIcon(icon == nullptr ? QIcon() : QIcon(icon->pixmap));
-  }
-  return old;
-}
-
-Bitmap* QtUi::SetControlBitmap(Control* control, Bitmap* bitmap) {
-  if (control == nullptr)
-    return nullptr;
-  Bitmap* old = control->bitmap;
-  control->bitmap = bitmap;
-  if (auto* label = qobject_cast<QLabel*>(control->widget)) {
-    label->setPixmap(bitmap == nullptr ? QPixmap() : AtZoom(bitmap->pixmap));
-  } else if (auto* button = qobject_cast<QAbstractButton*>(control->widget)) {
-    button->setIcon(bitmap == nullptr ? QIcon() : QIcon(bitmap->pixmap));
-  }
-  return old;
-}
-
-QPixmap QtUi::IconPixmap(Icon* icon) {
-  return icon == nullptr ? QPixmap() : icon->pixmap;
-}
-
-void QtUi::DestroyIcon(Icon* icon) {
-  delete icon;
-}
-
-void QtUi::DestroyBitmap(Bitmap* bitmap) {
-  delete bitmap;
 }
 
 }  // namespace kovra

@@ -1,50 +1,46 @@
-// The device shell's top-level windows: the running instance, finding and raising windows, starting
-// programs.
-#include "platform/ui/qt_ui.h"
+// The device shell on the screen and its top-level windows: the call log key, the running
+// instance, finding and raising windows, starting programs.
+#include "platform/ui/qt_shell.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 
-#include <QAbstractItemView>
-#include <QAction>
-#include <QApplication>
-#include <QCalendarWidget>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
+#include <QDialog>
 #include <QFileInfo>
-#include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QImage>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QLocalSocket>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSocketNotifier>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
+#include "platform/ui/device_screen.h"
 #include "platform/ui/local_window_server.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/page_parts.h"
 #include "platform/ui/program_start.h"
-#include "resources/resource_ids.h"
-#include "resources/styles.h"
 
 namespace kovra {
 
-void QtUi::ListenAsRunningInstance(const std::u16string& title) {
+QtShell::QtShell(const ResourceFile& resources, DeviceScreen& screen)
+    : resources_(resources), screen_(screen), reports_(std::make_unique<QObject>()) {
+  // The program's own window is the running instance while it is open.
+  screen_.WatchOutermostPage(
+      [this](const Page& page) {
+        if (!keepToItself_)
+          ListenAsRunningInstance(page.title);
+      },
+      [this] { instanceServer_.reset(); });
+  screen_.SetShellKey(Qt::Key_L, [this] { OpenCallLog(); });
+}
+
+QtShell::~QtShell() {
+  screen_.SetShellKey(Qt::Key_L, nullptr);
+  screen_.WatchOutermostPage(nullptr, nullptr);
+}
+
+void QtShell::ListenAsRunningInstance(const std::u16string& title) {
   if (title.empty())
     return;
   instanceServer_ = std::make_unique<LocalWindowServer>();
   bool listening = instanceServer_->Listen(title, [this] {
-    if (Page* first = openPages_.empty() ? nullptr : openPages_.front()) {
+    const std::vector<Page*>& pages = screen_.OpenPages();
+    if (Page* first = pages.empty() ? nullptr : pages.front()) {
       TopWindow window;
       window.local = first->window;
       BringForward(&window);
@@ -54,17 +50,17 @@ void QtUi::ListenAsRunningInstance(const std::u16string& title) {
     instanceServer_.reset();
 }
 
-TopWindow* QtUi::FindWindowByTitle(const char16_t* title) {
+TopWindow* QtShell::FindWindowByTitle(const char16_t* title) {
   std::u16string wanted = title == nullptr ? std::u16string() : std::u16string(title);
   auto found = std::make_unique<TopWindow>();
-  for (Page* page : openPages_) {
+  for (Page* page : screen_.OpenPages()) {
     if (page->owner == nullptr && page->title == wanted)
       found->local = page->window;
   }
-  for (const auto& shellWindow : shellWindows_) {
-    if (!found->local && shellWindow->window &&
-        shellWindow->window->windowTitle() == QString::fromStdU16String(wanted)) {
-      found->local = shellWindow->window;
+  for (const ShellWindow& shellWindow : shellWindows_) {
+    if (!found->local && shellWindow.window &&
+        shellWindow.window->windowTitle() == QString::fromStdU16String(wanted)) {
+      found->local = shellWindow.window;
     }
   }
   if (!found->local && !keepToItself_)
@@ -75,12 +71,12 @@ TopWindow* QtUi::FindWindowByTitle(const char16_t* title) {
   return foundWindows_.back().get();
 }
 
-TopWindow* QtUi::FindWindowByClass(const char16_t* className) {
+TopWindow* QtShell::FindWindowByClass(const char16_t* className) {
   std::u16string wanted = className == nullptr ? std::u16string() : std::u16string(className);
-  for (const auto& shellWindow : shellWindows_) {
-    if (shellWindow->window && SameTextIgnoringCase(shellWindow->className, wanted)) {
+  for (const ShellWindow& shellWindow : shellWindows_) {
+    if (shellWindow.window && SameTextIgnoringCase(shellWindow.className, wanted)) {
       auto found = std::make_unique<TopWindow>();
-      found->local = shellWindow->window;
+      found->local = shellWindow.window;
       foundWindows_.push_back(std::move(found));
       return foundWindows_.back().get();
     }
@@ -88,14 +84,11 @@ TopWindow* QtUi::FindWindowByClass(const char16_t* className) {
   return nullptr;
 }
 
-void QtUi::RegisterShellWindow(QWidget* window, const std::u16string& className) {
-  auto entry = std::make_unique<ShellWindow>();
-  entry->window = window;
-  entry->className = className;
-  shellWindows_.push_back(std::move(entry));
+void QtShell::RegisterShellWindow(QWidget* window, const std::u16string& className) {
+  shellWindows_.push_back({window, className});
 }
 
-void QtUi::BringForward(TopWindow* window) {
+void QtShell::BringForward(TopWindow* window) {
   if (window == nullptr)
     return;
   if (window->remote) {
@@ -111,7 +104,7 @@ void QtUi::BringForward(TopWindow* window) {
   widget->raise();
   widget->activateWindow();
   // The windows it owns stay above it, in the order they were opened.
-  for (Page* page : openPages_) {
+  for (Page* page : screen_.OpenPages()) {
     for (Page* owner = page->owner; owner != nullptr; owner = owner->owner) {
       if (owner->window == widget) {
         page->window->raise();
@@ -122,7 +115,7 @@ void QtUi::BringForward(TopWindow* window) {
   }
 }
 
-bool QtUi::StartProgram(const char16_t* program, const char16_t* commandLine) {
+bool QtShell::StartProgram(const char16_t* program, const char16_t* commandLine) {
   std::u16string deviceProgram = program == nullptr ? std::u16string() : program;
   std::string hostProgram;
   for (const auto& [name, host] : hostPrograms_.programs) {
@@ -144,7 +137,7 @@ bool QtUi::StartProgram(const char16_t* program, const char16_t* commandLine) {
   }
   // The device's program may start and still not open the file (xdg-open finds no program
   // for its kind): the user learns why when it ends.
-  auto* ended = new QSocketNotifier(watch.report, QSocketNotifier::Read, queue_.get());
+  auto* ended = new QSocketNotifier(watch.report, QSocketNotifier::Read, reports_.get());
   QObject::connect(ended, &QSocketNotifier::activated, ended,
                    [this, ended, watch, hostProgram, file = *path]() mutable {
                      ended->setEnabled(false);
@@ -153,8 +146,8 @@ bool QtUi::StartProgram(const char16_t* program, const char16_t* commandLine) {
                      if (status <= 0)
                        return;
                      const QString text = ProgramFailureText(hostProgram, file, status);
-                     ShowMessage(nullptr, text.toStdU16String().c_str(), u"Error",
-                                 MessageIcon::kError);
+                     ShowMessageBox(screen_, nullptr, text.toStdU16String().c_str(), u"Error",
+                                    MessageIcon::kError);
                    });
   return true;
 }

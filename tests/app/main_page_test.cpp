@@ -30,10 +30,10 @@
 #include "core/utf.h"
 #include "options/search_options.h"
 #include "resources/resource_ids.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/forwarding_core.h"
 #include "tests/support/temp_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/ui_names.h"
 #include "tools/kovra-find/front_end.h"
 
@@ -77,7 +77,7 @@ class MainPageTest : public ::testing::Test {
       : device_(deviceToml), ui_(width, height) {
     mainPageState = {};
     searchRequest = {};
-    ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
+    ui_.ui().shell().SetHostPrograms(HostProgramsFor(device_.device()));
     device_.MakeFolder(u"\\Program Files\\Kovra Find");  // where the program is installed
   }
 
@@ -86,8 +86,8 @@ class MainPageTest : public ::testing::Test {
   int Run(std::function<void()> body) {
     QTimer::singleShot(0, [this, body] {
       body();
-      Page* page = ui_.ui().TopPage();
-      if (page != nullptr && ui_.ui().PageWidget(*page)->isVisible())
+      Page* page = ui_.ui().screen().TopPage();
+      if (page != nullptr && ui_.ui().windowServices().PageWidget(*page)->isVisible())
         Ui().SendClose(*page);
     });
     return RunProgram();
@@ -95,7 +95,7 @@ class MainPageTest : public ::testing::Test {
 
   Page& page() { return *mainPageState.page; }
   QWidget* Widget(const QString& name) {
-    return ui_.ui().PageWidget(page())->findChild<QWidget*>(name);
+    return ui_.ui().windowServices().PageWidget(page())->findChild<QWidget*>(name);
   }
   QLineEdit* FindEdit() { return testing::ControlOf<QLineEdit>(ui_.ui(), page(), FIND_EDIT); }
   QComboBox* TypeList() { return testing::ControlOf<QComboBox>(ui_.ui(), page(), TYPE_LIST); }
@@ -106,7 +106,8 @@ class MainPageTest : public ::testing::Test {
     return qobject_cast<QToolButton*>(Widget(testing::ButtonName(GO_COMMAND)));
   }
   QMenu* Popup() {
-    return ui_.ui().PageWidget(page())->findChild<QMenu*>(testing::MenuName(MENU_BUTTON));
+    return ui_.ui().windowServices().PageWidget(page())->findChild<QMenu*>(
+        testing::MenuName(MENU_BUTTON));
   }
 
   void ChooseType(int position) {
@@ -291,7 +292,7 @@ TEST_F(MainPageTest, InputMadeDuringASearchIsDroppedNotPlayedAfterwards) {
 TEST_F(MainPageTest, EnterInTheFindTextRunsGoAndTheFocusGoesToTheHits) {
   device_.WriteFile(u"\\My Documents\\alpha.doc", "x");
   Run([&] {
-    QApplication::setActiveWindow(ui_.ui().PageWidget(page()));
+    QApplication::setActiveWindow(ui_.ui().windowServices().PageWidget(page()));
     ChooseType(1);
     FindEdit()->setFocus();
     Type("alpha");
@@ -350,7 +351,7 @@ class OpeningTest : public MainPageTest {
     std::ofstream(browser) << "not a program\n";
     HostPrograms programs = HostProgramsFor(device_.device());
     programs.programs[u"\\windows\\iexplore.exe"] = browser.string();
-    ui_.ui().SetHostPrograms(programs);
+    ui_.ui().shell().SetHostPrograms(programs);
   }
 
   QString TapRowAndReadTheBox(int row) {
@@ -421,7 +422,7 @@ TEST_F(MainPageTest, AProgramThatCannotOpenTheHitSaysWhyWhenItEnds) {
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     HostPrograms programs = HostProgramsFor(device_.device());
     programs.programs[u"\\windows\\fexplore.exe"] = opener.string();
-    ui_.ui().SetHostPrograms(programs);
+    ui_.ui().shell().SetHostPrograms(programs);
     mainPageState = {};
     QString text;
     QString caption;
@@ -456,7 +457,7 @@ TEST_F(MainPageTest, AProgramThatCannotOpenTheHitSaysWhyWhenItEnds) {
 TEST_F(MainPageTest, AllItemsRowsOpenTheirOwnDocuments) {
   HostPrograms programs = HostProgramsFor(device_.device());
   programs.programs[u"\\windows\\fexplore.exe"] = "touch";
-  ui_.ui().SetHostPrograms(programs);
+  ui_.ui().shell().SetHostPrograms(programs);
   const FileTime old = FileTimeFromUnixSeconds(1'000'000'000);
   const std::u16string names[] = {u"\\My Documents\\report1.txt", u"\\My Documents\\report2.txt",
                                   u"\\My Documents\\report3.txt"};
@@ -529,14 +530,14 @@ TEST_F(MainPageTest, EscapeKeepsThePageAndItsListAndTheCloseButtonStillEndsIt) {
     Type("alpha");
     Go();
     for (QWidget* focus : {static_cast<QWidget*>(ResultList()), static_cast<QWidget*>(FindEdit()),
-                           ui_.ui().PageWidget(page())}) {
+                           ui_.ui().windowServices().PageWidget(page())}) {
       focus->setFocus();
       QTest::keyClick(focus, Qt::Key_Escape);
     }
     QTest::qWait(20);  // a quit request would be handled here
-    openAfterEscape = ui_.ui().TopPage() == &page();
+    openAfterEscape = ui_.ui().screen().TopPage() == &page();
     rowsAfterEscape = Rows().size();
-    ui_.ui().PageWidget(page())->close();  // the window's close button
+    ui_.ui().windowServices().PageWidget(page())->close();  // the window's close button
   });
   EXPECT_TRUE(openAfterEscape);
   EXPECT_EQ(rowsAfterEscape, 1u);
@@ -605,7 +606,8 @@ TEST_F(MainPageTest, ASecondStartBringsTheFirstForwardAndTouchesNothing) {
 TEST_F(MainPageTest, ATurnRelaysTheMainPageOutAndKeepsTheSelectedType) {
   Run([&] {
     ChooseType(5);
-    EXPECT_EQ(ui_.ui().PageWidget(page())->objectName(), testing::PageName(MAIN_PAGE_PORTRAIT));
+    EXPECT_EQ(ui_.ui().windowServices().PageWidget(page())->objectName(),
+              testing::PageName(MAIN_PAGE_PORTRAIT));
     // Ctrl+R is a key of the whole window: it used to do nothing while the type list had the
     // focus.
     TypeList()->setFocus();

@@ -22,8 +22,8 @@
 #include "platform/ui/viewers/device_viewers.h"
 #include "platform/ui/viewers/viewer_window.h"
 #include "resources/resource_ids.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/ui_names.h"
 #include "tools/kovra-find/front_end.h"
 
@@ -42,7 +42,7 @@ class OpenStoreHitTest : public ::testing::Test {
  protected:
   OpenStoreHitTest() {
     mainPageState = {};
-    ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
+    ui_.ui().shell().SetHostPrograms(HostProgramsFor(device_.device()));
 
     std::string error;
     auto writer = MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
@@ -87,8 +87,8 @@ class OpenStoreHitTest : public ::testing::Test {
   // then runs `afterSearch`.
   void Search(int type, const std::function<void(QWidget* page, QTreeWidget* list)>& afterSearch) {
     QTimer::singleShot(0, [&] {
-      Page& page = *ui_.ui().TopPage();
-      QWidget* window = ui_.ui().PageWidget(page);
+      Page& page = *ui_.ui().screen().TopPage();
+      QWidget* window = ui_.ui().windowServices().PageWidget(page);
       auto* types = testing::ControlOf<QComboBox>(ui_.ui(), page, TYPE_LIST);
       types->setCurrentIndex(type);
       emit types->activated(type);
@@ -116,7 +116,7 @@ class OpenStoreHitTest : public ::testing::Test {
 
   testing::TempDevice device_;
   testing::UiFixture ui_;
-  DeviceViewers viewers_{ui_.ui()};
+  DeviceViewers viewers_{ui_.ui().shell()};
 };
 
 TEST_F(OpenStoreHitTest, MessagesOpenInTheMessagingViewer) {

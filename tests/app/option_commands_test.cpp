@@ -25,9 +25,9 @@
 #include "platform/pim/pim_store_writer.h"
 #include "resources/resource_ids.h"
 #include "search/pim/pim_session.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/ui_names.h"
 
 namespace kovra {
@@ -56,7 +56,7 @@ class OptionCommandsTest : public ::testing::Test {
   }
 
   QWidget* MainWidget(const QString& name) {
-    return screen_.ui().PageWidget(*mainPageState.page)->findChild<QWidget*>(name);
+    return screen_.ui().windowServices().PageWidget(*mainPageState.page)->findChild<QWidget*>(name);
   }
   QToolButton* GoButton() {
     return qobject_cast<QToolButton*>(MainWidget(testing::ButtonName(GO_COMMAND)));
@@ -75,22 +75,24 @@ class OptionCommandsTest : public ::testing::Test {
   // close.
   void ChooseMenuItem(int item, const std::function<void(Page&)>& onPage) {
     QTimer::singleShot(0, [this, onPage] {
-      Page* open = screen_.ui().TopPage();
+      Page* open = screen_.ui().screen().TopPage();
       ASSERT_NE(open, nullptr);
       ASSERT_NE(open, mainPageState.page) << "no page opened";
       onPage(*open);
-      if (screen_.ui().PageWidget(*open)->isVisible()) {
+      if (screen_.ui().windowServices().PageWidget(*open)->isVisible()) {
         ADD_FAILURE() << "the page stayed open";
         Ui().EndPage(*open, 0);
       }
     });
     auto* popup = screen_.ui()
+                      .windowServices()
                       .PageWidget(*mainPageState.page)
                       ->findChild<QMenu*>(testing::MenuName(MENU_BUTTON));
     popup->actions()[item]->trigger();
   }
   void Press(Page& page, const QString& name) {
-    auto* button = screen_.ui().PageWidget(page)->findChild<QAbstractButton*>(name);
+    auto* button =
+        screen_.ui().windowServices().PageWidget(page)->findChild<QAbstractButton*>(name);
     ASSERT_NE(button, nullptr) << name.toStdString();
     button->click();
   }
@@ -127,7 +129,7 @@ TEST_F(OptionCommandsTest, EachTypeOpensItsPageInItsStoreSessionAndGoComesBackOn
         GoButton()->click();  // leaves Go off
         ASSERT_FALSE(GoButton()->isEnabled());
         ChooseMenuItem(0, [&](Page& open) {
-          EXPECT_EQ(screen_.ui().PageWidget(open)->objectName(),
+          EXPECT_EQ(screen_.ui().windowServices().PageWidget(open)->objectName(),
                     QString("page%1").arg(c.portraitTemplate));
           // A store folder can be had only inside a session.
           EXPECT_EQ(OpenDefaultFolder(kPimFolderContacts) != nullptr, c.storeSession);
@@ -145,7 +147,7 @@ TEST_F(OptionCommandsTest, ResetAfterYesWritesTheDefaultsAndNoKeepsTheOptions) {
     searchOptions.fileWord = 0;
     searchOptions.callMissed = 0;
     ChooseMenuItem(1, [&](Page& open) {
-      EXPECT_EQ(screen_.ui().PageWidget(open)->objectName(),
+      EXPECT_EQ(screen_.ui().windowServices().PageWidget(open)->objectName(),
                 QString("page%1").arg(RESET_CONFIRM_PAGE_PORTRAIT));
       Press(open, testing::ButtonName(NO_COMMAND));
     });

@@ -130,7 +130,7 @@ TEST_F(CheckBoxPagesTest, TheTitleBarOkButtonActsAsDone) {
             Ui().SendClose(open);
             EXPECT_TRUE(IsOpen(open));
             // Escape leaves an option page as Done does: the rule holds it too.
-            QTest::keyClick(ui().PageWidget(open), Qt::Key_Escape);
+            QTest::keyClick(ui().windowServices().PageWidget(open), Qt::Key_Escape);
             EXPECT_TRUE(IsOpen(open));
           }),
       kLeftOpen);
@@ -138,7 +138,7 @@ TEST_F(CheckBoxPagesTest, TheTitleBarOkButtonActsAsDone) {
   EXPECT_EQ(RunOpen(calls,
                     [&](Page& open) {
                       Click(open, CALL_MISSED_CHECK);
-                      QTest::keyClick(ui().PageWidget(open), Qt::Key_Escape);
+                      QTest::keyClick(ui().windowServices().PageWidget(open), Qt::Key_Escape);
                     }),
             kEscapeCommand);
   EXPECT_EQ(searchOptions.callMissed, 1);
@@ -173,7 +173,7 @@ TEST_F(CheckBoxPagesTest, TextsFollowTheTemplateOfTheScreenShape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.contactPage ? "contact " : "call ") + std::to_string(c.width) + "x" +
                  std::to_string(c.height) + " control " + std::to_string(c.id));
-    ui().SetScreenSize(c.width, c.height);
+    ui().screen().SetSize(c.width, c.height);
     std::unique_ptr<OptionPage> page;
     if (c.contactPage) {
       page = std::make_unique<ContactOptionPage>();

@@ -59,12 +59,12 @@ class DateLimitPagesTest : public testing::OptionPageTest {
  protected:
   SystemTime PickerDate(Page& page, std::int32_t id) {
     SystemTime shown{};
-    EXPECT_TRUE(ui().GetDate(page, id, shown));
+    EXPECT_TRUE(ui().windowServices().GetDate(page, id, shown));
     return shown;
   }
   // Chooses an entry of a drop-down list as the user does, with the keyboard.
   void ChooseEntry(Page& page, std::int32_t id, int position) {
-    auto* list = qobject_cast<QComboBox*>(ui().ControlWidget(page, id));
+    auto* list = qobject_cast<QComboBox*>(ui().windowServices().ControlWidget(page, id));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isEnabled());
     while (list->currentIndex() < position)
@@ -89,7 +89,8 @@ TEST_F(DateLimitPagesTest, TheLimitOpensAsStoredButThePickerOpensOnToday) {
         EXPECT_EQ(Enabled(open, c.datePicker), limitOn);
         SystemTime shown = PickerDate(open, c.datePicker);
         EXPECT_TRUE(SameMoment(shown, kToday)) << Describe(shown);
-        auto* list = qobject_cast<QComboBox*>(ui().ControlWidget(open, c.modeList));
+        auto* list =
+            qobject_cast<QComboBox*>(ui().windowServices().ControlWidget(open, c.modeList));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->count(), 2);
         EXPECT_EQ(list->itemText(0), "Before");
@@ -111,7 +112,7 @@ TEST_F(DateLimitPagesTest, DoneStoresThePickedDayOnlyWhileTheLimitIsOn) {
       Click(open, c.limitSwitch);
       EXPECT_EQ(searchOptions.*c.dateLimit, 1) << "the switch writes at once";
       EXPECT_TRUE(Enabled(open, c.datePicker));
-      ui().SetDate(open, c.datePicker, threeDaysBack);
+      ui().windowServices().SetDate(open, c.datePicker, threeDaysBack);
       PressDone(open);
     });
     SystemTime stored = searchOptions.*c.date;

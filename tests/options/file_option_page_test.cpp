@@ -22,7 +22,8 @@ constexpr std::int32_t kKindBoxes[] = {FILE_WORD_CHECK, FILE_EXCEL_CHECK, FILE_P
 class FileOptionPageTest : public testing::OptionPageTest {
  protected:
   QLineEdit* EndingBox(Page& page) {
-    return qobject_cast<QLineEdit*>(ui().ControlWidget(page, FILE_CUSTOM_TYPE_EDIT));
+    return qobject_cast<QLineEdit*>(
+        ui().windowServices().ControlWidget(page, FILE_CUSTOM_TYPE_EDIT));
   }
   void TypeEnding(Page& page, const char* text) {
     QLineEdit* box = EndingBox(page);

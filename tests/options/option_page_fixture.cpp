@@ -41,7 +41,7 @@ OptionPageTest::OptionPageTest() {
 
 std::intptr_t OptionPageTest::RunOpen(OptionPage& page, const std::function<void(Page&)>& body) {
   QTimer::singleShot(0, [&] {
-    Page* open = ui().TopPage();
+    Page* open = ui().screen().TopPage();
     ASSERT_NE(open, nullptr);
     body(*open);
     if (IsOpen(*open))
@@ -51,14 +51,15 @@ std::intptr_t OptionPageTest::RunOpen(OptionPage& page, const std::function<void
 }
 
 void OptionPageTest::Click(Page& page, std::int32_t id) {
-  auto* button = qobject_cast<QAbstractButton*>(ui().ControlWidget(page, id));
+  auto* button = qobject_cast<QAbstractButton*>(ui().windowServices().ControlWidget(page, id));
   ASSERT_NE(button, nullptr) << "control " << id;
   ASSERT_TRUE(button->isEnabled()) << "control " << id;
   button->click();
 }
 
 void OptionPageTest::PressBarButton(Page& page, std::int32_t command) {
-  auto* button = ui().PageWidget(page)->findChild<QToolButton*>(testing::ButtonName(command));
+  auto* button =
+      ui().windowServices().PageWidget(page)->findChild<QToolButton*>(testing::ButtonName(command));
   ASSERT_NE(button, nullptr) << "button " << command;
   button->click();
 }
@@ -68,19 +69,20 @@ void OptionPageTest::PressDone(Page& page) {
 }
 
 void OptionPageTest::PressOk(Page& page) {
-  auto* ok = ui().PageWidget(page)->findChild<QToolButton*>(QStringLiteral("okButton"));
+  auto* ok =
+      ui().windowServices().PageWidget(page)->findChild<QToolButton*>(QStringLiteral("okButton"));
   ASSERT_NE(ok, nullptr);
   ASSERT_TRUE(ok->isVisible());
   ok->click();
 }
 
 bool OptionPageTest::IsOpen(Page& page) {
-  return ui().PageWidget(page)->isVisible();
+  return ui().windowServices().PageWidget(page)->isVisible();
 }
 
 std::u16string OptionPageTest::Text(Page& page, std::int32_t id) {
   char16_t text[200];
-  ui().GetText(page, id, text, std::size(text));
+  ui().windowServices().GetText(page, id, text, std::size(text));
   return text;
 }
 

@@ -12,9 +12,9 @@
 #include <QString>
 
 #include "options/option_page.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_fixture.h"
 
 class QTimer;
 
@@ -55,15 +55,17 @@ class OptionPageTest : public ::testing::Test {
   // the body is ended with kLeftOpen. Gives the page's result.
   std::intptr_t RunOpen(OptionPage& page, const std::function<void(Page&)>& body);
 
-  QtUi& ui() { return screen_.ui(); }
+  QtFrontEnd& ui() { return screen_.ui(); }
   void Click(Page& page, std::int32_t id);
   // Presses a button of the page's menu bar.
   void PressBarButton(Page& page, std::int32_t command);
   void PressDone(Page& page);
   void PressOk(Page& page);
   bool IsOpen(Page& page);
-  bool Checked(Page& page, std::int32_t id) { return ui().IsChecked(page, id); }
-  bool Enabled(Page& page, std::int32_t id) { return ui().IsControlEnabled(page, id); }
+  bool Checked(Page& page, std::int32_t id) { return ui().windowServices().IsChecked(page, id); }
+  bool Enabled(Page& page, std::int32_t id) {
+    return ui().windowServices().IsControlEnabled(page, id);
+  }
   std::u16string Text(Page& page, std::int32_t id);
 
   TempDevice device_;

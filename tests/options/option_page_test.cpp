@@ -51,16 +51,17 @@ class OptionPageTurnTest : public testing::OptionPageTest {
   // Each control stands at the rectangle that `templateId` gives it. Drop-down lists keep
   // their closed height.
   void ExpectControlsAt(Page& page, std::uint16_t templateId) {
-    auto layout = ParseDialogTemplate(ui().LoadResource(ResourceType::kDialog, templateId));
+    auto layout =
+        ParseDialogTemplate(ui().windowServices().LoadResource(ResourceType::kDialog, templateId));
     ASSERT_TRUE(layout.has_value());
     for (const TemplateItem& item : layout->items) {
       if (item.id == UNNAMED_CONTROL)
         continue;
       SCOPED_TRACE("control " + std::to_string(item.id));
-      QWidget* widget = ui().ControlWidget(page, item.id);
+      QWidget* widget = ui().windowServices().ControlWidget(page, item.id);
       ASSERT_NE(widget, nullptr);
       PageRect rect = item.rect;
-      ASSERT_TRUE(ui().DialogUnitsToPixels(page, rect));
+      ASSERT_TRUE(ui().windowServices().DialogUnitsToPixels(page, rect));
       EXPECT_EQ(widget->x(), rect.x);
       EXPECT_EQ(widget->y(), rect.y);
       EXPECT_EQ(widget->width(), rect.width);
@@ -71,14 +72,14 @@ class OptionPageTurnTest : public testing::OptionPageTest {
 TEST_F(OptionPageTurnTest, AnOpenPageFollowsATurnOfTheScreenAndKeepsItsTexts) {
   for (const OptionPageCase& c : kOptionPages) {
     SCOPED_TRACE(c.name);
-    ui().SetScreenSize(240, 320);
+    ui().screen().SetSize(240, 320);
     auto page = c.make();
     RunOpen(*page, [&](Page& open) {
       std::u16string text = Text(open, c.textControl);
-      ui().Rotate();
+      ui().screen().Rotate();
       ExpectControlsAt(open, c.landscape);
       EXPECT_EQ(Text(open, c.textControl), text);
-      ui().Rotate();
+      ui().screen().Rotate();
       ExpectControlsAt(open, c.portrait);
     });
   }

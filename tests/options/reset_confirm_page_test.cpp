@@ -98,9 +98,11 @@ TEST_F(ResetConfirmPageTest, NoAndEveryCloseGestureChangeNothing) {
   const Case cases[] = {
       {"the NO button", [&](Page& open) { PressBarButton(open, NO_COMMAND); }},
       {"Escape is a cancel",
-       [&](Page& open) { QTest::keyClick(ui().PageWidget(open), Qt::Key_Escape); }},
+       [&](Page& open) {
+         QTest::keyClick(ui().windowServices().PageWidget(open), Qt::Key_Escape);
+       }},
       {"the window's close button is a cancel",
-       [&](Page& open) { ui().PageWidget(open)->close(); }},
+       [&](Page& open) { ui().windowServices().PageWidget(open)->close(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "platform/host/default_device.h"
+#include "platform/ui/qt_front_end.h"
 #include "platform/ui/viewers/device_viewers.h"
 #include "resources/embedded_resources.h"
 #include "resources/resource_ids.h"
@@ -102,20 +103,21 @@ int RunKovraFind(int argc, char** argv) {
   HostDevice device(folder);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kovra Find"));
-  QtUi ui(EmbeddedResources(), device.config().screenWidth, device.config().screenHeight);
-  ui.SetZoom(device.config().screenZoom);
-  if (Icon* icon = ui.LoadIcon(PROGRAM_ICON)) {
-    QApplication::setWindowIcon(QIcon(ui.IconPixmap(icon)));
-    ui.DestroyIcon(icon);
+  QtFrontEnd ui(EmbeddedResources(), device.config().screenWidth, device.config().screenHeight);
+  QtWindowServices& windows = ui.windowServices();
+  ui.screen().SetZoom(device.config().screenZoom);
+  if (Icon* icon = windows.LoadIcon(PROGRAM_ICON)) {
+    QApplication::setWindowIcon(QIcon(QtWindowServices::IconPixmap(icon)));
+    windows.DestroyIcon(icon);
   }
-  ui.SetHostPrograms(HostProgramsFor(device));
-  DeviceViewers viewers(ui);
-  InstallWindowServices(&ui);
-  InstallShell(&ui);
+  ui.shell().SetHostPrograms(HostProgramsFor(device));
+  DeviceViewers viewers(ui.shell());
+  InstallWindowServices(&windows);
+  InstallShell(&ui.shell());
   if (madeNow) {
     // Over the main page once it is open; the pages' own texts stay as they are.
-    QTimer::singleShot(0, [&ui] {
-      ui.ShowMessage(nullptr, kFillYourDevice, u"Kovra Find", MessageIcon::kInformation);
+    QTimer::singleShot(0, [&windows] {
+      windows.ShowMessage(nullptr, kFillYourDevice, u"Kovra Find", MessageIcon::kInformation);
     });
   }
   int code = RunProgram();

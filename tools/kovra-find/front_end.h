@@ -6,7 +6,7 @@
 
 #include "platform/host/default_device.h"
 #include "platform/host/host_device.h"
-#include "platform/ui/qt_ui.h"
+#include "platform/ui/qt_shell.h"
 
 namespace kovra {
 

@@ -32,6 +32,7 @@
 #include "app/main_page.h"
 #include "app/program.h"
 #include "platform/host/device_folder_check.h"
+#include "platform/ui/qt_front_end.h"
 #include "platform/ui/viewers/call_log_window.h"
 #include "platform/ui/viewers/device_viewers.h"
 #include "platform/ui/viewers/message_viewer.h"
@@ -74,7 +75,7 @@ class Shooter {
  public:
   explicit Shooter(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-  void SetUi(kovra::QtUi& ui) { ui_ = &ui; }
+  void SetWindows(kovra::QtWindowServices& windows) { windows_ = &windows; }
 
   int failures() const { return failures_; }
 
@@ -84,7 +85,7 @@ class Shooter {
       Fail(name + suffix + ": the page did not open");
       return;
     }
-    Save(ui_->PageWidget(*page), name, suffix);
+    Save(windows_->PageWidget(*page), name, suffix);
   }
 
   void Save(QWidget* window, const std::string& name, const std::string& suffix) {
@@ -106,16 +107,16 @@ class Shooter {
   }
 
  private:
-  kovra::QtUi* ui_ = nullptr;
+  kovra::QtWindowServices* windows_ = nullptr;
   std::filesystem::path folder_;
   int failures_ = 0;
 };
 
 // Searches File Name for "report" on the open main page, as a person would.
-void SearchReports(kovra::QtUi& ui, kovra::Page& main) {
-  QWidget* window = ui.PageWidget(main);
-  auto* types = qobject_cast<QComboBox*>(ui.ControlWidget(main, TYPE_LIST));
-  auto* find = qobject_cast<QLineEdit*>(ui.ControlWidget(main, FIND_EDIT));
+void SearchReports(kovra::QtFrontEnd& ui, kovra::Page& main) {
+  QWidget* window = ui.windowServices().PageWidget(main);
+  auto* types = qobject_cast<QComboBox*>(ui.windowServices().ControlWidget(main, TYPE_LIST));
+  auto* find = qobject_cast<QLineEdit*>(ui.windowServices().ControlWidget(main, FIND_EDIT));
   auto* go = window->findChild<QToolButton*>(QStringLiteral("button%1").arg(GO_COMMAND));
   if (types == nullptr || find == nullptr || go == nullptr)
     return;
@@ -145,11 +146,11 @@ const HitWindow kHitWindows[] = {
 
 // Searches a type for "e" and opens the first hit with Enter, as a person would; false when
 // there is no hit to open.
-bool OpenFirstHit(kovra::QtUi& ui, kovra::Page& main, const QString& type) {
-  QWidget* window = ui.PageWidget(main);
-  auto* types = qobject_cast<QComboBox*>(ui.ControlWidget(main, TYPE_LIST));
-  auto* find = qobject_cast<QLineEdit*>(ui.ControlWidget(main, FIND_EDIT));
-  auto* list = qobject_cast<QTreeWidget*>(ui.ControlWidget(main, RESULT_LIST));
+bool OpenFirstHit(kovra::QtFrontEnd& ui, kovra::Page& main, const QString& type) {
+  QWidget* window = ui.windowServices().PageWidget(main);
+  auto* types = qobject_cast<QComboBox*>(ui.windowServices().ControlWidget(main, TYPE_LIST));
+  auto* find = qobject_cast<QLineEdit*>(ui.windowServices().ControlWidget(main, FIND_EDIT));
+  auto* list = qobject_cast<QTreeWidget*>(ui.windowServices().ControlWidget(main, RESULT_LIST));
   auto* go = window->findChild<QToolButton*>(QStringLiteral("button%1").arg(GO_COMMAND));
   const int index = types == nullptr ? -1 : types->findText(type);
   if (index < 0 || find == nullptr || list == nullptr || go == nullptr)
@@ -161,15 +162,16 @@ bool OpenFirstHit(kovra::QtUi& ui, kovra::Page& main, const QString& type) {
   if (list->topLevelItemCount() == 0)
     return false;
   list->setCurrentItem(list->topLevelItem(0));
-  ui.DeliverNotification(main, {RESULT_LIST, kovra::NotifyCode::kListKeyDown, kovra::kKeyEnter});
+  ui.screen().DeliverNotification(main,
+                                  {RESULT_LIST, kovra::NotifyCode::kListKeyDown, kovra::kKeyEnter});
   return true;
 }
 
-void ShootHitWindows(kovra::QtUi& ui, kovra::DeviceViewers& viewers, kovra::Page& main,
+void ShootHitWindows(kovra::QtFrontEnd& ui, kovra::DeviceViewers& viewers, kovra::Page& main,
                      Shooter& shooter, const std::string& suffix) {
   for (const HitWindow& hit : kHitWindows) {
     if (hit.type == nullptr) {
-      ui.OpenCallLog();
+      ui.shell().OpenCallLog();
     } else if (!OpenFirstHit(ui, main, QString::fromLatin1(hit.type))) {
       // A device without such items has no such picture; that is no failure.
       std::cerr << "kovra-find-screenshots: no " << hit.type << " hit on the device: no "
@@ -185,9 +187,9 @@ void ShootHitWindows(kovra::QtUi& ui, kovra::DeviceViewers& viewers, kovra::Page
   }
 }
 
-void ShootEveryPage(kovra::QtUi& ui, kovra::DeviceViewers& viewers, Shooter& shooter,
+void ShootEveryPage(kovra::QtFrontEnd& ui, kovra::DeviceViewers& viewers, Shooter& shooter,
                     const std::string& suffix, bool pagesToo) {
-  kovra::Page* main = ui.TopPage();
+  kovra::Page* main = ui.screen().TopPage();
   if (main == nullptr) {
     shooter.Fail("the main page" + suffix + " did not open");
     return;
@@ -199,12 +201,12 @@ void ShootEveryPage(kovra::QtUi& ui, kovra::DeviceViewers& viewers, Shooter& sho
     if (!pagesToo)
       break;
     QTimer::singleShot(0, [&ui, &shooter, main, opened, suffix] {
-      kovra::Page* top = ui.TopPage();
+      kovra::Page* top = ui.screen().TopPage();
       shooter.Save(top == main ? nullptr : top, opened.name, suffix);
       if (top != nullptr && top != main)
         kovra::Ui().EndPage(*top, opened.leave);
     });
-    ui.DeliverCommand(*main, opened.command);
+    ui.screen().DeliverCommand(*main, opened.command);
   }
   kovra::Ui().SendClose(*main);
 }
@@ -282,19 +284,19 @@ int main(int argc, char** argv) {
   for (const QString& style : styles) {
     const bool second = &style != &styles[0];
     QApplication::setStyle(style);
-    kovra::QtUi ui(kovra::EmbeddedResources(), 240, 320);
-    shooter.SetUi(ui);
-    ui.KeepToItself();
+    kovra::QtFrontEnd ui(kovra::EmbeddedResources(), 240, 320);
+    shooter.SetWindows(ui.windowServices());
+    ui.shell().KeepToItself();
     // Nothing is shown on a desktop: no desktop area bounds the zoom.
-    ui.SetDesktopArea(QRect(0, 0, 4096, 4096));
-    ui.SetHostPrograms(kovra::HostProgramsFor(device));
-    kovra::DeviceViewers viewers(ui);
-    kovra::InstallWindowServices(&ui);
-    kovra::InstallShell(&ui);
+    ui.screen().SetDesktopArea(QRect(0, 0, 4096, 4096));
+    ui.shell().SetHostPrograms(kovra::HostProgramsFor(device));
+    kovra::DeviceViewers viewers(ui.shell());
+    kovra::InstallWindowServices(&ui.windowServices());
+    kovra::InstallShell(&ui.shell());
     for (double zoom : {1.0, 2.0}) {
-      ui.SetZoom(zoom);
+      ui.screen().SetZoom(zoom);
       for (const Shape& shape : kShapes) {
-        ui.SetScreenSize(shape.width, shape.height);
+        ui.screen().SetSize(shape.width, shape.height);
         std::string suffix = std::string("-") + shape.name +
                              (second ? "-" + style.toLower().toStdString() : "") +
                              (zoom == 1.0 ? "" : "@2x");

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "platform/call_log.h"
-#include "platform/ui/qt_ui.h"
+#include "platform/ui/qt_shell.h"
 #include "platform/ui/viewers/viewer_window.h"
 
 namespace kovra {
@@ -67,10 +67,10 @@ void CallLogViewer::Open() {
                             QStringLiteral("Duration")});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     window_->AddList(list_);
-    ui_.RegisterShellWindow(window_, kCallLogWindowClass);
+    shell_.RegisterShellWindow(window_, kCallLogWindowClass);
   }
   Reload();
-  ShowAbovePage(ui_, *window_, QStringLiteral("Call Log"));
+  ShowAbovePage(shell_.screen(), *window_, QStringLiteral("Call Log"));
 }
 
 void CallLogViewer::Reload() {

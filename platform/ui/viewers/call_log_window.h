@@ -13,7 +13,7 @@ class QTreeWidget;
 
 namespace kovra {
 
-class QtUi;
+class QtShell;
 
 inline constexpr char16_t kCallLogWindowClass[] = u"MSClog";
 
@@ -22,7 +22,7 @@ QString CallDurationText(std::int64_t seconds);
 
 class CallLogViewer {
  public:
-  explicit CallLogViewer(QtUi& ui) : ui_(ui) {}
+  explicit CallLogViewer(QtShell& shell) : shell_(shell) {}
   ~CallLogViewer();
   CallLogViewer(const CallLogViewer&) = delete;
   CallLogViewer& operator=(const CallLogViewer&) = delete;
@@ -37,7 +37,7 @@ class CallLogViewer {
  private:
   void Reload();
 
-  QtUi& ui_;
+  QtShell& shell_;
   QPointer<ViewerWindow> window_;
   QTreeWidget* list_ = nullptr;  // a child of the window
 };

@@ -9,7 +9,7 @@
 
 namespace kovra {
 
-class QtUi;
+class QtShell;
 class QtMessageViewer;
 class CallLogViewer;
 class QtPimViewer;
@@ -18,7 +18,7 @@ class DeviceViewers {
  public:
   // Installs the viewers over these window services; they stay installed for the lifetime of
   // this object.
-  explicit DeviceViewers(QtUi& ui);
+  explicit DeviceViewers(QtShell& shell);
   ~DeviceViewers();
   DeviceViewers(const DeviceViewers&) = delete;
   DeviceViewers& operator=(const DeviceViewers&) = delete;
@@ -28,7 +28,7 @@ class DeviceViewers {
   CallLogViewer& callLog() { return *callLog_; }
 
  private:
-  QtUi& ui_;
+  QtShell& shell_;
   std::unique_ptr<QtMessageViewer> messages_;
   std::unique_ptr<QtPimViewer> items_;
   std::unique_ptr<CallLogViewer> callLog_;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/ui/qt_shell.h"
 #include "platform/ui/viewers/readable_mail.h"
 
 namespace kovra {
@@ -69,7 +70,7 @@ void QtMessageViewer::ShowMessage(const DisplayedMessage& message) {
   window_->AddField(QStringLiteral("From"), SenderText(message));
   window_->AddField(QStringLiteral("Received"), DeliveryText(message));
   window_->SetText(ReadableText(message.rawText));
-  ShowAbovePage(ui_, *window_, QStringLiteral("Messaging"));
+  ShowAbovePage(shell_.screen(), *window_, QStringLiteral("Messaging"));
 }
 
 }  // namespace kovra

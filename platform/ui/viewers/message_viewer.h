@@ -12,7 +12,7 @@ namespace kovra {
 
 class QtMessageViewer final : public MessageViewer {
  public:
-  explicit QtMessageViewer(QtUi& ui) : ui_(ui) {}
+  explicit QtMessageViewer(QtShell& shell) : shell_(shell) {}
   ~QtMessageViewer() override;
 
   void ShowMessage(const DisplayedMessage& message) override;
@@ -21,7 +21,7 @@ class QtMessageViewer final : public MessageViewer {
   ViewerWindow* window() const { return window_; }
 
  private:
-  QtUi& ui_;
+  QtShell& shell_;
   QPointer<ViewerWindow> window_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/viewers/pim_item_viewer.h"
 
+#include "platform/ui/qt_shell.h"
+
 namespace kovra {
 namespace {
 
@@ -83,7 +85,7 @@ bool QtPimViewer::Show(PimFolderKind kind, PimItem& item) {
     if (!value.isEmpty())
       window_->AddField(PropertyLabel(info.name), value);
   }
-  ShowAbovePage(ui_, *window_, CaptionOf(kind));
+  ShowAbovePage(shell_.screen(), *window_, CaptionOf(kind));
   return true;
 }
 

@@ -12,7 +12,7 @@ namespace kovra {
 
 class QtPimViewer final : public PimViewer {
  public:
-  explicit QtPimViewer(QtUi& ui) : ui_(ui) {}
+  explicit QtPimViewer(QtShell& shell) : shell_(shell) {}
   ~QtPimViewer() override;
 
   bool Show(PimFolderKind kind, PimItem& item) override;
@@ -21,7 +21,7 @@ class QtPimViewer final : public PimViewer {
   ViewerWindow* window() const { return window_; }
 
  private:
-  QtUi& ui_;
+  QtShell& shell_;
   QPointer<ViewerWindow> window_;
 };
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/core_services.h"
-#include "platform/ui/qt_ui.h"
+#include "platform/ui/device_screen.h"
 #include "platform/ui/viewers/wrapped_text.h"
 
 namespace kovra {
@@ -121,16 +121,15 @@ QString ViewerWindow::Text() const {
   return text_->Text();
 }
 
-void ShowAbovePage(QtUi& ui, QWidget& window, const QString& caption) {
-  Page* top = ui.TopPage();
-  QWidget* parent = top == nullptr ? nullptr : ui.PageWidget(*top);
+void ShowAbovePage(DeviceScreen& screen, QWidget& window, const QString& caption) {
+  QWidget* parent = screen.TopPageWindow();
   if (window.parentWidget() != parent)
     window.setParent(parent, Qt::Window);
   window.setWindowTitle(caption);
   // The window stands where the page stands, as the device's applications cover the screen.
   if (parent != nullptr)
     window.move(parent->pos());
-  ui.FollowScreen(&window);
+  screen.FollowScreen(&window);
   window.show();
   window.raise();
   window.activateWindow();

@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace kovra {
 
-class QtUi;
+class DeviceScreen;
 class WrappedText;
 
 class ViewerWindow : public QWidget {
@@ -52,7 +52,7 @@ class ViewerWindow : public QWidget {
 // as the screen, and makes it the active window; it follows the screen when the device turns
 // or zooms. Viewers are windows of the pages so that the page the user runs does not hold
 // their input while it waits.
-void ShowAbovePage(QtUi& ui, QWidget& window, const QString& caption);
+void ShowAbovePage(DeviceScreen& screen, QWidget& window, const QString& caption);
 
 // A universal time as the device shows it, in local time: "2026-04-03 09:05:07"; empty for a
 // time the calendar cannot hold.

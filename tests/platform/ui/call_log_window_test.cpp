@@ -14,8 +14,8 @@
 #include "platform/ui/viewers/device_viewers.h"
 #include "platform/ui/viewers/viewer_window.h"
 #include "resources/resource_ids.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_fixture.h"
 
 namespace kovra {
 namespace {
@@ -76,7 +76,7 @@ TEST_F(CallLogWindowTest, ListsEveryCallInLogOrderInLocalTime) {
       {At(kStartUnix + 7200), At(kStartUnix + 7200 + 3725), kCallOutgoing, u"(044) 555-0100",
        u"Bob", u"w", u"about the offer"},
   });
-  DeviceViewers viewers(fixture_.ui());
+  DeviceViewers viewers(fixture_.ui().shell());
   viewers.callLog().Open();
   QTreeWidget* list = viewers.callLog().list();
   ASSERT_NE(list, nullptr);
@@ -97,13 +97,14 @@ TEST_F(CallLogWindowTest, ListsEveryCallInLogOrderInLocalTime) {
 TEST_F(CallLogWindowTest, ShellKeyOpensItAndTheShellFindsItByClassOnlyWhileOpen) {
   AddCalls({{At(kStartUnix), At(kStartUnix + 5), kCallIncoming, u"555", std::nullopt, std::nullopt,
              std::nullopt}});
-  DeviceViewers viewers(fixture_.ui());
-  Shell& shell = fixture_.ui();
+  DeviceViewers viewers(fixture_.ui().shell());
+  Shell& shell = fixture_.ui().shell();
   EXPECT_EQ(shell.FindWindowByClass(kCallLogWindowClass), nullptr) << "not open yet";
 
   testing::RecordingPage handler;
   testing::RunPage(MAIN_PAGE_PORTRAIT, handler, [&](Page& page) {
-    QTest::keyClick(fixture_.ui().PageWidget(page), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(fixture_.ui().windowServices().PageWidget(page), Qt::Key_L,
+                    Qt::ControlModifier);
     ViewerWindow* window = viewers.callLog().window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -124,7 +125,7 @@ TEST_F(CallLogWindowTest, ShellKeyOpensItAndTheShellFindsItByClassOnlyWhileOpen)
 }
 
 TEST_F(CallLogWindowTest, ReopeningReadsTheLogAgain) {
-  DeviceViewers viewers(fixture_.ui());
+  DeviceViewers viewers(fixture_.ui().shell());
   viewers.callLog().Open();
   EXPECT_EQ(viewers.callLog().list()->topLevelItemCount(), 0) << "an empty device has no calls";
   AddCalls({{At(kStartUnix), At(kStartUnix + 5), kCallOutgoing, u"555", std::nullopt, std::nullopt,

@@ -9,8 +9,8 @@
 #include "platform/messaging/messaging_store_writer.h"
 #include "platform/ui/viewers/device_viewers.h"
 #include "resources/resource_ids.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_fixture.h"
 
 namespace kovra {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(MessageViewerTest, ShowsWhereTheMessageLivesItsFieldsAndItsDecodedText) {
   message.rawText = rawBytes;
   const auto id = AddMessage(u"Work", FolderKind::kInbox, message);
 
-  DeviceViewers viewers(fixture_.ui());
+  DeviceViewers viewers(fixture_.ui().shell());
   ASSERT_TRUE(Display(id));
   ViewerWindow* window = viewers.messages().window();
   ASSERT_NE(window, nullptr);
@@ -100,7 +100,7 @@ TEST_F(MessageViewerTest, OneWindowShowsTheMessageOpenedLast) {
   const auto draftId = AddMessage(u"Work", FolderKind::kDrafts, draft);
   const auto textId = AddMessage(u"SMS", FolderKind::kSentItems, text);
 
-  DeviceViewers viewers(fixture_.ui());
+  DeviceViewers viewers(fixture_.ui().shell());
   ASSERT_TRUE(Display(draftId));
   ViewerWindow* window = viewers.messages().window();
   ASSERT_NE(window, nullptr);
@@ -123,13 +123,13 @@ TEST_F(MessageViewerTest, OpensAboveTheRunningPageAndIsGoneWithTheViewers) {
   const auto id = AddMessage(u"Work", FolderKind::kInbox, message);
   QPointer<ViewerWindow> window;
   {
-    DeviceViewers viewers(fixture_.ui());
+    DeviceViewers viewers(fixture_.ui().shell());
     testing::RecordingPage handler;
     testing::RunPage(MAIN_PAGE_PORTRAIT, handler, [&](Page& page) {
       ASSERT_TRUE(Display(id));
       window = viewers.messages().window();
       ASSERT_NE(window, nullptr);
-      EXPECT_EQ(window->parentWidget(), fixture_.ui().PageWidget(page));
+      EXPECT_EQ(window->parentWidget(), fixture_.ui().windowServices().PageWidget(page));
       EXPECT_TRUE(window->isWindow());
       EXPECT_TRUE(window->isVisible());
     });

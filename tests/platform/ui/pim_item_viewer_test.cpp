@@ -6,8 +6,8 @@
 
 #include "platform/pim/pim_store_writer.h"
 #include "platform/ui/viewers/device_viewers.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_fixture.h"
 
 namespace kovra {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(PimItemViewerTest, ShowsEveryPropertyWithAValueOfEachKindOfItem) {
       // The start date the task does not have is left out.
       {kPimFolderTasks, "Tasks", {{"Subject", "Tax return"}, {"Due Date", "2026-05-31"}}, ""},
   };
-  DeviceViewers viewers(fixture_.ui());
+  DeviceViewers viewers(fixture_.ui().shell());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
     ASSERT_TRUE(Display(c.kind, 1));
@@ -127,7 +127,7 @@ TEST_F(PimItemViewerTest, NothingIsShownWithoutTheViewers) {
   task.SetText(PimProperty::kSubject, u"alone");
   Add(task);
   EXPECT_FALSE(Display(kPimFolderTasks, 1));
-  DeviceViewers viewers(fixture_.ui());
+  DeviceViewers viewers(fixture_.ui().shell());
   EXPECT_TRUE(Display(kPimFolderTasks, 1));
   EXPECT_FALSE(Display(kPimFolderTasks, 2)) << "no second task";
 }

@@ -27,9 +27,9 @@
 #include "platform/ui/viewers/viewer_window.h"
 #include "platform/ui/viewers/wrapped_text.h"
 #include "resources/resource_ids.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/call_log_fill.h"
 #include "tests/support/temp_device.h"
+#include "tests/support/ui_fixture.h"
 
 namespace kovra {
 namespace {
@@ -76,10 +76,10 @@ std::string CutText(QWidget* widget, int visibleWidth) {
   return {};
 }
 
-void ExpectWindowReadsWhole(QtUi& ui, QWidget* window) {
+void ExpectWindowReadsWhole(QtFrontEnd& ui, QWidget* window) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->size(), ui.ScreenPixels()) << "the window covers the screen, no more";
+  EXPECT_EQ(window->size(), ui.screen().ScreenPixels()) << "the window covers the screen, no more";
   EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(QRect(QPoint(0, 0), window->size())));
   // A value laid out anew posts a layout request to its parents in turn: let every round of
   // them run, however slowly the machine gets to them (a timed wait missed some under load).
@@ -243,12 +243,12 @@ TEST_F(ViewerFitTest, EveryViewerCoversThePageAndShowsEveryTextWholeInEveryShape
   for (const auto& shape : shapes) {
     for (double zoom : {1.0, 2.0}) {
       UiFixture fixture(shape.width, shape.height);
-      QtUi& ui = fixture.ui();
-      ASSERT_TRUE(ui.SetZoom(zoom));
-      DeviceViewers devices(ui);
+      QtFrontEnd& ui = fixture.ui();
+      ASSERT_TRUE(ui.screen().SetZoom(zoom));
+      DeviceViewers devices(ui.shell());
       RecordingPage handler;
       RunPage(shape.mainPage, handler, [&](Page& page) {
-        QWidget* pageWindow = ui.PageWidget(page);
+        QWidget* pageWindow = ui.windowServices().PageWidget(page);
         for (const Viewer& viewer : viewers) {
           SCOPED_TRACE(std::string(viewer.name) + " " + shape.name + " at " + std::to_string(zoom) +
                        "x");
@@ -274,8 +274,8 @@ TEST_F(ViewerFitTest, EveryViewerCoversThePageAndShowsEveryTextWholeInEveryShape
 // close it.
 TEST_F(ViewerFitTest, AViewerFollowsTheZoomAndTheTurnAndClosesWithEscapeOrCtrlW) {
   UiFixture fixture(240, 320);
-  QtUi& ui = fixture.ui();
-  DeviceViewers devices(ui);
+  QtFrontEnd& ui = fixture.ui();
+  DeviceViewers devices(ui.shell());
   RecordingPage handler;
   RunPage(MAIN_PAGE_PORTRAIT, handler, [&](Page&) {
     const QKeyCombination closeKeys[] = {QKeyCombination(Qt::Key_Escape),
@@ -287,7 +287,7 @@ TEST_F(ViewerFitTest, AViewerFollowsTheZoomAndTheTurnAndClosesWithEscapeOrCtrlW)
       ASSERT_NE(window, nullptr);
       QApplication::setActiveWindow(window);
       QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
-      EXPECT_EQ(ui.Zoom(), 1.5);
+      EXPECT_EQ(ui.screen().Zoom(), 1.5);
       EXPECT_EQ(window->size(), QSize(360, 480));
       QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
       EXPECT_EQ(window->size(), QSize(480, 360));

@@ -13,9 +13,9 @@
 
 #include "platform/pim/pim_store_writer.h"
 #include "resources/resource_ids.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_fixture.h"
 
 namespace kovra {
 namespace {

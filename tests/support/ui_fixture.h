@@ -1,5 +1,6 @@
 #pragma once
-// Real window services over Qt, with the program's own resources, installed for one test.
+// Real window services and shell over Qt, with the program's own resources, installed for one
+// test.
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,7 @@
 #include <QString>
 
 #include "platform/shell.h"
-#include "platform/ui/qt_ui.h"
+#include "platform/ui/qt_front_end.h"
 #include "platform/window_services.h"
 
 QT_BEGIN_NAMESPACE
@@ -28,10 +29,10 @@ class UiFixture {
                      std::span<const std::uint8_t> resources = {});
   ~UiFixture();
 
-  QtUi& ui() { return *ui_; }
+  QtFrontEnd& ui() { return *ui_; }
 
  private:
-  std::unique_ptr<QtUi> ui_;
+  std::unique_ptr<QtFrontEnd> ui_;
 };
 
 // A page handler that records what reaches it and runs a test body once the page is open.
@@ -54,8 +55,8 @@ class RecordingPage : public PageHandler {
 // A control of an open page by its symbolic id (FIND_EDIT, CONTACT_PERSONAL_CHECK...), as the
 // widget class the page built for it; null when the page has none or it is of another class.
 template <class Widget>
-Widget* ControlOf(QtUi& ui, Page& page, std::int32_t id) {
-  return qobject_cast<Widget*>(ui.ControlWidget(page, id));
+Widget* ControlOf(QtFrontEnd& ui, Page& page, std::int32_t id) {
+  return qobject_cast<Widget*>(ui.windowServices().ControlWidget(page, id));
 }
 
 // Runs a page from a template; `body` runs once the page's modal run has started. The page

@@ -18,8 +18,8 @@
 
 #include "layout/menu_bar.h"
 #include "resources/resource_ids.h"
-#include "tests/layout/ui_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/ui_names.h"
 
 namespace kovra {
@@ -38,60 +38,62 @@ bool Delivered(const RecordingPage& page, std::int32_t id, NotifyCode code, std:
 }
 
 template <typename Widget>
-Widget* Find(QtUi& ui, Page& page, const QString& name) {
-  return ui.PageWidget(page)->findChild<Widget*>(name);
+Widget* Find(QtFrontEnd& ui, Page& page, const QString& name) {
+  return ui.windowServices().PageWidget(page)->findChild<Widget*>(name);
 }
 
 TEST(WindowServicesTest, APageFromItsTemplateReportsWhatItsControlsDo) {
   UiFixture fixture;
   RecordingPage handler;
   RunPage(MAIN_PAGE_PORTRAIT, handler, [&](Page& page) {
-    QtUi& ui = fixture.ui();
+    QtFrontEnd& ui = fixture.ui();
     for (std::int32_t id :
          {FIND_LABEL, FIND_EDIT, TYPE_LABEL, TYPE_LIST, MATCH_CASE_CHECK, RESULT_LIST}) {
-      EXPECT_NE(ui.GetControl(page, id), nullptr) << id;
+      EXPECT_NE(ui.windowServices().GetControl(page, id), nullptr) << id;
     }
-    EXPECT_EQ(ui.GetControl(page, 4242), nullptr);
+    EXPECT_EQ(ui.windowServices().GetControl(page, 4242), nullptr);
     char16_t text[32];
-    ui.GetText(page, FIND_LABEL, text, 32);
+    ui.windowServices().GetText(page, FIND_LABEL, text, 32);
     EXPECT_EQ(std::u16string(text), u"Find");
 
-    QTest::keyClicks(qobject_cast<QLineEdit*>(ui.ControlWidget(page, FIND_EDIT)), "ab");
-    EXPECT_EQ(ui.GetText(page, FIND_EDIT, text, 32), 2u);
+    QTest::keyClicks(qobject_cast<QLineEdit*>(ui.windowServices().ControlWidget(page, FIND_EDIT)),
+                     "ab");
+    EXPECT_EQ(ui.windowServices().GetText(page, FIND_EDIT, text, 32), 2u);
     EXPECT_TRUE(Delivered(handler, FIND_EDIT, NotifyCode::kEditUpdate));
 
-    qobject_cast<QCheckBox*>(ui.ControlWidget(page, MATCH_CASE_CHECK))->click();
+    qobject_cast<QCheckBox*>(ui.windowServices().ControlWidget(page, MATCH_CASE_CHECK))->click();
     EXPECT_TRUE(Delivered(handler, MATCH_CASE_CHECK, NotifyCode::kClicked));
-    EXPECT_TRUE(ui.IsChecked(page, MATCH_CASE_CHECK));
+    EXPECT_TRUE(ui.windowServices().IsChecked(page, MATCH_CASE_CHECK));
 
-    ui.InsertListEntry(page, TYPE_LIST, 0, u"All Items");
-    ui.InsertListEntry(page, TYPE_LIST, 1, u"File Name");
-    EXPECT_EQ(ui.GetListSelection(page, TYPE_LIST), -1);  // inserting selects nothing
-    ui.SetListSelection(page, TYPE_LIST, 0);
+    ui.windowServices().InsertListEntry(page, TYPE_LIST, 0, u"All Items");
+    ui.windowServices().InsertListEntry(page, TYPE_LIST, 1, u"File Name");
+    EXPECT_EQ(ui.windowServices().GetListSelection(page, TYPE_LIST),
+              -1);  // inserting selects nothing
+    ui.windowServices().SetListSelection(page, TYPE_LIST, 0);
     EXPECT_FALSE(Delivered(handler, TYPE_LIST, NotifyCode::kSelectionChange));
-    QTest::keyClick(ui.ControlWidget(page, TYPE_LIST), Qt::Key_Down);
-    EXPECT_EQ(ui.GetListSelection(page, TYPE_LIST), 1);
+    QTest::keyClick(ui.windowServices().ControlWidget(page, TYPE_LIST), Qt::Key_Down);
+    EXPECT_EQ(ui.windowServices().GetListSelection(page, TYPE_LIST), 1);
     EXPECT_TRUE(Delivered(handler, TYPE_LIST, NotifyCode::kSelectionChange));
 
-    ui.InsertColumn(page, RESULT_LIST, 0, u"Subject", 100);
-    ui.InsertColumn(page, RESULT_LIST, 1, u"Attribute", 500);
-    ui.SetFullRowSelect(page, RESULT_LIST);
-    EXPECT_EQ(ui.InsertRow(page, RESULT_LIST, 0, u"a.doc", u"Word"), 0);
-    EXPECT_EQ(ui.InsertRow(page, RESULT_LIST, 1, u"b.doc", u"Word"), 1);
-    EXPECT_EQ(ui.GetSelectionMark(page, RESULT_LIST), -1);
-    auto* list = qobject_cast<QTreeWidget*>(ui.ControlWidget(page, RESULT_LIST));
+    ui.windowServices().InsertColumn(page, RESULT_LIST, 0, u"Subject", 100);
+    ui.windowServices().InsertColumn(page, RESULT_LIST, 1, u"Attribute", 500);
+    ui.windowServices().SetFullRowSelect(page, RESULT_LIST);
+    EXPECT_EQ(ui.windowServices().InsertRow(page, RESULT_LIST, 0, u"a.doc", u"Word"), 0);
+    EXPECT_EQ(ui.windowServices().InsertRow(page, RESULT_LIST, 1, u"b.doc", u"Word"), 1);
+    EXPECT_EQ(ui.windowServices().GetSelectionMark(page, RESULT_LIST), -1);
+    auto* list = qobject_cast<QTreeWidget*>(ui.windowServices().ControlWidget(page, RESULT_LIST));
     Ui().Repaint(page);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(10, list->visualItemRect(list->topLevelItem(1)).center().y()));
     EXPECT_TRUE(Delivered(handler, RESULT_LIST, NotifyCode::kListClick));
-    EXPECT_EQ(ui.GetSelectionMark(page, RESULT_LIST), 1);
+    EXPECT_EQ(ui.windowServices().GetSelectionMark(page, RESULT_LIST), 1);
     QTest::keyClick(list, Qt::Key_Up);
     EXPECT_TRUE(Delivered(handler, RESULT_LIST, NotifyCode::kListKeyDown, kKeyUp));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(Delivered(handler, RESULT_LIST, NotifyCode::kListKeyDown, kKeyEnter));
-    ui.DeleteAllRows(page, RESULT_LIST);
-    EXPECT_EQ(ui.RowCount(page, RESULT_LIST), 0);
-    EXPECT_EQ(ui.GetSelectionMark(page, RESULT_LIST), -1);
+    ui.windowServices().DeleteAllRows(page, RESULT_LIST);
+    EXPECT_EQ(ui.windowServices().RowCount(page, RESULT_LIST), 0);
+    EXPECT_EQ(ui.windowServices().GetSelectionMark(page, RESULT_LIST), -1);
   });
 }
 
@@ -183,7 +185,7 @@ TEST(WindowServicesTest, TitleBarOkIsCommandOneAndAnUnansweredCloseActsAsIt) {
     EXPECT_FALSE(ok->isHidden());
     ok->click();
     EXPECT_EQ(handler.commands, std::vector<std::int32_t>{OK_COMMAND});
-    fixture.ui().PageWidget(page)->close();
+    fixture.ui().windowServices().PageWidget(page)->close();
     EXPECT_EQ(handler.closeMessages, 1);
     EXPECT_EQ(handler.commands, (std::vector<std::int32_t>{OK_COMMAND, OK_COMMAND}));
   });
@@ -197,22 +199,24 @@ TEST(WindowServicesTest, TurningTheScreenResizesEveryOpenPageAndSendsEachItsSize
     RunPage(
         TASK_OPTION_PAGE_PORTRAIT, optionPage,
         [&](Page& option) {
-          QTest::keyClick(fixture.ui().PageWidget(option), Qt::Key_R, Qt::ControlModifier);
+          QTest::keyClick(fixture.ui().windowServices().PageWidget(option), Qt::Key_R,
+                          Qt::ControlModifier);
           int width = 0;
           int height = 0;
           Ui().GetScreenSize(width, height);
           EXPECT_EQ(width, 320);
           EXPECT_EQ(height, 240);
-          EXPECT_EQ(fixture.ui().PageWidget(main)->size(), QSize(320, 240));
-          EXPECT_EQ(fixture.ui().PageWidget(option)->size(), QSize(320, 240));
+          EXPECT_EQ(fixture.ui().windowServices().PageWidget(main)->size(), QSize(320, 240));
+          EXPECT_EQ(fixture.ui().windowServices().PageWidget(option)->size(), QSize(320, 240));
           EXPECT_EQ(mainPage.sizeMessages, 1);
           EXPECT_EQ(optionPage.sizeMessages, 1);
 
-          fixture.ui().PageWidget(main)->resize(300, 300);  // the user resizes the window
+          fixture.ui().windowServices().PageWidget(main)->resize(
+              300, 300);  // the user resizes the window
           Ui().GetScreenSize(width, height);
           EXPECT_EQ(width, 300);
           EXPECT_EQ(height, 300);
-          EXPECT_EQ(fixture.ui().PageWidget(option)->size(), QSize(300, 300));
+          EXPECT_EQ(fixture.ui().windowServices().PageWidget(option)->size(), QSize(300, 300));
           EXPECT_EQ(optionPage.sizeMessages, 2);
         },
         0, &main);
@@ -251,7 +255,7 @@ TEST(WindowServicesTest, AQuitRequestOfAnEndedRunDoesNotEndTheNextRun) {
   bool stillOpen = false;
   RunPage(MAIN_PAGE_PORTRAIT, second, [&](Page& page) {
     QTest::qWait(50);  // lets the stale request run, if there is one
-    stillOpen = fixture.ui().PageWidget(page)->isVisible();
+    stillOpen = fixture.ui().windowServices().PageWidget(page)->isVisible();
   });
   EXPECT_TRUE(stillOpen);
 }
@@ -266,7 +270,7 @@ TEST(WindowServicesTest, AQuitRequestDiesWithTheServicesThatPostedIt) {
     RunPage(MAIN_PAGE_PORTRAIT, page, [&](Page& open) {
       Ui().EndPage(open, 1);
       Ui().PostQuit(0);
-      pageClosedBeforeTheQuit = !fixture.ui().PageWidget(open)->isVisible();
+      pageClosedBeforeTheQuit = !fixture.ui().windowServices().PageWidget(open)->isVisible();
     });
   }
   QCoreApplication::processEvents();  // the request must not run now
@@ -284,7 +288,7 @@ TEST(WindowServicesTest, DeviceProgramsStartTheirHostProgramsWithoutAShell) {
       return std::nullopt;
     return (folder.path() / "a;b $(x).txt").string();
   };
-  fixture.ui().SetHostPrograms(programs);
+  fixture.ui().shell().SetHostPrograms(programs);
   Shell& shell = TheShell();
 
   EXPECT_FALSE(shell.StartProgram(u"\\windows\\iexplore.exe", u"\\a;b $(x).txt"));

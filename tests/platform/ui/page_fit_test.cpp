@@ -23,8 +23,8 @@
 #include "layout/menu_bar.h"
 #include "layout/relayout_page.h"
 #include "platform/ui/wrapping_check_box.h"
-#include "tests/layout/every_page.h"
-#include "tests/layout/ui_fixture.h"
+#include "tests/platform/ui/every_page.h"
+#include "tests/support/ui_fixture.h"
 #include "tests/support/ui_names.h"
 
 namespace kovra {
@@ -106,8 +106,9 @@ std::string CutText(QWidget* widget) {
   return {};
 }
 
-void ExpectPageFitsAndReadsWhole(QtUi& ui, Page& page) {
-  QWidget* client = ui.PageWidget(page)->findChild<QWidget*>(QStringLiteral("client"));
+void ExpectPageFitsAndReadsWhole(QtFrontEnd& ui, Page& page) {
+  QWidget* client =
+      ui.windowServices().PageWidget(page)->findChild<QWidget*>(QStringLiteral("client"));
   ASSERT_NE(client, nullptr);
   for (QWidget* widget : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (!widget->isVisibleTo(client))
@@ -127,7 +128,7 @@ TEST(PageFitTest, EveryTemplateFitsItsScreenAndShowsEveryTextWhole) {
   for (const Shape& shape : kShapes) {
     for (double zoom : {1.0, 2.0}) {
       UiFixture fixture(shape.width, shape.height);
-      fixture.ui().SetZoom(zoom);
+      fixture.ui().screen().SetZoom(zoom);
       for (const PageLayout& layout : kEveryPage) {
         std::uint16_t templateId = layout.*shape.templateOf;
         SCOPED_TRACE(std::string(shape.name) + " template " + std::to_string(templateId) + " at " +
@@ -147,10 +148,10 @@ TEST(PageFitTest, EveryTemplateFitsItsScreenAndShowsEveryTextWhole) {
 // opened to the right of the picker, beyond a 240-pixel screen.
 TEST(PageFitTest, MessageBoxesAndTheCalendarStayOnTheScreen) {
   UiFixture fixture(240, 320);
-  QtUi& ui = fixture.ui();
+  QtFrontEnd& ui = fixture.ui();
   RecordingPage handler;
   RunPage(EMAIL_OPTION_PAGE_PORTRAIT, handler, [&](Page& page) {
-    QRect screen = ui.PageWidget(page)->geometry();
+    QRect screen = ui.windowServices().PageWidget(page)->geometry();
     QRect boxRect;
     QString boxText;
     QTimer::singleShot(20, [&] {
@@ -160,10 +161,11 @@ TEST(PageFitTest, MessageBoxesAndTheCalendarStayOnTheScreen) {
         box->button(QMessageBox::Ok)->click();
       }
     });
-    ui.ShowMessage(&page,
-                   u"Invalid choice, please choose again. Invalid choice, please choose "
-                   u"again.",
-                   u"Prompt", MessageIcon::kInformation);
+    ui.windowServices().ShowMessage(
+        &page,
+        u"Invalid choice, please choose again. Invalid choice, please choose "
+        u"again.",
+        u"Prompt", MessageIcon::kInformation);
     EXPECT_FALSE(boxText.isEmpty());
     EXPECT_TRUE(screen.contains(boxRect)) << boxRect.x() << "," << boxRect.width();
 
@@ -185,22 +187,22 @@ TEST(PageFitTest, MessageBoxesAndTheCalendarStayOnTheScreen) {
 // keeps the device's geometry, so a layout at 2x is the layout at 1x, twice as large.
 TEST(PageFitTest, TheZoomScalesThePageAndKeepsTheDevicesGeometry) {
   UiFixture fixture(240, 320);
-  QtUi& ui = fixture.ui();
+  QtFrontEnd& ui = fixture.ui();
   RecordingPage handler;
   handler.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
   RunPage(CONTACT_OPTION_PAGE_PORTRAIT, handler, [&](Page& page) {
-    QWidget* window = ui.PageWidget(page);
-    QWidget* check = ui.ControlWidget(page, CONTACT_PERSONAL_CHECK);
+    QWidget* window = ui.windowServices().PageWidget(page);
+    QWidget* check = ui.windowServices().ControlWidget(page, CONTACT_PERSONAL_CHECK);
     QRect atOne = check->geometry();
     window->activateWindow();
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Equal, Qt::ControlModifier);
-    EXPECT_EQ(ui.Zoom(), 2.0);
+    EXPECT_EQ(ui.screen().Zoom(), 2.0);
     RelayoutPage(page, CONTACT_OPTION_PAGE_PORTRAIT);
     int width = 0;
     int height = 0;
-    ui.GetScreenSize(width, height);
+    ui.windowServices().GetScreenSize(width, height);
     EXPECT_EQ(width, 240);
     EXPECT_EQ(height, 320);
     EXPECT_EQ(GetScreenShape(), kScreenPortrait);
@@ -217,7 +219,7 @@ TEST(PageFitTest, TheZoomScalesThePageAndKeepsTheDevicesGeometry) {
     EXPECT_EQ(GetScreenShape(), kScreenLandscape);
     EXPECT_EQ(window->size(), QSize(640, 480));
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(ui.Zoom(), 1.0);
+    EXPECT_EQ(ui.screen().Zoom(), 1.0);
     EXPECT_EQ(window->size(), QSize(320, 240));
   });
 }
@@ -227,30 +229,31 @@ TEST(PageFitTest, TheZoomScalesThePageAndKeepsTheDevicesGeometry) {
 // fits takes the zoom down.
 TEST(PageFitTest, TheZoomStopsAtTheLargestThatFitsTheDesktop) {
   UiFixture fixture(240, 320);
-  QtUi& ui = fixture.ui();
+  QtFrontEnd& ui = fixture.ui();
   RecordingPage handler;
   handler.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
   RunPage(ABOUT_PAGE_PORTRAIT, handler, [&](Page& page) {
-    QWidget* window = ui.PageWidget(page);
+    QWidget* window = ui.windowServices().PageWidget(page);
     QApplication::setActiveWindow(window);
     for (int press = 0; press < 6; ++press)
       QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(ui.Zoom(), 3.0) << "1024 / 320 holds 3.2 times the screen, in quarter steps 3";
+    EXPECT_EQ(ui.screen().Zoom(), 3.0)
+        << "1024 / 320 holds 3.2 times the screen, in quarter steps 3";
     EXPECT_EQ(window->size(), QSize(720, 960));
-    EXPECT_FALSE(ui.ZoomNote().isEmpty()) << "the refused step is said";
+    EXPECT_FALSE(ui.screen().ZoomNote().isEmpty()) << "the refused step is said";
     // Turned, 3 still fits (960x720); turned back, too.
     QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(window->size(), QSize(960, 720));
     QTest::keyClick(window, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_TRUE(ui.ZoomNote().isEmpty());
+    EXPECT_TRUE(ui.screen().ZoomNote().isEmpty());
     EXPECT_EQ(window->size(), QSize(320, 240));
   });
   // A wide screen at the largest landscape zoom is made smaller when it turns upright.
   UiFixture wide(400, 240);
-  EXPECT_FALSE(wide.ui().SetZoom(4.0));
-  EXPECT_EQ(wide.ui().Zoom(), 3.0) << "1280 / 400 = 3.2";
-  wide.ui().Rotate();
-  EXPECT_EQ(wide.ui().Zoom(), 2.5) << "1024 / 400 = 2.56";
+  EXPECT_FALSE(wide.ui().screen().SetZoom(4.0));
+  EXPECT_EQ(wide.ui().screen().Zoom(), 3.0) << "1280 / 400 = 3.2";
+  wide.ui().screen().Rotate();
+  EXPECT_EQ(wide.ui().screen().Zoom(), 2.5) << "1024 / 400 = 2.56";
 }
 
 // Ctrl+Plus left parts at 1x: the About icon, the calendar's month header (and the arrows,
@@ -262,12 +265,12 @@ TEST(PageFitTest, TheZoomGrowsTheIconTheCalendarHeaderAndKeepsTheMenuArrowBeside
     const double zoom = step == 0 ? 1.0 : 2.0;
     SCOPED_TRACE(std::to_string(zoom) + "x");
     UiFixture fixture(240, 320);
-    QtUi& ui = fixture.ui();
-    ui.SetZoom(zoom);
+    QtFrontEnd& ui = fixture.ui();
+    ui.screen().SetZoom(zoom);
     RecordingPage about;
     about.onInit = [](Page& page) { CreateMenuBar(page, DONE_MENU_BAR); };
     RunPage(ABOUT_PAGE_PORTRAIT, about, [&](Page& page) {
-      for (auto* label : ui.PageWidget(page)->findChildren<QLabel*>()) {
+      for (auto* label : ui.windowServices().PageWidget(page)->findChildren<QLabel*>()) {
         if (!label->pixmap().isNull())
           iconAt[step] = label->pixmap().size();
       }
@@ -284,8 +287,8 @@ TEST(PageFitTest, TheZoomGrowsTheIconTheCalendarHeaderAndKeepsTheMenuArrowBeside
     RecordingPage main;
     main.onInit = [](Page& page) { CreateMenuBar(page, MAIN_MENU_BAR); };
     RunPage(MAIN_PAGE_PORTRAIT, main, [&](Page& page) {
-      auto* menuKey =
-          ui.PageWidget(page)->findChild<QToolButton*>(testing::ButtonName(MENU_BUTTON));
+      auto* menuKey = ui.windowServices().PageWidget(page)->findChild<QToolButton*>(
+          testing::ButtonName(MENU_BUTTON));
       ASSERT_NE(menuKey, nullptr);
       QTest::qWait(1);
       const int arrow =
@@ -311,7 +314,7 @@ TEST(PageFitTest, EveryPageFitsUnderEveryInstalledDesktopStyle) {
     QApplication::setStyle(QString::fromLatin1(style));
     for (double zoom : {1.0, 2.0}) {
       UiFixture fixture(240, 320);
-      fixture.ui().SetZoom(zoom);
+      fixture.ui().screen().SetZoom(zoom);
       for (const PageLayout& layout : kEveryPage) {
         SCOPED_TRACE("template " + std::to_string(layout.portrait) + " at " + std::to_string(zoom) +
                      "x");
@@ -321,7 +324,7 @@ TEST(PageFitTest, EveryPageFitsUnderEveryInstalledDesktopStyle) {
           QTest::qWait(1);
           ExpectPageFitsAndReadsWhole(fixture.ui(), page);
           if (auto* types = ControlOf<QComboBox>(fixture.ui(), page, TYPE_LIST)) {
-            auto* list = fixture.ui().ControlWidget(page, RESULT_LIST);
+            auto* list = fixture.ui().windowServices().ControlWidget(page, RESULT_LIST);
             ASSERT_NE(list, nullptr);
             EXPECT_LE(types->geometry().bottom(), list->geometry().top())
                 << "the type list stands above the result list";

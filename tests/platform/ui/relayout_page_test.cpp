@@ -10,8 +10,8 @@
 #include "platform/dialog_template/dialog_template.h"
 #include "resources/resource_ids.h"
 #include "resources/styles.h"
-#include "tests/layout/every_page.h"
-#include "tests/layout/ui_fixture.h"
+#include "tests/platform/ui/every_page.h"
+#include "tests/support/ui_fixture.h"
 
 namespace kovra {
 namespace {
@@ -23,15 +23,16 @@ using testing::UiFixture;
 
 // Where each control of a template should stand on the page, in pixels. Drop-down lists
 // keep their closed height and icons their own size, so only their origin and width count.
-void ExpectControlsAt(QtUi& ui, Page& page, std::uint16_t templateId) {
-  auto layout = ParseDialogTemplate(ui.LoadResource(ResourceType::kDialog, templateId));
+void ExpectControlsAt(QtFrontEnd& ui, Page& page, std::uint16_t templateId) {
+  auto layout =
+      ParseDialogTemplate(ui.windowServices().LoadResource(ResourceType::kDialog, templateId));
   ASSERT_TRUE(layout.has_value());
   for (const TemplateItem& item : layout->items) {
     SCOPED_TRACE("control " + std::to_string(item.id));
-    QWidget* widget = ui.ControlWidget(page, item.id);
+    QWidget* widget = ui.windowServices().ControlWidget(page, item.id);
     ASSERT_NE(widget, nullptr);
     PageRect rect = item.rect;
-    ASSERT_TRUE(ui.DialogUnitsToPixels(page, rect));
+    ASSERT_TRUE(ui.windowServices().DialogUnitsToPixels(page, rect));
     EXPECT_EQ(widget->x(), rect.x);
     EXPECT_EQ(widget->y(), rect.y);
     bool ownSize = qobject_cast<QLabel*>(widget) != nullptr && item.title.isNumber;
@@ -78,7 +79,8 @@ TEST(RelayoutPageTest, APageKeepsTheTextsAndSelectionItHad) {
   });
   RunPage(ABOUT_PAGE_PORTRAIT, handler, [&](Page& page) {
     ASSERT_TRUE(RelayoutPage(page, ABOUT_PAGE_LANDSCAPE));
-    auto* icon = qobject_cast<QLabel*>(fixture.ui().ControlWidget(page, UNNAMED_CONTROL));
+    auto* icon =
+        qobject_cast<QLabel*>(fixture.ui().windowServices().ControlWidget(page, UNNAMED_CONTROL));
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->pixmap().isNull());
     EXPECT_EQ(icon->size(), icon->pixmap().size());
@@ -179,22 +181,24 @@ TEST(RelayoutPageTest, AMissingControlStopsTheMovesAndReportsFailure) {
   UiFixture fixture(240, 320, resources);
   RecordingPage handler;
   RunPage(1, handler, [&](Page& page) {
-    QtUi& ui = fixture.ui();
-    QPoint secondBefore = ui.ControlWidget(page, 11)->pos();
+    QtFrontEnd& ui = fixture.ui();
+    QPoint secondBefore = ui.windowServices().ControlWidget(page, 11)->pos();
     EXPECT_FALSE(RelayoutPage(page, 2));
     PageRect moved{40, 0, 20, 10};
-    ui.DialogUnitsToPixels(page, moved);
-    EXPECT_EQ(ui.ControlWidget(page, 10)->pos(), QPoint(moved.x, moved.y));  // before the gap
-    EXPECT_EQ(ui.ControlWidget(page, 11)->pos(), secondBefore);              // after it: not moved
-    EXPECT_FALSE(RelayoutPage(page, 77));                                    // no such template
+    ui.windowServices().DialogUnitsToPixels(page, moved);
+    EXPECT_EQ(ui.windowServices().ControlWidget(page, 10)->pos(),
+              QPoint(moved.x, moved.y));  // before the gap
+    EXPECT_EQ(ui.windowServices().ControlWidget(page, 11)->pos(),
+              secondBefore);               // after it: not moved
+    EXPECT_FALSE(RelayoutPage(page, 77));  // no such template
   });
   RunPage(4, handler, [&](Page& page) {
     // Two items with the id 0xFFFF: both moves land on the first such control, and the
     // relayout reports failure.
     EXPECT_FALSE(RelayoutPage(page, 3));
     PageRect last{8, 20, 20, 10};
-    fixture.ui().DialogUnitsToPixels(page, last);
-    EXPECT_EQ(fixture.ui().ControlWidget(page, -1)->pos(), QPoint(last.x, last.y));
+    fixture.ui().windowServices().DialogUnitsToPixels(page, last);
+    EXPECT_EQ(fixture.ui().windowServices().ControlWidget(page, -1)->pos(), QPoint(last.x, last.y));
   });
 }
 

@@ -1,4 +1,4 @@
-#include "tests/layout/ui_fixture.h"
+#include "tests/support/ui_fixture.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,11 +10,12 @@
 namespace kovra::testing {
 
 UiFixture::UiFixture(int width, int height, std::span<const std::uint8_t> resources) {
-  ui_ = std::make_unique<QtUi>(resources.empty() ? EmbeddedResources() : resources, width, height);
+  ui_ = std::make_unique<QtFrontEnd>(resources.empty() ? EmbeddedResources() : resources, width,
+                                     height);
   // The offscreen screen is smaller than a desktop's: the pages stand on a 1280x1024 one.
-  ui_->SetDesktopArea(QRect(0, 0, 1280, 1024));
-  InstallWindowServices(ui_.get());
-  InstallShell(ui_.get());
+  ui_->screen().SetDesktopArea(QRect(0, 0, 1280, 1024));
+  InstallWindowServices(&ui_->windowServices());
+  InstallShell(&ui_->shell());
 }
 
 UiFixture::~UiFixture() {

@@ -1,43 +1,24 @@
-// The window services over Qt: the screen and its zoom, the shell's keys, and the modal runs of the
-// pages.
-#include "platform/ui/qt_ui.h"
+#include "platform/ui/device_screen.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
-#include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateTimeEdit>
+#include <QDialog>
 #include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QLocalSocket>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QMargins>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
-#include "platform/ui/local_window_server.h"
 #include "platform/ui/page_parts.h"
 #include "platform/ui/zoom_style.h"
-#include "resources/resource_ids.h"
-#include "resources/styles.h"
 
 namespace kovra {
 namespace {
@@ -46,15 +27,15 @@ namespace {
 // focus, before the control sees them.
 class ShellKeyFilter final : public QObject {
  public:
-  explicit ShellKeyFilter(QtUi* ui) : ui_(ui) {}
+  explicit ShellKeyFilter(DeviceScreen* screen) : screen_(screen) {}
 
  protected:
   bool eventFilter(QObject* receiver, QEvent* event) override {
-    if (ui_->DroppingInput() && IsUserInput(event->type()))
+    if (screen_->DroppingInput() && IsUserInput(event->type()))
       return true;
     if (event->type() != QEvent::KeyPress)
       return false;
-    return ui_->OnShellKey(receiver, *static_cast<QKeyEvent*>(event));
+    return screen_->OnShellKey(receiver, *static_cast<QKeyEvent*>(event));
   }
 
   static bool IsUserInput(QEvent::Type type) {
@@ -76,30 +57,34 @@ class ShellKeyFilter final : public QObject {
   }
 
  private:
-  QtUi* ui_;
+  DeviceScreen* screen_;
 };
 
 // The style of the pages, whatever the desktop's: one that Qt always has.
 const QString kPageStyle = QStringLiteral("Fusion");
 
+int MulDiv(int value, int multiplier, int divisor) {
+  long long product = static_cast<long long>(value) * multiplier;
+  long long half = divisor / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / divisor : (product - half) / divisor);
+}
+
 }  // namespace
 
-QtUi::QtUi(std::span<const std::uint8_t> resources, int screenWidth, int screenHeight)
-    : resources_(resources),
-      screenWidth_(screenWidth),
-      screenHeight_(screenHeight),
+DeviceScreen::DeviceScreen(int width, int height)
+    : width_(width),
+      height_(height),
       baseFont_(QApplication::font()),
       baseStyle_(QApplication::style()->name()),
       pageStyle_(std::make_unique<ZoomStyle>(QStyleFactory::create(kPageStyle), 1.0)),
-      queue_(std::make_unique<QObject>()) {
+      keyFilter_(std::make_unique<ShellKeyFilter>(this)) {
   // The pages end the program through their own close sequence, never by the last window
   // closing.
   QApplication::setQuitOnLastWindowClosed(false);
-  shellKeys_ = std::make_unique<ShellKeyFilter>(this);
-  QApplication::instance()->installEventFilter(shellKeys_.get());
+  QApplication::instance()->installEventFilter(keyFilter_.get());
 }
 
-QtUi::~QtUi() {
+DeviceScreen::~DeviceScreen() {
   // The desktop's font and style were zoomed with the screen: give them back as they were.
   if (zoom_ != 1.0) {
     QApplication::setFont(baseFont_);
@@ -107,30 +92,13 @@ QtUi::~QtUi() {
   }
 }
 
-std::span<const std::uint8_t> QtUi::LoadResource(ResourceType type, std::uint16_t id) {
-  return resources_.Find(static_cast<std::uint16_t>(type), id);
-}
-
-bool QtUi::LoadString(std::uint16_t id, char16_t* out, std::size_t units) {
-  std::u16string text;
-  if (!resources_.FindString(id, text))
-    return false;
-  CopyOut(QString::fromStdU16String(text), out, units);
-  return true;
-}
-
-void QtUi::GetScreenSize(int& width, int& height) {
-  width = screenWidth_;
-  height = screenHeight_;
-}
-
-void QtUi::SetScreenSize(int width, int height) {
-  screenWidth_ = std::max(1, width);
-  screenHeight_ = std::max(1, height);
+void DeviceScreen::SetSize(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
   // A turned screen may not fit the desktop at the zoom the other way round did.
   if (zoom_ > LargestZoom())
     SetZoom(LargestZoom());
-  QSize screen(screenWidth_, screenHeight_);
+  QSize screen(width_, height_);
   std::vector<Page*> pages = openPages_;
   resizing_ = true;
   for (Page* page : pages) {
@@ -147,18 +115,18 @@ void QtUi::SetScreenSize(int width, int height) {
   }
 }
 
-void QtUi::Rotate() {
-  SetScreenSize(screenHeight_, screenWidth_);
+void DeviceScreen::Rotate() {
+  SetSize(height_, width_);
 }
 
-void QtUi::PageResizedByUser(int width, int height) {
+void DeviceScreen::PageResizedByUser(int width, int height) {
   int deviceWidth = static_cast<int>(std::lround(width / zoom_));
   int deviceHeight = static_cast<int>(std::lround(height / zoom_));
-  if (deviceWidth != screenWidth_ || deviceHeight != screenHeight_)
-    SetScreenSize(deviceWidth, deviceHeight);
+  if (deviceWidth != width_ || deviceHeight != height_)
+    SetSize(deviceWidth, deviceHeight);
 }
 
-double QtUi::LargestZoom() const {
+double DeviceScreen::LargestZoom() const {
   QRect area;
   QMargins frame;
   if (desktopArea_) {
@@ -176,16 +144,14 @@ double QtUi::LargestZoom() const {
                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
     }
   }
-  const double across =
-      static_cast<double>(area.width() - frame.left() - frame.right()) / screenWidth_;
-  const double down =
-      static_cast<double>(area.height() - frame.top() - frame.bottom()) / screenHeight_;
+  const double across = static_cast<double>(area.width() - frame.left() - frame.right()) / width_;
+  const double down = static_cast<double>(area.height() - frame.top() - frame.bottom()) / height_;
   // In quarter steps, so that a zoom the keys cannot reach stays a round figure.
   const double fits = std::floor(std::min(across, down) * 4) / 4;
   return std::clamp(fits, kMinZoom, kMaxZoom);
 }
 
-void QtUi::FollowScreen(QWidget* window) {
+void DeviceScreen::FollowScreen(QWidget* window) {
   screenWindows_.erase(
       std::remove_if(screenWindows_.begin(), screenWindows_.end(),
                      [&](const QPointer<QWidget>& known) { return !known || known == window; }),
@@ -194,14 +160,14 @@ void QtUi::FollowScreen(QWidget* window) {
   window->resize(ScreenPixels());
 }
 
-void QtUi::ResizeScreenWindows() {
+void DeviceScreen::ResizeScreenWindows() {
   for (const QPointer<QWidget>& window : screenWindows_) {
     if (window && window->size() != ScreenPixels())
       window->resize(ScreenPixels());
   }
 }
 
-void QtUi::NoteZoomLimit() {
+void DeviceScreen::NoteZoomLimit() {
   zoomNote_ = QStringLiteral("The screen is as large as the desktop holds: zoom %1x.")
                   .arg(QString::number(zoom_));
   Page* top = TopPage();
@@ -210,7 +176,7 @@ void QtUi::NoteZoomLimit() {
                        top->strip);
 }
 
-bool QtUi::SetZoom(double zoom) {
+bool DeviceScreen::SetZoom(double zoom) {
   zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   const bool whole = zoom <= LargestZoom();
   zoom = std::min(zoom, LargestZoom());
@@ -253,18 +219,31 @@ bool QtUi::SetZoom(double zoom) {
   return whole;
 }
 
-QSize QtUi::ScreenPixels() const {
-  return {static_cast<int>(std::lround(screenWidth_ * zoom_)),
-          static_cast<int>(std::lround(screenHeight_ * zoom_))};
+QSize DeviceScreen::ScreenPixels() const {
+  return {static_cast<int>(std::lround(width_ * zoom_)),
+          static_cast<int>(std::lround(height_ * zoom_))};
 }
 
-std::pair<int, int> QtUi::ChromeHeights(const Page& page) const {
+std::pair<int, int> DeviceScreen::ChromeHeights(const Page& page) const {
   QFontMetrics metrics(Zoomed(page.templateFont));
   int padding = static_cast<int>(std::lround(4 * zoom_));
   return {metrics.height() + 2 * padding, metrics.height() + 3 * padding};
 }
 
-QFont QtUi::Zoomed(const QFont& font) const {
+bool DeviceScreen::DialogUnitsToPixels(const Page& page, PageRect& rect) const {
+  const QSize screen = ScreenPixels();
+  const auto [strip, bar] = ChromeHeights(page);
+  const QSize client(screen.width(), screen.height() - strip - bar);
+  if (client.width() <= 0 || client.height() <= 0)
+    return false;
+  rect.x = MulDiv(rect.x, client.width(), page.templateUnits.width());
+  rect.width = MulDiv(rect.width, client.width(), page.templateUnits.width());
+  rect.y = MulDiv(rect.y, client.height(), page.templateUnits.height());
+  rect.height = MulDiv(rect.height, client.height(), page.templateUnits.height());
+  return true;
+}
+
+QFont DeviceScreen::Zoomed(const QFont& font) const {
   QFont zoomed(font);
   if (font.pointSizeF() > 0) {
     zoomed.setPointSizeF(font.pointSizeF() * zoom_);
@@ -274,7 +253,7 @@ QFont QtUi::Zoomed(const QFont& font) const {
   return zoomed;
 }
 
-void QtUi::ApplyZoom(Page& page) {
+void DeviceScreen::ApplyZoom(Page& page) const {
   QFont font = Zoomed(page.templateFont);
   page.window->setFont(font);
   QFont bold = font;
@@ -282,9 +261,9 @@ void QtUi::ApplyZoom(Page& page) {
   page.caption->setFont(bold);
   for (auto& control : page.controls) {
     if (control->icon != nullptr)
-      SetControlIcon(control.get(), control->icon);
+      ShowImage(*control, &control->icon->pixmap, zoom_);
     else if (control->bitmap != nullptr)
-      SetControlBitmap(control.get(), control->bitmap);
+      ShowImage(*control, &control->bitmap->pixmap, zoom_);
   }
   // The calendar's navigation keeps the font and icon size it was made with: give it the
   // zoomed ones.
@@ -307,49 +286,7 @@ void QtUi::ApplyZoom(Page& page) {
     page.menuBar->widget->setFixedHeight(bar);
 }
 
-bool QtUi::OnShellKey(QObject* receiver, const QKeyEvent& key) {
-  auto* widget = qobject_cast<QWidget*>(receiver);
-  if (widget == nullptr || (key.modifiers() & Qt::ControlModifier) == 0 ||
-      (key.modifiers() & Qt::AltModifier) != 0) {
-    return false;
-  }
-  bool onPage = std::any_of(openPages_.begin(), openPages_.end(),
-                            [&](Page* page) { return page->window == widget->window(); }) ||
-                std::any_of(screenWindows_.begin(), screenWindows_.end(),
-                            [&](const QPointer<QWidget>& window) {
-                              return window && window == widget->window();
-                            });
-  if (!onPage)
-    return false;
-  switch (key.key()) {
-    case Qt::Key_R:
-      Rotate();
-      return true;
-    case Qt::Key_L:
-      OpenCallLog();
-      return true;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-      if (SetZoom(zoom_ + kZoomStep)) {
-        zoomNote_.clear();
-      } else {
-        NoteZoomLimit();
-      }
-      return true;
-    case Qt::Key_Minus:
-      zoomNote_.clear();
-      SetZoom(zoom_ - kZoomStep);
-      return true;
-    case Qt::Key_0:
-      zoomNote_.clear();
-      SetZoom(kMinZoom);
-      return true;
-    default:
-      return false;
-  }
-}
-
-void QtUi::UsePageStyle(QWidget* root) const {
+void DeviceScreen::UsePageStyle(QWidget* root) const {
   if (root == nullptr)
     return;
   root->setStyle(pageStyle_.get());
@@ -363,116 +300,42 @@ void QtUi::UsePageStyle(QWidget* root) const {
   }
 }
 
-Page* QtUi::TopPage() {
+void DeviceScreen::OpenPage(Page& page) {
+  openPages_.push_back(&page);
+  if (page.owner == nullptr && outermostOpened_)
+    outermostOpened_(page);
+}
+
+void DeviceScreen::ClosePage(Page& page) {
+  openPages_.erase(std::find(openPages_.begin(), openPages_.end(), &page));
+  if (page.owner == nullptr && outermostClosed_)
+    outermostClosed_();
+}
+
+Page* DeviceScreen::TopPage() const {
   return openPages_.empty() ? nullptr : openPages_.back();
 }
 
-QWidget* QtUi::PageWidget(Page& page) {
-  return page.window;
+QWidget* DeviceScreen::TopPageWindow() const {
+  Page* top = TopPage();
+  return top == nullptr ? nullptr : top->window;
 }
 
-QWidget* QtUi::ControlWidget(Page& page, std::int32_t id) {
-  Control* control = GetControl(page, id);
-  return control == nullptr ? nullptr : control->widget;
+void DeviceScreen::WatchOutermostPage(std::function<void(const Page&)> opened,
+                                      std::function<void()> closed) {
+  outermostOpened_ = std::move(opened);
+  outermostClosed_ = std::move(closed);
 }
 
-std::intptr_t QtUi::RunModalPage(std::uint16_t templateId, Page* owner, PageHandler& handler) {
-  if (quitCode_)
-    return *quitCode_;
-  auto page = std::make_unique<Page>();
-  page->ui = this;
-  page->handler = &handler;
-  page->owner = owner;
-  auto window =
-      std::make_unique<PageWindow>(owner == nullptr ? nullptr : owner->window, page.get());
-  page->window = window.get();
-  page->window->setWindowFlag(Qt::Window, true);
-  page->window->resize(ScreenPixels());
-  if (!BuildPage(*page, templateId))
-    return -1;
-  page->window->setMinimumSize(120, 120);
-  page->deliveredSize = QSize(screenWidth_, screenHeight_);
-  if (owner != nullptr)
-    page->window->move(owner->window->pos());
-  openPages_.push_back(page.get());
-  if (owner == nullptr && !keepToItself_)
-    ListenAsRunningInstance(page->title);
-
-  handler.OnInit(*page);
-  if (!page->ended && !quitCode_) {
-    page->running = true;
-    page->window->exec();
-    page->running = false;
-  }
-
-  openPages_.erase(std::find(openPages_.begin(), openPages_.end(), page.get()));
-  std::intptr_t result = page->ended ? page->result : quitCode_.value_or(0);
-  if (owner == nullptr)
-    instanceServer_.reset();
-  if (openPages_.empty())
-    quitCode_.reset();
-  window.reset();
-  return result;
-}
-
-void QtUi::EndPage(Page& page, std::intptr_t result) {
-  page.ended = true;
-  page.result = result;
-  if (page.running)
-    page.window->done(static_cast<int>(result));
-}
-
-void QtUi::SendClose(Page& page) {
-  if (page.handler->OnClose(page))
-    return;
-  // A page that does not answer the close message closes as its title-bar OK button would
-  // close it: that is the only way out of a page on the device.
-  if (page.handler->OnCommand(page, OK_COMMAND))
-    return;
-  EndPage(page, OK_COMMAND);
-}
-
-void QtUi::PostQuit(int code) {
-  quitCode_ = code;
-  // A run that ends before the request is handled (its page ended with a result) takes the
-  // request with it: a stale request must not end the pages of a later run.
-  QMetaObject::invokeMethod(
-      queue_.get(),
-      [this, request = quitRequest_] {
-        if (request != quitRequest_ || !quitCode_)
-          return;
-        for (auto it = openPages_.rbegin(); it != openPages_.rend(); ++it) {
-          if ((*it)->running)
-            (*it)->window->done(0);
-        }
-      },
-      Qt::QueuedConnection);
-}
-
-void QtUi::Repaint(Page& page) {
-  page.repainted = true;
-  for (auto& control : page.controls) {
-    if (auto* list = qobject_cast<QAbstractItemView*>(control->widget))
-      list->doItemsLayout();
-  }
-  page.window->repaint();
-}
-
-void QtUi::BringToForeground(Page& page) {
-  page.window->show();
-  page.window->raise();
-  page.window->activateWindow();
-}
-
-void QtUi::DeliverCommand(Page& page, std::int32_t command) {
+void DeviceScreen::DeliverCommand(Page& page, std::int32_t command) {
   RunHandler(page, [&] { page.handler->OnCommand(page, command); });
 }
 
-void QtUi::DeliverNotification(Page& page, const Notification& notification) {
+void DeviceScreen::DeliverNotification(Page& page, const Notification& notification) {
   RunHandler(page, [&] { page.handler->OnNotify(page, notification); });
 }
 
-void QtUi::RunHandler(Page& page, const std::function<void()>& handler) {
+void DeviceScreen::RunHandler(Page& page, const std::function<void()>& handler) {
   const bool outer = page.repainted;
   page.repainted = false;
   handler();
@@ -501,6 +364,59 @@ void QtUi::RunHandler(Page& page, const std::function<void()>& handler) {
   } else if (edit != nullptr && edit->widget->isEnabled()) {
     edit->widget->setFocus(Qt::OtherFocusReason);
   }
+}
+
+void DeviceScreen::SetShellKey(int key, std::function<void()> action) {
+  if (action)
+    shellKeys_[key] = std::move(action);
+  else
+    shellKeys_.erase(key);
+}
+
+bool DeviceScreen::OnShellKey(QObject* receiver, const QKeyEvent& key) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr || (key.modifiers() & Qt::ControlModifier) == 0 ||
+      (key.modifiers() & Qt::AltModifier) != 0) {
+    return false;
+  }
+  bool onPage = std::any_of(openPages_.begin(), openPages_.end(),
+                            [&](Page* page) { return page->window == widget->window(); }) ||
+                std::any_of(screenWindows_.begin(), screenWindows_.end(),
+                            [&](const QPointer<QWidget>& window) {
+                              return window && window == widget->window();
+                            });
+  if (!onPage)
+    return false;
+  switch (key.key()) {
+    case Qt::Key_R:
+      Rotate();
+      return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      if (SetZoom(zoom_ + kZoomStep)) {
+        zoomNote_.clear();
+      } else {
+        NoteZoomLimit();
+      }
+      return true;
+    case Qt::Key_Minus:
+      zoomNote_.clear();
+      SetZoom(zoom_ - kZoomStep);
+      return true;
+    case Qt::Key_0:
+      zoomNote_.clear();
+      SetZoom(kMinZoom);
+      return true;
+    default:
+      break;
+  }
+  auto added = shellKeys_.find(key.key());
+  if (added == shellKeys_.end())
+    return false;
+  // A copy: the action may take its own key away.
+  std::function<void()> action = added->second;
+  action();
+  return true;
 }
 
 }  // namespace kovra
