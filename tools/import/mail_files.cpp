@@ -325,17 +325,23 @@ GObjectPtr<GMimeMessage> ParseRange(GMimeStream* stream, std::int64_t begin, std
   return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), options.get()));
 }
 
-// Why a parsed message is refused, or empty when it is whole.
+// A parsed message whose multipart body ends before its closing boundary: some writers leave
+// the boundary out or spell it wrong, and mail programs show such a message as far as it goes.
+bool EndsBeforeItsClosingBoundary(GMimeMessage* message, const ParseNotes& notes,
+                                  std::string_view raw) {
+  return message != nullptr && notes.truncated && BodyStart(raw) != std::string_view::npos;
+}
+
+constexpr char kOpenEndNote[] =
+    "its multipart body ends before its closing boundary: stored as far as it goes";
+
+// Why a parsed message is refused, or empty when it is stored.
 std::string WhyRefused(GMimeMessage* message, ParseNotes notes, std::string_view raw) {
   if (notes.truncated && IsWholeHeaderOnlyMessage(raw))
     notes.truncated = false;
-  if (message != nullptr && !notes.truncated)
+  if (message != nullptr && (!notes.truncated || EndsBeforeItsClosingBoundary(message, notes, raw)))
     return {};
-  // With the header block whole, what ends early is a multipart body: a download cut at that
-  // point looks the same as a writer that left out the closing boundary.
-  return notes.truncated && BodyStart(raw) != std::string_view::npos
-             ? "cut inside a MIME part: its multipart body ends before the closing boundary"
-             : WhyNotParsed(notes);
+  return WhyNotParsed(notes);
 }
 
 // Thunderbird's state of a message in its mbox ("X-Mozilla-Status: 0009"): 0x0001 read,
@@ -548,6 +554,8 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   error = WhyRefused(message.get(), parseNotes, raw);
   if (!error.empty())
     return false;
+  if (notes != nullptr && EndsBeforeItsClosingBoundary(message.get(), parseNotes, raw))
+    notes->push_back({file, kOpenEndNote, false});
   ImportedMessage record;
   BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record);
   sink(std::move(record));
@@ -638,6 +646,8 @@ bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, st
   error = WhyRefused(message.get(), parseNotes, raw);
   if (!error.empty())
     return false;
+  if (notes != nullptr && EndsBeforeItsClosingBoundary(message.get(), parseNotes, raw))
+    notes->push_back({file, kOpenEndNote, false});
   const MailFolder folder = AppleMailboxFolder(file);
   std::uint32_t flags = AppleMailFlags(plist);
   if (folder == MailFolder::kDrafts || folder == MailFolder::kOutbox)
@@ -779,6 +789,8 @@ bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
       problems.push_back({file, where + why});
       return true;
     }
+    if (EndsBeforeItsClosingBoundary(message.get(), parseNotes, raw))
+      problems.push_back({file, where + kOpenEndNote, false});
     const unsigned status = MozillaStatus(message.get());
     if ((status & kMozillaExpunged) != 0) {
       ++expunged;

@@ -379,10 +379,6 @@ TEST_F(MailFilesTest, BadFilesAreRefusedWithAReason) {
       {"empty message file", false, "", "empty"},
       {"no header at all", false, "just some words\nand more\n", "not an e-mail"},
       {"cut inside a header", false, "From: a@b\nSubj", "cut"},
-      {"cut inside a multipart", false,
-       "From: a@b\nContent-Type: multipart/mixed; boundary=zz\n\n--zz\nContent-Type: "
-       "text/plain\n\nhi",
-       "cut"},
       {"mbox without a From line", true, std::string(kFirst), "not an mbox"},
   };
   for (const Case& c : cases) {

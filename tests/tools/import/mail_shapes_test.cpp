@@ -140,6 +140,50 @@ TEST_F(MailShapesTest, MboxIsFramedByItsFromLinesAndABadMessageCostsOnlyItself) 
   }
 }
 
+// Regression: a message whose multipart body ends before its closing boundary was refused as
+// "cut inside a MIME part", though mail programs show it: an Outlook Express message with no
+// body at all, a gateway that wrote its closing boundary with one dash, a writer that left it
+// out. It is stored as far as it goes, with a note.
+TEST_F(MailShapesTest, AMultipartWithoutItsClosingBoundaryIsStoredAsFarAsItGoes) {
+  const std::string headers =
+      "From: a@x\nSubject: open\nContent-Type: multipart/mixed; boundary=zz\n";
+  struct Case {
+    const char* why;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no body after the header block", headers + "\n"},
+      {"a closing boundary with one dash", headers + "\n--zz\n\nthe text\n--zz-\n"},
+      {"no closing boundary", headers + "\n--zz\nContent-Type: text/plain\n\nthe text\n"},
+  };
+  const std::string note =
+      "its multipart body ends before its closing boundary: stored as far as it goes";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const fs::path file = dir.path() / "open.eml";
+    WriteSample(file, c.message);
+    std::vector<ImportedMessage> messages;
+    std::vector<FileProblem> notes;
+    std::string error;
+    EXPECT_TRUE(ReadMessageFile(
+        file, MailFolder::kInbox, 0, [&](ImportedMessage&& m) { messages.push_back(std::move(m)); },
+        error, &notes))
+        << error;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rawText, c.message);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_FALSE(notes[0].skipped);
+    EXPECT_EQ(notes[0].reason, note);
+
+    // Between whole messages of an mbox: stored, and named by its number.
+    const Read read = ReadMbox(dir.path() / "Saved",
+                               Mbox({Message("one", "x\n"), c.message, Message("three", "x\n")}));
+    EXPECT_EQ(read.Subjects(), (std::vector<std::string>{"one", "open", "three"}));
+    EXPECT_TRUE(read.Reasons(true).empty());
+    EXPECT_EQ(read.Reasons(false), std::vector<std::string>{"message 2: " + note});
+  }
+}
+
 TEST_F(MailShapesTest, ThunderbirdStateOfMboxMessagesIsKept) {
   const std::string mbox =
       Mbox({"X-Mozilla-Status: 0001\n" + Message("read", "x\n"),
