@@ -84,10 +84,10 @@ std::vector<CallRecord> DemoCalls(std::size_t count) {
 bool WriteDemoCallLog(const std::filesystem::path& deviceFolder, std::size_t count,
                       std::string& error) {
   auto writer = CallLogWriter::Open(CallLogDatabasePath(deviceFolder), error);
-  if (writer == nullptr)
+  if (writer == nullptr || !writer->Begin(error))
     return false;
   for (const CallRecord& call : DemoCalls(count)) {
-    if (writer->Add(call, error) == CallAddResult::kFailed)
+    if (writer->Add(call, error) == sqlite::WriteOutcome::kFailed)
       return false;
   }
   return writer->Commit(error);

@@ -172,18 +172,16 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
       MessagingStoreWriter::Open(messaging::MessagingDatabasePath(deviceFolder), error);
   if (!writer)
     return false;
-  auto fail = [&]() {
-    error = writer->LastError();
-    writer->RollbackBatch();
+  // A writer destroyed before Commit takes back what it wrote.
+  if (!writer->Begin(error))
     return false;
-  };
-  if (!writer->BeginBatch())
-    return fail();
-  const std::optional<std::int64_t> home = writer->OpenOrCreateStore(u"Home Mail");
-  const std::optional<std::int64_t> work = writer->OpenOrCreateStore(u"Work Mail");
-  const std::optional<std::int64_t> sms = writer->OpenOrCreateStore(u"SMS");
-  if (!home || !work || !sms)
-    return fail();
+  const std::optional<std::int64_t> home = writer->OpenOrCreateStore(u"Home Mail", error);
+  const std::optional<std::int64_t> work =
+      home ? writer->OpenOrCreateStore(u"Work Mail", error) : std::nullopt;
+  const std::optional<std::int64_t> sms =
+      work ? writer->OpenOrCreateStore(u"SMS", error) : std::nullopt;
+  if (!sms)
+    return false;
 
   Sequence random;
   const std::size_t spread =
@@ -212,8 +210,8 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     if (!IsUnsent(folder))
       message.deliveryTime = time;
     message.rawText = std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
-    if (!writer->AddMessage(i % 2 == 0 ? *home : *work, folder, message))
-      return fail();
+    if (!writer->AddMessage(i % 2 == 0 ? *home : *work, folder, message, error))
+      return false;
   }
 
   time = NewestTime();
@@ -239,12 +237,10 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     if (!IsUnsent(folder))
       message.deliveryTime = time;
     message.rawText = std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
-    if (!writer->AddMessage(*sms, folder, message))
-      return fail();
+    if (!writer->AddMessage(*sms, folder, message, error))
+      return false;
   }
-  if (!writer->CommitBatch())
-    return fail();
-  return true;
+  return writer->Commit(error);
 }
 
 }  // namespace kovra

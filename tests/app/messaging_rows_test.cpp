@@ -26,13 +26,15 @@ class MessagingRowsTest : public testing::AppFixture {
     mail.senderAddress = u"ann@example.com";
     mail.deliveryTime = delivered;
     mail.rawText = std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
-    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"Mail"), FolderKind::kInbox, mail));
+    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"Mail", error), FolderKind::kInbox,
+                                   mail, error));
     NewMessage text;
     text.subject = u"the report is late";
     text.senderName = u"Ann Lee";
     text.senderAddress = u"+49 (30) 555-0101";
     text.deliveryTime = delivered;
-    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"SMS"), FolderKind::kInbox, text));
+    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"SMS", error), FolderKind::kInbox,
+                                   text, error));
     searchOptions.smsContent = 1;
   }
 };

@@ -21,12 +21,12 @@ CallRecord MakeCall(FileTime start, CallDirection direction, std::u16string numb
 void AddCalls(const std::filesystem::path& deviceFolder, const std::vector<CallRecord>& calls) {
   std::string error;
   auto writer = CallLogWriter::Open(CallLogDatabasePath(deviceFolder), error);
-  if (writer == nullptr) {
+  if (writer == nullptr || !writer->Begin(error)) {
     ADD_FAILURE() << error;
     return;
   }
   for (const CallRecord& call : calls) {
-    if (writer->Add(call, error) != CallAddResult::kAdded) {
+    if (writer->Add(call, error) != sqlite::WriteOutcome::kAdded) {
       ADD_FAILURE() << "call not added: " << error;
       return;
     }

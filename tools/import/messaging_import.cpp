@@ -40,11 +40,8 @@ class MessageBatch {
     if (writer_ == nullptr)
       return false;
     // The store is made inside the file too: a source that fails leaves no empty store.
-    if (!(store_ = writer_->OpenOrCreateStore(storeName_))) {
-      error = writer_->LastError();
-      return false;
-    }
-    return true;
+    store_ = writer_->OpenOrCreateStore(storeName_, error);
+    return store_.has_value();
   }
 
   // Takes the readers' messages; after a failed write it takes no more.
@@ -63,15 +60,17 @@ class MessageBatch {
     added.flags = static_cast<std::int32_t>(message.flags);
     added.rawText = std::span(reinterpret_cast<const std::uint8_t*>(message.rawText.data()),
                               message.rawText.size());
-    switch (writer_->AddMessageOnce(*store_, message.folder, added)) {
-      case MessageAddResult::kAdded:
+    std::string error;
+    switch (writer_->AddMessageOnce(*store_, message.folder, added, error)) {
+      case sqlite::WriteOutcome::kAdded:
         ++counts_.imported;
         break;
-      case MessageAddResult::kAlreadyInFolder:
+      case sqlite::WriteOutcome::kUpdated:
+      case sqlite::WriteOutcome::kUnchanged:
         ++counts_.unchanged;
         break;
-      case MessageAddResult::kFailed:
-        failure_ = writer_->LastError();
+      case sqlite::WriteOutcome::kFailed:
+        failure_ = error;
         return;
     }
     if (itemTaken_)
@@ -170,18 +169,19 @@ ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& c
                         const std::function<void(std::size_t)>& itemTaken) {
   std::string error;
   const auto writer = CallLogWriter::Open(CallLogDatabasePath(device), error);
-  if (writer == nullptr)
+  if (writer == nullptr || !writer->Begin(error))
     return StoreWriteRefusal("the call log", error);
   ImportCounts counts;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     switch (writer->Add(calls[i], error)) {
-      case CallAddResult::kAdded:
+      case sqlite::WriteOutcome::kAdded:
         ++counts.imported;
         break;
-      case CallAddResult::kAlreadyInLog:
+      case sqlite::WriteOutcome::kUpdated:
+      case sqlite::WriteOutcome::kUnchanged:
         ++counts.unchanged;
         break;
-      case CallAddResult::kFailed:
+      case sqlite::WriteOutcome::kFailed:
         return ImportResult::StoreFailed("call " + std::to_string(i + 1) + ": " + error);
     }
     if (itemTaken)
@@ -213,7 +213,8 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
             isCallLog = callLog;
             std::string reason;
             if (callLog &&
-                !(calls = CallLogWriter::Open(CallLogDatabasePath(session.device()), reason)))
+                (!(calls = CallLogWriter::Open(CallLogDatabasePath(session.device()), reason)) ||
+                 !calls->Begin(reason)))
               writeFailure = "the call log cannot be written: " + reason;
             if (!callLog && !messages.Begin(reason))
               writeFailure = "the message store cannot be written: " + reason;
@@ -230,13 +231,14 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
               return;
             std::string reason;
             switch (calls->Add(call, reason)) {
-              case CallAddResult::kAdded:
+              case sqlite::WriteOutcome::kAdded:
                 ++callCounts.imported;
                 break;
-              case CallAddResult::kAlreadyInLog:
+              case sqlite::WriteOutcome::kUpdated:
+              case sqlite::WriteOutcome::kUnchanged:
                 ++callCounts.unchanged;
                 break;
-              case CallAddResult::kFailed:
+              case sqlite::WriteOutcome::kFailed:
                 writeFailure = "call " + std::to_string(callsRead) + ": " + reason;
                 return;
             }

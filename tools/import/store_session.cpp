@@ -31,17 +31,13 @@ MessagingStoreWriter* StoreSession::Messaging(std::string& error) {
       return nullptr;
   }
   if (!w.messagingInBatch) {
-    if (!w.messaging->BeginBatch()) {
-      error = w.messaging->LastError();
+    if (!w.messaging->Begin(error))
       return nullptr;
-    }
     w.messagingInBatch = true;
   }
   if (inFile_ && !w.messagingInFile) {
-    if (!w.messaging->BeginFile()) {
-      error = w.messaging->LastError();
+    if (!w.messaging->BeginFile(error))
       return nullptr;
-    }
     w.messagingInFile = true;
   }
   return w.messaging.get();
@@ -94,11 +90,12 @@ bool StoreSession::EndFile(bool keep, std::string& error, std::uint64_t bytesRea
   bool kept = true;
   if (w.messagingInFile) {
     w.messagingInFile = false;
-    if (!w.messaging->EndFile(keep)) {
-      error = w.messaging->LastError();
+    std::string reason;
+    if (!w.messaging->EndFile(keep, reason)) {
+      error = reason;
       kept = false;
       // A savepoint that cannot be released leaves the batch in doubt: it is given up.
-      w.messaging->RollbackBatch();
+      w.messaging->Rollback();
       w.messagingInBatch = false;
     }
   }
@@ -122,8 +119,9 @@ bool StoreSession::Commit(std::string& error) {
   bool committed = true;
   if (w.messagingInBatch) {
     w.messagingInBatch = false;
-    if (!w.messaging->CommitBatch()) {
-      error = "the message store cannot be written: " + w.messaging->LastError();
+    std::string reason;
+    if (!w.messaging->Commit(reason)) {
+      error = "the message store cannot be written: " + reason;
       committed = false;
     }
   }

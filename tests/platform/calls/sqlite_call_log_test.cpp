@@ -165,14 +165,14 @@ TEST_F(CallLogStoreTest, AWriterThatDoesNotCommitLeavesTheLogAsItWas) {
   {
     std::string error;
     auto writer = CallLogWriter::Open(database(), error);
-    ASSERT_NE(writer, nullptr) << error;
+    ASSERT_TRUE(writer && writer->Begin(error)) << error;
     ASSERT_EQ(writer->Add(Call(kMorning + kSecond, kCallIncoming, u"lost"), error),
-              CallAddResult::kAdded);
+              sqlite::WriteOutcome::kAdded);
     // A search while the import runs sees only what is committed.
     EXPECT_EQ(NumbersInLogOrder(), std::vector<std::u16string>{u"kept"});
     CallRecord bad = Call(kMorning, kCallIncoming, u"bad");
     bad.direction = static_cast<CallDirection>(3);
-    EXPECT_EQ(writer->Add(bad, error), CallAddResult::kFailed);
+    EXPECT_EQ(writer->Add(bad, error), sqlite::WriteOutcome::kFailed);
     EXPECT_NE(error.find("direction"), std::string::npos) << error;
   }
   EXPECT_EQ(NumbersInLogOrder(), std::vector<std::u16string>{u"kept"});
@@ -183,11 +183,11 @@ TEST_F(CallLogStoreTest, ACallAlreadyInTheLogIsNotAddedTwice) {
   Write({call});
   std::string error;
   auto writer = CallLogWriter::Open(database(), error);
-  ASSERT_NE(writer, nullptr) << error;
+  ASSERT_TRUE(writer && writer->Begin(error)) << error;
   call.name = u"Ann Lee";  // renamed in the contacts since: still the same call
-  EXPECT_EQ(writer->Add(call, error), CallAddResult::kAlreadyInLog);
+  EXPECT_EQ(writer->Add(call, error), sqlite::WriteOutcome::kUnchanged);
   CallRecord returned = Call(kMorning, kCallOutgoing, u"555");
-  EXPECT_EQ(writer->Add(returned, error), CallAddResult::kAdded) << error;
+  EXPECT_EQ(writer->Add(returned, error), sqlite::WriteOutcome::kAdded) << error;
   ASSERT_TRUE(writer->Commit(error)) << error;
   EXPECT_EQ(NumbersInLogOrder().size(), 2u);
 }
@@ -206,9 +206,9 @@ TEST_F(CallLogStoreTest, AWriterRefusesWhatTheLogCannotHold) {
     SCOPED_TRACE(c.name);
     std::string error;
     auto writer = CallLogWriter::Open(database(), error);
-    ASSERT_NE(writer, nullptr) << error;
+    ASSERT_TRUE(writer && writer->Begin(error)) << error;
     CallRecord call = Call(c.start, static_cast<CallDirection>(c.direction), u"1");
-    EXPECT_EQ(writer->Add(call, error), CallAddResult::kFailed);
+    EXPECT_EQ(writer->Add(call, error), sqlite::WriteOutcome::kFailed);
     EXPECT_FALSE(error.empty());
   }
 }

@@ -59,7 +59,7 @@ class MessageReadAheadTest : public ::testing::Test {
     std::string error;
     auto writer = MessagingStoreWriter::Open(file, error);
     ASSERT_NE(writer, nullptr) << error;
-    const auto mail = writer->OpenOrCreateStore(u"Mail");
+    const auto mail = writer->OpenOrCreateStore(u"Mail", error);
     ASSERT_TRUE(mail);
     for (int i = 0; i < count; ++i) {
       const std::u16string text = subject + static_cast<char16_t>(u'0' + i % 10);
@@ -71,11 +71,11 @@ class MessageReadAheadTest : public ::testing::Test {
         message.deliveryTime = 133'000'000'000'000'000ull + static_cast<unsigned>(i);
         message.flags = i;
       }
-      ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, message)) << writer->LastError();
+      ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, message, error)) << error;
     }
     NewMessage draft;
     draft.subject = u"draft";
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, draft));
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, draft, error));
   }
 
   // The Inbox's contents table of the first store, opened through `session`.

@@ -58,12 +58,13 @@ class MessagingStoreTest : public ::testing::Test {
 };
 
 TEST_F(MessagingStoreTest, ListsStoresInOrderWithTheirFiveFolders) {
+  std::string error;
   {
     auto writer = OpenWriter();
-    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync"), 1);
-    ASSERT_EQ(writer->OpenOrCreateStore(u"SMS"), 2);
+    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync", error), 1);
+    ASSERT_EQ(writer->OpenOrCreateStore(u"SMS", error), 2);
     // The same name again is the same store.
-    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync"), 1);
+    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync", error), 1);
   }
   SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
@@ -107,11 +108,12 @@ TEST_F(MessagingStoreTest, ListsStoresInOrderWithTheirFiveFolders) {
 }
 
 TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErrors) {
+  std::string error;
   const std::u16string subject = u"Caf\u00e9 \U0001F600 plan";
   const std::vector<std::uint8_t> raw = Bytes("To: <a@b>\r\n\r\nbody \xe9\xff");
   {
     auto writer = OpenWriter();
-    const auto mail = writer->OpenOrCreateStore(u"Mail");
+    const auto mail = writer->OpenOrCreateStore(u"Mail", error);
     ASSERT_TRUE(mail);
     NewMessage full;
     full.subject = subject;
@@ -120,10 +122,10 @@ TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErr
     full.deliveryTime = 133'000'000'000'000'000ull;
     full.flags = MSGFLAG_UNSENT;
     full.rawText = raw;
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, full)) << writer->LastError();
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, NewMessage{}));
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full));
-    EXPECT_FALSE(writer->AddMessage(*mail + 5, FolderKind::kInbox, full)) << "no such store";
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, full, error)) << error;
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, NewMessage{}, error));
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full, error));
+    EXPECT_FALSE(writer->AddMessage(*mail + 5, FolderKind::kInbox, full, error)) << "no such store";
   }
   SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
@@ -186,6 +188,7 @@ TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErr
 // The stream answers its reads from blocks read ahead: every byte must come back in its place
 // wherever a block ends, so the bytes written repeat no short pattern.
 TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
+  std::string error;
   struct Case {
     std::size_t size;
     std::vector<std::int64_t> reads;
@@ -210,17 +213,17 @@ TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
   std::mt19937 random(7);
   {
     auto writer = OpenWriter();
-    const auto store = writer->OpenOrCreateStore(u"Mail");
-    ASSERT_TRUE(writer->BeginBatch());
+    const auto store = writer->OpenOrCreateStore(u"Mail", error);
+    ASSERT_TRUE(writer->Begin(error));
     for (const Case& c : cases) {
       raws.emplace_back(c.size);
       for (std::uint8_t& byte : raws.back())
         byte = static_cast<std::uint8_t>(random());
       NewMessage message;
       message.rawText = raws.back();
-      ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+      ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
     }
-    ASSERT_TRUE(writer->CommitBatch());
+    ASSERT_TRUE(writer->Commit(error));
   }
   SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
@@ -285,25 +288,26 @@ TEST_F(MessagingStoreTest, NoLogonOnAMissingForeignOrDamagedDatabase) {
 }
 
 TEST_F(MessagingStoreTest, ABatchLandsWholeOrNotAtAll) {
+  std::string error;
   const auto raw = Bytes("Subject: x\n\nbody");
   NewMessage message;
   message.subject = u"x";
   message.rawText = raw;
   {
     auto writer = OpenWriter();
-    const auto store = writer->OpenOrCreateStore(u"Mail");
-    ASSERT_TRUE(writer->BeginBatch());
-    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
-    writer->RollbackBatch();
-    ASSERT_TRUE(writer->BeginBatch());
-    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+    const auto store = writer->OpenOrCreateStore(u"Mail", error);
+    ASSERT_TRUE(writer->Begin(error));
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
+    writer->Rollback();
+    ASSERT_TRUE(writer->Begin(error));
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
     // Destroyed with the batch open: rolled back.
   }
   {
     auto writer = OpenWriter();
-    ASSERT_TRUE(writer->BeginBatch());
-    ASSERT_TRUE(writer->OpenOrCreateStore(u"Other"));
-    writer->RollbackBatch();
+    ASSERT_TRUE(writer->Begin(error));
+    ASSERT_TRUE(writer->OpenOrCreateStore(u"Other", error));
+    writer->Rollback();
   }
   SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
@@ -324,16 +328,17 @@ class RecordingViewer : public MessageViewer {
 };
 
 TEST_F(MessagingStoreTest, MailDisplayMessageHandsTheWholeMessageToTheViewer) {
+  std::string error;
   std::vector<std::uint8_t> raw(5000, 'a');
   {
     auto writer = OpenWriter();
-    const auto store = writer->OpenOrCreateStore(u"SMS");
+    const auto store = writer->OpenOrCreateStore(u"SMS", error);
     NewMessage message;
     message.subject = u"hello";
     message.senderAddress = u"+1 555";
     message.deliveryTime = 42;
     message.rawText = raw;
-    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
   }
   SqliteMessageStore service(databaseFile());
   std::vector<std::uint8_t> id;
@@ -390,34 +395,34 @@ TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
     NewMessage first;
     NewMessage second;
     FolderKind secondFolder;
-    MessageAddResult expected;
+    sqlite::WriteOutcome expected;
   };
   const Case cases[] = {
       {"same Message-ID, other bytes", false, mail(kMail),
        mail("Received: by mx\nmessage-id:\n  <a.1@example.com>\nSubject: s\n\nbody\n"),
-       FolderKind::kInbox, MessageAddResult::kAlreadyInFolder},
+       FolderKind::kInbox, sqlite::WriteOutcome::kUnchanged},
       {"same Message-ID, other folder", false, mail(kMail), mail(kMail), FolderKind::kDeletedItems,
-       MessageAddResult::kAdded},
+       sqlite::WriteOutcome::kAdded},
       {"other Message-ID", false, mail(kMail),
        mail("Message-ID: <a.2@example.com>\nSubject: s\n\nbody\n"), FolderKind::kInbox,
-       MessageAddResult::kAdded},
+       sqlite::WriteOutcome::kAdded},
       {"Message-ID only in the body", false, mail(kPlain),
        mail("Subject: s\n\nMessage-ID: <a.1@example.com>\n"), FolderKind::kInbox,
-       MessageAddResult::kAdded},
+       sqlite::WriteOutcome::kAdded},
       {"no Message-ID, same bytes", false, mail(kPlain), mail(kPlain), FolderKind::kInbox,
-       MessageAddResult::kAlreadyInFolder},
+       sqlite::WriteOutcome::kUnchanged},
       {"no Message-ID, one byte other", false, mail(kPlain), mail("Subject: s\n\nbodY\n"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message again", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 7, u"hi"),
-       FolderKind::kInbox, MessageAddResult::kAlreadyInFolder},
+       FolderKind::kInbox, sqlite::WriteOutcome::kUnchanged},
       {"text message, other text", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 7, u"ho"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message, other time", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 8, u"hi"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message, other number", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 556", 7, u"hi"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message, sent rather than received", true, sms(u"+1 555", 7, u"hi"),
-       sms(u"+1 555", 7, u"hi"), FolderKind::kSentItems, MessageAddResult::kAdded},
+       sms(u"+1 555", 7, u"hi"), FolderKind::kSentItems, sqlite::WriteOutcome::kAdded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -426,13 +431,12 @@ TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
     auto writer =
         MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device.path()), error);
     ASSERT_NE(writer, nullptr) << error;
-    const auto store = writer->OpenOrCreateStore(c.textMessage ? u"SMS" : u"Mail");
-    ASSERT_EQ(writer->AddMessageOnce(*store, FolderKind::kInbox, c.first),
-              MessageAddResult::kAdded);
-    EXPECT_EQ(writer->AddMessageOnce(*store, c.secondFolder, c.second), c.expected)
-        << writer->LastError();
+    const auto store = writer->OpenOrCreateStore(c.textMessage ? u"SMS" : u"Mail", error);
+    ASSERT_EQ(writer->AddMessageOnce(*store, FolderKind::kInbox, c.first, error),
+              sqlite::WriteOutcome::kAdded);
+    EXPECT_EQ(writer->AddMessageOnce(*store, c.secondFolder, c.second, error), c.expected) << error;
     // Generated and test data may repeat a message on purpose.
-    EXPECT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, c.first));
+    EXPECT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, c.first, error));
   }
 }
 
@@ -455,6 +459,7 @@ PRAGMA user_version = 1;
 )sql";
 
 TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUpgraded) {
+  std::string error;
   std::filesystem::create_directories(databaseFile().parent_path());
   {
     sqlite3* db = nullptr;
@@ -477,20 +482,21 @@ TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUp
     NewMessage mail;
     const auto mailRaw = RawOf("Message-ID: <old@example.com>\nSubject: again\n\nx");
     mail.rawText = mailRaw;
-    EXPECT_EQ(writer->AddMessageOnce(1, FolderKind::kInbox, mail),
-              MessageAddResult::kAlreadyInFolder)
-        << writer->LastError();
+    EXPECT_EQ(writer->AddMessageOnce(1, FolderKind::kInbox, mail, error),
+              sqlite::WriteOutcome::kUnchanged)
+        << error;
     NewMessage text;
     text.subject = u"hi";
     text.senderAddress = u"+1 555";
     text.deliveryTime = 7;
-    EXPECT_EQ(writer->AddMessageOnce(2, FolderKind::kInbox, text),
-              MessageAddResult::kAlreadyInFolder)
-        << writer->LastError();
+    EXPECT_EQ(writer->AddMessageOnce(2, FolderKind::kInbox, text, error),
+              sqlite::WriteOutcome::kUnchanged)
+        << error;
   }
 }
 
 TEST_F(MessagingStoreTest, MailDisplayMessageNamesTheStoreAndFolderOfTheMessage) {
+  std::string error;
   struct Case {
     const char16_t* store;
     FolderKind kind;
@@ -508,7 +514,8 @@ TEST_F(MessagingStoreTest, MailDisplayMessageNamesTheStoreAndFolderOfTheMessage)
     for (const Case& c : cases) {
       NewMessage message;
       message.subject = u"where";
-      ASSERT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(c.store), c.kind, message));
+      ASSERT_TRUE(
+          writer->AddMessage(*writer->OpenOrCreateStore(c.store, error), c.kind, message, error));
     }
   }
   SqliteMessageStore service(databaseFile());

@@ -86,8 +86,8 @@ std::shared_ptr<void> WriteMessages(const fs::path& file, int first, int count, 
   std::shared_ptr<MessagingStoreWriter> writer = MessagingStoreWriter::Open(file, error);
   if (!writer)
     return nullptr;
-  const std::optional<std::int64_t> store = writer->OpenOrCreateStore(u"Mail");
-  if (!store || !writer->BeginBatch())
+  const std::optional<std::int64_t> store = writer->OpenOrCreateStore(u"Mail", error);
+  if (!store || !writer->Begin(error))
     return nullptr;
   for (int i = first; i < first + count; ++i) {
     const std::u16string subject = Numbered(u"Report ", i);
@@ -95,10 +95,10 @@ std::shared_ptr<void> WriteMessages(const fs::path& file, int first, int count, 
     NewMessage message;
     message.subject = subject;
     message.rawText = raw;
-    if (!writer->AddMessage(*store, messaging::FolderKind::kInbox, message))
+    if (!writer->AddMessage(*store, messaging::FolderKind::kInbox, message, error))
       return nullptr;
   }
-  return !commit || writer->CommitBatch() ? writer : nullptr;
+  return !commit || writer->Commit(error) ? writer : nullptr;
 }
 
 int CountMessages(const fs::path& file) {
@@ -133,14 +133,14 @@ std::string MessagesRefusal(const fs::path& file) {
 std::shared_ptr<void> WriteCalls(const fs::path& file, int first, int count, bool commit) {
   std::string error;
   std::shared_ptr<CallLogWriter> writer = CallLogWriter::Open(file, error);
-  if (!writer)
+  if (!writer || !writer->Begin(error))
     return nullptr;
   for (int i = first; i < first + count; ++i) {
     CallRecord call;
     call.startTime = call.endTime = 133'000'000'000'000'000 + FileTime(i) * 10'000'000;
     call.number = Numbered(u"555 ", i);
     call.note = kFiller;
-    if (writer->Add(call, error) != CallAddResult::kAdded)
+    if (writer->Add(call, error) != sqlite::WriteOutcome::kAdded)
       return nullptr;
   }
   return !commit || writer->Commit(error) ? writer : nullptr;

@@ -49,9 +49,9 @@ class CallLogWindowTest : public ::testing::Test {
   void AddCalls(std::initializer_list<CallRecord> calls) {
     std::string error;
     auto writer = CallLogWriter::Open(CallLogDatabasePath(device_.folder()), error);
-    ASSERT_NE(writer, nullptr) << error;
+    ASSERT_TRUE(writer && writer->Begin(error)) << error;
     for (const CallRecord& call : calls)
-      ASSERT_EQ(writer->Add(call, error), CallAddResult::kAdded) << error;
+      ASSERT_EQ(writer->Add(call, error), sqlite::WriteOutcome::kAdded) << error;
     ASSERT_TRUE(writer->Commit(error)) << error;
   }
 

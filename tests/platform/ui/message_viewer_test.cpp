@@ -34,8 +34,8 @@ class MessageViewerTest : public ::testing::Test {
     auto writer =
         MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_.folder()), error);
     EXPECT_NE(writer, nullptr) << error;
-    const std::optional<std::int64_t> storeId = writer->OpenOrCreateStore(store);
-    EXPECT_TRUE(storeId && writer->AddMessage(*storeId, folder, message));
+    const std::optional<std::int64_t> storeId = writer->OpenOrCreateStore(store, error);
+    EXPECT_TRUE(storeId && writer->AddMessage(*storeId, folder, message, error));
     return messaging::MakeEntryId(messaging::EntryKind::kMessage, ++messages_);
   }
 

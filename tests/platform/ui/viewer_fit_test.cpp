@@ -167,11 +167,11 @@ class ViewerFitTest : public ::testing::Test {
       NewMessage sms;
       sms.subject = u"Running late, see you at 10 at the station under the big clock";
       sms.senderAddress = u"+34 600 555 010";
-      const std::optional<std::int64_t> work = writer->OpenOrCreateStore(u"Work");
-      const std::optional<std::int64_t> texts = writer->OpenOrCreateStore(u"SMS");
+      const std::optional<std::int64_t> work = writer->OpenOrCreateStore(u"Work", error);
+      const std::optional<std::int64_t> texts = writer->OpenOrCreateStore(u"SMS", error);
       ASSERT_TRUE(work && texts);
-      ASSERT_TRUE(writer->AddMessage(*work, messaging::FolderKind::kInbox, mail));
-      ASSERT_TRUE(writer->AddMessage(*texts, messaging::FolderKind::kInbox, sms));
+      ASSERT_TRUE(writer->AddMessage(*work, messaging::FolderKind::kInbox, mail, error));
+      ASSERT_TRUE(writer->AddMessage(*texts, messaging::FolderKind::kInbox, sms, error));
     }
     testing::AddCalls(
         device_.folder(),

@@ -33,7 +33,7 @@ MessagingSearchTest::MessagingSearchTest() {
   writer_ = MessagingStoreWriter::Open(databaseFile(), error);
   EXPECT_NE(writer_, nullptr) << error;
   // One transaction for everything a test writes.
-  EXPECT_TRUE(writer_->BeginBatch()) << writer_->LastError();
+  EXPECT_TRUE(writer_->Begin(error)) << error;
   searchOptions = SearchOptions{};
   ApplyDefaultOptions();
   searchRequest.matchCase = 0;
@@ -51,8 +51,9 @@ MessagingSearchTest::~MessagingSearchTest() {
 }
 
 std::int64_t MessagingSearchTest::Store(std::u16string_view displayName) {
-  const std::optional<std::int64_t> id = writer_->OpenOrCreateStore(displayName);
-  EXPECT_TRUE(id) << writer_->LastError();
+  std::string error;
+  const std::optional<std::int64_t> id = writer_->OpenOrCreateStore(displayName, error);
+  EXPECT_TRUE(id) << error;
   return id.value_or(-1);
 }
 
@@ -71,12 +72,15 @@ void MessagingSearchTest::Add(std::int64_t store, messaging::FolderKind folder,
     added.rawText = std::span(reinterpret_cast<const std::uint8_t*>(message.rawText->data()),
                               message.rawText->size());
   }
-  ASSERT_TRUE(writer_->AddMessage(store, folder, added)) << writer_->LastError();
+  std::string error;
+  ASSERT_TRUE(writer_->AddMessage(store, folder, added, error)) << error;
 }
 
 void MessagingSearchTest::CloseWriter() {
-  if (!writer_) return;
-  EXPECT_TRUE(writer_->CommitBatch()) << writer_->LastError();
+  if (!writer_)
+    return;
+  std::string error;
+  EXPECT_TRUE(writer_->Commit(error)) << error;
   writer_.reset();
 }
 
