@@ -25,9 +25,9 @@
 #include "core/text.h"
 #include "options/search_options.h"
 #include "platform/calls/call_log_store.h"
-#include "platform/calls/demo_call_log.h"
 #include "platform/host/host_device.h"
 #include "search/calls/call_search.h"
+#include "tools/demo/demo_call_log.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path database = kovra::CallLogDatabasePath(device);
   if (!std::filesystem::exists(database)) {
     std::string error;
-    if (!kovra::WriteDemoCallLog(device, calls, error)) {
+    if (!kovra::demo::WriteDemoCallLog(device, calls, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

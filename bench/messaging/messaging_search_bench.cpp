@@ -27,10 +27,10 @@
 #include "core/text.h"
 #include "options/search_options.h"
 #include "platform/host/host_device.h"
-#include "platform/messaging/demo_messages.h"
 #include "platform/messaging/messaging_schema.h"
 #include "search/messaging/email_search.h"
 #include "search/messaging/sms_search.h"
+#include "tools/demo/demo_messages.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void Report(const char* name, double searchMs, double floorMs, double filterMs) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  kovra::DemoMessageCounts counts{100000, 50000, 2 * 1024, 50 * 1024};
+  kovra::demo::DemoMessageCounts counts{100000, 50000, 2 * 1024, 50 * 1024};
   int runs = 5;
   std::filesystem::path device;
   bool tsv = false;
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "generating %zu e-mails and %zu text messages in %s ...\n", counts.emails,
                  counts.textMessages, device.c_str());
     std::string error;
-    if (!kovra::WriteDemoMessages(device, counts, error)) {
+    if (!kovra::demo::WriteDemoMessages(device, counts, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

@@ -9,7 +9,7 @@
 
 #include "platform/calls/call_log_writer.h"
 
-namespace kovra {
+namespace kovra::demo {
 
 // `count` calls of all three directions, one every few hours back from 1 December 2026:
 // callers from the contacts (with a name and a name type) and unknown numbers (without),
@@ -20,4 +20,4 @@ std::vector<CallRecord> DemoCalls(std::size_t count);
 bool WriteDemoCallLog(const std::filesystem::path& deviceFolder, std::size_t count,
                       std::string& error);
 
-}  // namespace kovra
+}  // namespace kovra::demo

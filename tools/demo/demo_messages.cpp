@@ -1,4 +1,4 @@
-#include "platform/messaging/demo_messages.h"
+#include "tools/demo/demo_messages.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "platform/message_store.h"
 #include "platform/messaging/messaging_store_writer.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 using messaging::FolderKind;
@@ -243,4 +243,4 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
   return writer->Commit(error);
 }
 
-}  // namespace kovra
+}  // namespace kovra::demo

@@ -1,10 +1,10 @@
-#include "platform/calls/demo_call_log.h"
+#include "tools/demo/demo_call_log.h"
 
 #include <cstdint>
 
 #include "platform/calls/call_log_store.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 struct DemoContact {
@@ -93,4 +93,4 @@ bool WriteDemoCallLog(const std::filesystem::path& deviceFolder, std::size_t cou
   return writer->Commit(error);
 }
 
-}  // namespace kovra
+}  // namespace kovra::demo

@@ -1,4 +1,4 @@
-#include "platform/calls/demo_call_log.h"
+#include "tools/demo/demo_call_log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "platform/calls/sqlite_call_log.h"
 #include "tests/support/temp_dir.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 TEST(DemoCallLogTest, GivesTheSameVariedCallsEveryTime) {
@@ -62,4 +62,4 @@ TEST(DemoCallLogTest, FillsTheLogOfADeviceInTheOrderGenerated) {
 }
 
 }  // namespace
-}  // namespace kovra
+}  // namespace kovra::demo

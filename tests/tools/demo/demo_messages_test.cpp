@@ -1,4 +1,4 @@
-#include "platform/messaging/demo_messages.h"
+#include "tools/demo/demo_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/messaging/sqlite_message_store.h"
 #include "tests/support/temp_dir.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 struct FolderSummary {
@@ -125,4 +125,4 @@ TEST(DemoMessagesTest, TheSameCountsGiveTheSameMessages) {
 }
 
 }  // namespace
-}  // namespace kovra
+}  // namespace kovra::demo
