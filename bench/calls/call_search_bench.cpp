@@ -46,7 +46,7 @@ double MedianMilliseconds(std::vector<double> samples) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
-  sqlite3_prepare_v2(db, kovra::kSelectCallsInLogOrder, -1, &rows, nullptr);
+  sqlite3_prepare_v2(db, kovra::calls::kSelectCallsInLogOrder, -1, &rows, nullptr);
   std::size_t touched = 0;
   while (sqlite3_step(rows) == SQLITE_ROW) {
     touched += static_cast<std::size_t>(sqlite3_column_int64(rows, 0) & 1);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-calls", temporaryDevice);
   if (device.empty())
     return 1;
-  const std::filesystem::path database = kovra::CallLogDatabasePath(device);
+  const std::filesystem::path database = kovra::calls::CallLogDatabasePath(device);
   if (!std::filesystem::exists(database)) {
     std::string error;
     if (!kovra::demo::WriteDemoCallLog(device, calls, error)) {

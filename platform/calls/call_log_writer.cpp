@@ -5,7 +5,7 @@
 
 #include "platform/calls/call_log_store.h"
 
-namespace kovra {
+namespace kovra::calls {
 
 namespace {
 
@@ -161,4 +161,4 @@ sqlite::WriteOutcome CallLogWriter::Add(const CallRecord& call, std::string& err
   return WriteOutcome::kAdded;
 }
 
-}  // namespace kovra
+}  // namespace kovra::calls

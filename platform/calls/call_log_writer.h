@@ -13,7 +13,7 @@
 #include "platform/call_log.h"
 #include "platform/sqlite/store_writer.h"
 
-namespace kovra {
+namespace kovra::calls {
 
 struct CallRecord {
   FileTime startTime = 0;  // universal time
@@ -50,4 +50,4 @@ class CallLogWriter final : public sqlite::StoreWriter {
   std::int64_t lastSeq_ = 0;  // read when the transaction begins
 };
 
-}  // namespace kovra
+}  // namespace kovra::calls

@@ -8,7 +8,7 @@
 #include "platform/messaging/message_identity.h"
 #include "platform/sqlite/sqlite_handles.h"
 
-namespace kovra {
+namespace kovra::messaging {
 
 using sqlite::StatementHandle;
 using sqlite::StatementUse;
@@ -317,4 +317,4 @@ WriteOutcome MessagingStoreWriter::Add(std::int64_t storeId, messaging::FolderKi
   return WriteOutcome::kAdded;
 }
 
-}  // namespace kovra
+}  // namespace kovra::messaging

@@ -15,7 +15,7 @@
 #include "platform/messaging/messaging_schema.h"
 #include "platform/sqlite/store_writer.h"
 
-namespace kovra {
+namespace kovra::messaging {
 
 // One message to add. An empty optional leaves the property absent, as a message may lack any
 // of them.
@@ -68,4 +68,4 @@ class MessagingStoreWriter final : public sqlite::StoreWriter {
   std::unique_ptr<Statements> statements_;
 };
 
-}  // namespace kovra
+}  // namespace kovra::messaging

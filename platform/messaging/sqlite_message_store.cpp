@@ -14,7 +14,7 @@
 #include "platform/sqlite/sqlite_handles.h"
 #include "platform/sqlite/store_file.h"
 
-namespace kovra {
+namespace kovra::messaging {
 namespace {
 
 using messaging::EntryKind;
@@ -566,4 +566,4 @@ std::unique_ptr<MessageSession> SqliteMessageStore::Logon() {
   return std::make_unique<SqliteSession>(std::move(connection));
 }
 
-}  // namespace kovra
+}  // namespace kovra::messaging

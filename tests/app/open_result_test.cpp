@@ -45,7 +45,8 @@ class OpenStoreHitTest : public ::testing::Test {
     ui_.ui().SetHostPrograms(HostProgramsFor(device_.device()));
 
     std::string error;
-    auto writer = MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
+    auto writer =
+        messaging::MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
     EXPECT_NE(writer, nullptr) << error;
     std::optional<std::int64_t> mail = writer->OpenOrCreateStore(u"Mail", error);
     std::optional<std::int64_t> sms = writer->OpenOrCreateStore(u"SMS", error);
@@ -53,17 +54,17 @@ class OpenStoreHitTest : public ::testing::Test {
         "From: Ann <ann@example.org>\r\nTo: me@example.org\r\n\r\nThe kiwi plan";
     std::span<const std::uint8_t> rawBytes(reinterpret_cast<const std::uint8_t*>(raw.data()),
                                            raw.size());
-    NewMessage email{
+    messaging::NewMessage email{
         u"Kiwi budget", u"Ann", u"ann@example.org", FileTimeFromUnixSeconds(1'200'000'000), 0,
         rawBytes};
     EXPECT_TRUE(writer->AddMessage(*mail, messaging::FolderKind::kInbox, email, error));
-    NewMessage text{u"", u"Kiwi Bob", u"+4712345678", FileTimeFromUnixSeconds(1'200'000'000),
-                    0,   rawBytes};
+    messaging::NewMessage text{
+        u"", u"Kiwi Bob", u"+4712345678", FileTimeFromUnixSeconds(1'200'000'000), 0, rawBytes};
     EXPECT_TRUE(writer->AddMessage(*sms, messaging::FolderKind::kInbox, text, error));
 
-    auto calls = CallLogWriter::Open(device_.storesFolder() / "calllog.db", error);
+    auto calls = calls::CallLogWriter::Open(device_.storesFolder() / "calllog.db", error);
     EXPECT_TRUE(calls && calls->Begin(error)) << error;
-    CallRecord call;
+    calls::CallRecord call;
     call.startTime = FileTimeFromUnixSeconds(1'200'000'000);
     call.endTime = FileTimeFromUnixSeconds(1'200'000'060);
     call.number = u"+4798765432";

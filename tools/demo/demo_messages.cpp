@@ -168,8 +168,8 @@ std::string EmailRawText(Sequence& random, const Person& from, const Person& to,
 
 bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMessageCounts& counts,
                        std::string& error) {
-  std::unique_ptr<MessagingStoreWriter> writer =
-      MessagingStoreWriter::Open(messaging::MessagingDatabasePath(deviceFolder), error);
+  std::unique_ptr<messaging::MessagingStoreWriter> writer =
+      messaging::MessagingStoreWriter::Open(messaging::MessagingDatabasePath(deviceFolder), error);
   if (!writer)
     return false;
   // A writer destroyed before Commit takes back what it wrote.
@@ -202,7 +202,7 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     const std::u16string subjectText = Utf8ToUtf16(subject);
     const std::u16string senderName = Utf8ToUtf16(from.name);
     const std::u16string senderAddress = Utf8ToUtf16(from.address);
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = subjectText;
     message.senderName = senderName;
     message.senderAddress = senderAddress;
@@ -229,7 +229,7 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     const std::u16string textUtf16 = Utf8ToUtf16(text);
     const std::u16string senderName = Utf8ToUtf16(from.name);
     const std::u16string senderNumber = Utf8ToUtf16(from.number);
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = textUtf16;
     message.senderName = senderName;
     message.senderAddress = senderNumber;

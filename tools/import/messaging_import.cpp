@@ -48,7 +48,7 @@ class MessageBatch {
   void Add(const ImportedMessage& message) {
     if (!failure_.empty())
       return;
-    NewMessage added;
+    messaging::NewMessage added;
     if (!message.subject.empty())
       added.subject = message.subject;
     if (!message.senderName.empty())
@@ -95,7 +95,7 @@ class MessageBatch {
   StoreSession& session_;
   std::u16string storeName_;
   const std::function<void(std::size_t)>& itemTaken_;
-  MessagingStoreWriter* writer_ = nullptr;
+  messaging::MessagingStoreWriter* writer_ = nullptr;
   std::optional<std::int64_t> store_;
   std::string failure_;
   ImportCounts counts_;
@@ -165,10 +165,10 @@ ImportResult WriteTextMessages(StoreSession& session, const std::vector<Imported
 }
 
 // Calls of one backup, all or none; calls already in the log are kept once.
-ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& calls,
+ImportResult WriteCalls(const fs::path& device, const std::vector<calls::CallRecord>& calls,
                         const std::function<void(std::size_t)>& itemTaken) {
   std::string error;
-  const auto writer = CallLogWriter::Open(CallLogDatabasePath(device), error);
+  const auto writer = calls::CallLogWriter::Open(calls::CallLogDatabasePath(device), error);
   if (writer == nullptr || !writer->Begin(error))
     return StoreWriteRefusal("the call log", error);
   ImportCounts counts;
@@ -202,7 +202,7 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
   if (!OpenFileForReading(source, in, error))
     return ImportResult::Refused(error);
   MessageBatch messages(session, u"SMS", itemTaken);
-  std::unique_ptr<CallLogWriter> calls;
+  std::unique_ptr<calls::CallLogWriter> calls;
   ImportCounts callCounts;
   std::size_t callsRead = 0, others = 0;
   bool isCallLog = false;
@@ -212,9 +212,9 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
           [&](bool callLog) {
             isCallLog = callLog;
             std::string reason;
-            if (callLog &&
-                (!(calls = CallLogWriter::Open(CallLogDatabasePath(session.device()), reason)) ||
-                 !calls->Begin(reason)))
+            if (callLog && (!(calls = calls::CallLogWriter::Open(
+                                  calls::CallLogDatabasePath(session.device()), reason)) ||
+                            !calls->Begin(reason)))
               writeFailure = "the call log cannot be written: " + reason;
             if (!callLog && !messages.Begin(reason))
               writeFailure = "the message store cannot be written: " + reason;
@@ -225,7 +225,7 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
               messages.Add(message);
           },
       .call =
-          [&](CallRecord&& call) {
+          [&](calls::CallRecord&& call) {
             ++callsRead;
             if (!writeFailure.empty())
               return;
@@ -402,7 +402,7 @@ ImportResult ImportTextMessages(const fs::path& device,
   });
 }
 
-ImportResult ImportCalls(const fs::path& device, const std::vector<CallRecord>& calls,
+ImportResult ImportCalls(const fs::path& device, const std::vector<calls::CallRecord>& calls,
                          const std::function<void(std::size_t)>& itemTaken) {
   return WriteCalls(device, calls, itemTaken);
 }

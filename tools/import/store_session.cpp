@@ -10,7 +10,7 @@
 namespace kovra::import {
 
 struct StoreSession::Writers {
-  std::unique_ptr<MessagingStoreWriter> messaging;
+  std::unique_ptr<messaging::MessagingStoreWriter> messaging;
   bool messagingInBatch = false;
   bool messagingInFile = false;
   std::unique_ptr<pim::PimStoreWriter> pim;
@@ -23,10 +23,11 @@ StoreSession::StoreSession(std::filesystem::path device)
 
 StoreSession::~StoreSession() = default;
 
-MessagingStoreWriter* StoreSession::Messaging(std::string& error) {
+messaging::MessagingStoreWriter* StoreSession::Messaging(std::string& error) {
   Writers& w = *writers_;
   if (w.messaging == nullptr) {
-    w.messaging = MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_), error);
+    w.messaging =
+        messaging::MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_), error);
     if (w.messaging == nullptr)
       return nullptr;
   }

@@ -26,9 +26,9 @@ class MessagingStoreTest : public ::testing::Test {
     return messaging::MessagingDatabasePath(device_.path());
   }
 
-  std::unique_ptr<MessagingStoreWriter> OpenWriter() {
+  std::unique_ptr<messaging::MessagingStoreWriter> OpenWriter() {
     std::string error;
-    auto writer = MessagingStoreWriter::Open(databaseFile(), error);
+    auto writer = messaging::MessagingStoreWriter::Open(databaseFile(), error);
     EXPECT_NE(writer, nullptr) << error;
     return writer;
   }
@@ -66,7 +66,7 @@ TEST_F(MessagingStoreTest, ListsStoresInOrderWithTheirFiveFolders) {
     // The same name again is the same store.
     ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync", error), 1);
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   auto stores = session->GetStoresTable();
@@ -115,7 +115,7 @@ TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErr
     auto writer = OpenWriter();
     const auto mail = writer->OpenOrCreateStore(u"Mail", error);
     ASSERT_TRUE(mail);
-    NewMessage full;
+    messaging::NewMessage full;
     full.subject = subject;
     full.senderName = u"Ann";
     full.senderAddress = u"ann@example.com";
@@ -123,11 +123,11 @@ TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErr
     full.flags = MSGFLAG_UNSENT;
     full.rawText = raw;
     ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, full, error)) << error;
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, NewMessage{}, error));
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, messaging::NewMessage{}, error));
     ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full, error));
     EXPECT_FALSE(writer->AddMessage(*mail + 5, FolderKind::kInbox, full, error)) << "no such store";
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   const auto drafts = MessageIds(*session, kDraftsEntryIdTag);
@@ -219,13 +219,13 @@ TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
       raws.emplace_back(c.size);
       for (std::uint8_t& byte : raws.back())
         byte = static_cast<std::uint8_t>(random());
-      NewMessage message;
+      messaging::NewMessage message;
       message.rawText = raws.back();
       ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
     }
     ASSERT_TRUE(writer->Commit(error));
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   const auto ids = MessageIds(*session, kInboxEntryIdTag);
@@ -264,14 +264,14 @@ TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
 }
 
 TEST_F(MessagingStoreTest, NoLogonOnAMissingForeignOrDamagedDatabase) {
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   EXPECT_EQ(service.Logon(), nullptr) << "missing";
 
   std::filesystem::create_directories(databaseFile().parent_path());
   std::ofstream(databaseFile(), std::ios::binary) << std::string(4096, '\x5a');
   EXPECT_EQ(service.Logon(), nullptr) << "not a database";
   std::string error;
-  EXPECT_EQ(MessagingStoreWriter::Open(databaseFile(), error), nullptr);
+  EXPECT_EQ(messaging::MessagingStoreWriter::Open(databaseFile(), error), nullptr);
   EXPECT_NE(error.find("messaging.db"), std::string::npos) << error;
 
   // A database of some other program is left alone by the writer too.
@@ -282,15 +282,15 @@ TEST_F(MessagingStoreTest, NoLogonOnAMissingForeignOrDamagedDatabase) {
     sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
-  EXPECT_EQ(SqliteMessageStore(foreign).Logon(), nullptr);
-  EXPECT_EQ(MessagingStoreWriter::Open(foreign, error), nullptr);
+  EXPECT_EQ(messaging::SqliteMessageStore(foreign).Logon(), nullptr);
+  EXPECT_EQ(messaging::MessagingStoreWriter::Open(foreign, error), nullptr);
   EXPECT_NE(error.find("not a messaging store"), std::string::npos) << error;
 }
 
 TEST_F(MessagingStoreTest, ABatchLandsWholeOrNotAtAll) {
   std::string error;
   const auto raw = Bytes("Subject: x\n\nbody");
-  NewMessage message;
+  messaging::NewMessage message;
   message.subject = u"x";
   message.rawText = raw;
   {
@@ -309,7 +309,7 @@ TEST_F(MessagingStoreTest, ABatchLandsWholeOrNotAtAll) {
     ASSERT_TRUE(writer->OpenOrCreateStore(u"Other", error));
     writer->Rollback();
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   EXPECT_TRUE(MessageIds(*session, kInboxEntryIdTag).empty());
@@ -333,14 +333,14 @@ TEST_F(MessagingStoreTest, MailDisplayMessageHandsTheWholeMessageToTheViewer) {
   {
     auto writer = OpenWriter();
     const auto store = writer->OpenOrCreateStore(u"SMS", error);
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = u"hello";
     message.senderAddress = u"+1 555";
     message.deliveryTime = 42;
     message.rawText = raw;
     ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   std::vector<std::uint8_t> id;
   {
     auto session = service.Logon();
@@ -376,13 +376,13 @@ TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
   constexpr std::string_view kMail = "Message-ID: <a.1@example.com>\nSubject: s\n\nbody\n";
   constexpr std::string_view kPlain = "Subject: s\n\nbody\n";
   auto mail = [](std::string_view raw) {
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = u"s";
     message.rawText = RawOf(raw);
     return message;
   };
   auto sms = [](std::u16string_view number, FileTime time, std::u16string_view text) {
-    NewMessage message;
+    messaging::NewMessage message;
     message.senderAddress = number;
     message.deliveryTime = time;
     message.subject = text;
@@ -392,8 +392,8 @@ TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
   struct Case {
     const char* name;
     bool textMessage;
-    NewMessage first;
-    NewMessage second;
+    messaging::NewMessage first;
+    messaging::NewMessage second;
     FolderKind secondFolder;
     sqlite::WriteOutcome expected;
   };
@@ -428,8 +428,8 @@ TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
     SCOPED_TRACE(c.name);
     testing::TempDir device;
     std::string error;
-    auto writer =
-        MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device.path()), error);
+    auto writer = messaging::MessagingStoreWriter::Open(
+        messaging::MessagingDatabasePath(device.path()), error);
     ASSERT_NE(writer, nullptr) << error;
     const auto store = writer->OpenOrCreateStore(c.textMessage ? u"SMS" : u"Mail", error);
     ASSERT_EQ(writer->AddMessageOnce(*store, FolderKind::kInbox, c.first, error),
@@ -468,7 +468,7 @@ TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUp
         << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   for (const char* when : {"as written", "after the upgrade"}) {
     SCOPED_TRACE(when);
     auto session = service.Logon();
@@ -479,13 +479,13 @@ TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUp
 
     auto writer = OpenWriter();
     ASSERT_NE(writer, nullptr);
-    NewMessage mail;
+    messaging::NewMessage mail;
     const auto mailRaw = RawOf("Message-ID: <old@example.com>\nSubject: again\n\nx");
     mail.rawText = mailRaw;
     EXPECT_EQ(writer->AddMessageOnce(1, FolderKind::kInbox, mail, error),
               sqlite::WriteOutcome::kUnchanged)
         << error;
-    NewMessage text;
+    messaging::NewMessage text;
     text.subject = u"hi";
     text.senderAddress = u"+1 555";
     text.deliveryTime = 7;
@@ -512,13 +512,13 @@ TEST_F(MessagingStoreTest, MailDisplayMessageNamesTheStoreAndFolderOfTheMessage)
   {
     auto writer = OpenWriter();
     for (const Case& c : cases) {
-      NewMessage message;
+      messaging::NewMessage message;
       message.subject = u"where";
       ASSERT_TRUE(
           writer->AddMessage(*writer->OpenOrCreateStore(c.store, error), c.kind, message, error));
     }
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   RecordingViewer viewer;
   InstallMessageStore(&service);
   InstallMessageViewer(&viewer);

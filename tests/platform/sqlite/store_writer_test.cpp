@@ -52,16 +52,17 @@ Writer OpenContacts(const fs::path& file, std::string& error) {
 }
 
 Writer OpenMessages(const fs::path& file, std::string& error) {
-  std::unique_ptr<MessagingStoreWriter> writer = MessagingStoreWriter::Open(file, error);
+  std::unique_ptr<messaging::MessagingStoreWriter> writer =
+      messaging::MessagingStoreWriter::Open(file, error);
   const std::optional<std::int64_t> store =
       writer ? writer->OpenOrCreateStore(u"Mail", error) : std::nullopt;
   if (!store)
     return {};
-  MessagingStoreWriter* messages = writer.get();
+  messaging::MessagingStoreWriter* messages = writer.get();
   return {std::move(writer), [messages, store](int number, std::string& reason) {
             const std::u16string subject = Numbered(u"Report ", number);
             const std::string raw = "Subject: Report " + std::to_string(number) + "\r\n\r\n";
-            NewMessage message;
+            messaging::NewMessage message;
             message.subject = subject;
             message.rawText =
                 std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
@@ -70,10 +71,10 @@ Writer OpenMessages(const fs::path& file, std::string& error) {
 }
 
 Writer OpenCalls(const fs::path& file, std::string& error) {
-  std::unique_ptr<CallLogWriter> writer = CallLogWriter::Open(file, error);
-  CallLogWriter* calls = writer.get();
+  std::unique_ptr<calls::CallLogWriter> writer = calls::CallLogWriter::Open(file, error);
+  calls::CallLogWriter* calls = writer.get();
   return {std::move(writer), [calls](int number, std::string& reason) {
-            CallRecord call;
+            calls::CallRecord call;
             call.startTime = call.endTime = 133'000'000'000'000'000 + FileTime(number) * 10'000'000;
             call.number = Numbered(u"555 ", number);
             return calls->Add(call, reason);
@@ -163,10 +164,10 @@ TEST_F(StoreWriterTest, NoFileNorCommitOutsideATransaction) {
 TEST_F(StoreWriterTest, TheCallLogNumbersFromWhatIsStoredWhenItsTransactionBegins) {
   const fs::path file = dir_.path() / "calllog.db";
   std::string error;
-  std::unique_ptr<CallLogWriter> first = CallLogWriter::Open(file, error);
-  std::unique_ptr<CallLogWriter> second = CallLogWriter::Open(file, error);
+  std::unique_ptr<calls::CallLogWriter> first = calls::CallLogWriter::Open(file, error);
+  std::unique_ptr<calls::CallLogWriter> second = calls::CallLogWriter::Open(file, error);
   ASSERT_TRUE(first && second) << error;
-  CallRecord call;
+  calls::CallRecord call;
   call.startTime = call.endTime = 133'000'000'000'000'000;
   call.number = u"555 1";
   ASSERT_TRUE(second->Begin(error)) << error;

@@ -30,7 +30,7 @@ MessagingSearchTest::MessagingSearchTest() {
   tzset();
   device_ = std::make_unique<TempDevice>();
   std::string error;
-  writer_ = MessagingStoreWriter::Open(databaseFile(), error);
+  writer_ = messaging::MessagingStoreWriter::Open(databaseFile(), error);
   EXPECT_NE(writer_, nullptr) << error;
   // One transaction for everything a test writes.
   EXPECT_TRUE(writer_->Begin(error)) << error;
@@ -59,7 +59,7 @@ std::int64_t MessagingSearchTest::Store(std::u16string_view displayName) {
 
 void MessagingSearchTest::Add(std::int64_t store, messaging::FolderKind folder,
                               const TestMessage& message) {
-  NewMessage added;
+  messaging::NewMessage added;
   if (message.subject)
     added.subject = *message.subject;
   if (message.senderName)

@@ -27,7 +27,7 @@ struct FolderSummary {
 using DeviceSummary = std::map<std::u16string, std::map<int, FolderSummary>>;
 
 DeviceSummary Summarize(const std::filesystem::path& device) {
-  SqliteMessageStore service(messaging::MessagingDatabasePath(device));
+  messaging::SqliteMessageStore service(messaging::MessagingDatabasePath(device));
   auto session = service.Logon();
   EXPECT_NE(session, nullptr);
   DeviceSummary summary;
