@@ -71,15 +71,9 @@ bool PrepareCallLogLayout(sqlite3* db, const sqlite::StoreLayout& found, std::st
 
 std::unique_ptr<CallLogWriter> CallLogWriter::Open(const std::filesystem::path& database,
                                                    std::string& error) {
-  // The reasons of the layout name the file, as those of the open do.
-  auto prepare = [&database](sqlite3* db, const sqlite::StoreLayout& found, std::string& reason) {
-    if (PrepareCallLogLayout(db, found, reason))
-      return true;
-    reason = database.string() + ": " + reason;
-    return false;
-  };
   sqlite::ConnectionHandle db =
-      sqlite::OpenStoreWithLayout(database, sqlite::StoreTexts::kUtf16, prepare, error);
+      sqlite::OpenStoreWithLayout(database, sqlite::StoreTexts::kUtf16,
+                                  sqlite::NamingTheFile(database, PrepareCallLogLayout), error);
   if (!db)
     return nullptr;
   auto writer = std::unique_ptr<CallLogWriter>(new CallLogWriter(std::move(db)));

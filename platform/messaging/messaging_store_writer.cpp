@@ -130,16 +130,9 @@ bool PrepareMessagingLayout(sqlite3* db, const sqlite::StoreLayout& found, std::
 
 std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
     const std::filesystem::path& databaseFile, std::string& error) {
-  // The reasons of the layout name the file, as those of the open do.
-  auto prepare = [&databaseFile](sqlite3* db, const sqlite::StoreLayout& found,
-                                 std::string& reason) {
-    if (PrepareMessagingLayout(db, found, reason))
-      return true;
-    reason = databaseFile.string() + ": " + reason;
-    return false;
-  };
-  sqlite::ConnectionHandle connection =
-      sqlite::OpenStoreWithLayout(databaseFile, sqlite::StoreTexts::kUtf8, prepare, error);
+  sqlite::ConnectionHandle connection = sqlite::OpenStoreWithLayout(
+      databaseFile, sqlite::StoreTexts::kUtf8,
+      sqlite::NamingTheFile(databaseFile, PrepareMessagingLayout), error);
   if (!connection)
     return nullptr;
   sqlite3* db = connection.get();

@@ -36,6 +36,16 @@ ConnectionHandle OpenStoreWithLayout(const std::filesystem::path& file, StoreTex
   return db;
 }
 
+PrepareLayout NamingTheFile(const std::filesystem::path& file, PrepareLayout prepare) {
+  return [file, prepare = std::move(prepare)](sqlite3* db, const StoreLayout& found,
+                                              std::string& error) {
+    if (prepare(db, found, error))
+      return true;
+    error = file.string() + ": " + error;
+    return false;
+  };
+}
+
 StoreWriter::StoreWriter(ConnectionHandle db) : db_(std::move(db)), transaction_(db_.get()) {}
 
 StoreWriter::~StoreWriter() = default;

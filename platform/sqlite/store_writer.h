@@ -29,6 +29,9 @@ enum class StoreTexts { kUtf8, kUtf16 };
 using PrepareLayout =
     std::function<bool(sqlite3* db, const StoreLayout& found, std::string& error)>;
 
+// `prepare`, with the file's path before each reason it gives, as before the open's own.
+PrepareLayout NamingTheFile(const std::filesystem::path& file, PrepareLayout prepare);
+
 // Opens a store's file for writing, creating it and its folder when missing; makes its layout
 // ready in a transaction of its own, committed before any item is written; and shares it with
 // the searches for the rest of the run (platform/sqlite/shared_writing.h). Null, with the
