@@ -57,7 +57,7 @@ class PimStoreWriter final : public sqlite::StoreWriter {
   sqlite3_int64 Find(FolderStatements& statements, const std::string& identity,
                      const PimItemValues& item, bool sameValuesOnly, bool& sameValues,
                      std::string& storedRevision, std::string& error);
-  // Put without the findings' defaults.
+  // What Put does, with what it found always gathered.
   sqlite::WriteOutcome Store(const PimItemValues& item, PutFindings& found, std::string& error);
   // Marks the row as put in this transaction; repeat tells whether it was already.
   bool NotePut(PimFolderKind kind, sqlite3_int64 id, bool* repeat, std::string& error);
