@@ -1,11 +1,14 @@
 #pragma once
 // The clock of the store benches: wall time by default; with `--clock cpu`, the CPU time the
-// process spends (user and system), steadier on a machine shared with other work.
+// process spends (user and system), steadier on a machine shared with other work. And the
+// median the benches report of their runs.
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace kovra::bench {
 
@@ -30,6 +33,12 @@ inline double TimeMilliseconds(const std::function<void()>& run) {
   const double start = ClockMilliseconds();
   run();
   return ClockMilliseconds() - start;
+}
+
+// The middle sample (the upper one of an even count); samples must not be empty.
+inline double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
 }
 
 }  // namespace kovra::bench

@@ -20,33 +20,30 @@
 #include <vector>
 
 #include "bench/bench_device.h"
+#include "bench/store_bench_arguments.h"
 #include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
 #include "platform/calls/call_log_store.h"
-#include "platform/calls/demo_call_log.h"
 #include "platform/host/host_device.h"
 #include "search/calls/call_search.h"
+#include "tools/demo/demo_call_log.h"
 
 namespace {
 
+using kovra::bench::Median;
 using kovra::bench::TimeMilliseconds;
 
 // A query that no name and no number of the generated log holds.
 constexpr char16_t kQuery[] = u"zqxj";
-
-double MedianMilliseconds(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
 
 // Every row in log order, every column the search reads, touched so nothing is skipped.
 [[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* rows = nullptr;
-  sqlite3_prepare_v2(db, kovra::kSelectCallsInLogOrder, -1, &rows, nullptr);
+  sqlite3_prepare_v2(db, kovra::calls::kSelectCallsInLogOrder, -1, &rows, nullptr);
   std::size_t touched = 0;
   while (sqlite3_step(rows) == SQLITE_ROW) {
     touched += static_cast<std::size_t>(sqlite3_column_int64(rows, 0) & 1);
@@ -86,38 +83,22 @@ std::size_t SqlFilter(const std::filesystem::path& database) {
 
 int main(int argc, char** argv) {
   std::size_t calls = 50000;
-  int runs = 9;
-  std::filesystem::path device;
-  bool tsv = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--tsv") == 0) {
-      tsv = true;
-    } else if (i + 1 == argc) {
-      break;
-    } else if (std::strcmp(argv[i], "--calls") == 0) {
-      calls = std::strtoul(argv[++i], nullptr, 10);
-    } else if (std::strcmp(argv[i], "--clock") == 0) {
-      if (!kovra::bench::ChooseClock(argv[++i])) {
-        std::fprintf(stderr, "--clock takes cpu or wall\n");
-        return 2;
-      }
-    } else if (std::strcmp(argv[i], "--runs") == 0) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (std::strcmp(argv[i], "--device") == 0) {
-      device = argv[++i];
-    } else {
-      ++i;
-    }
-  }
+  kovra::bench::StoreBenchArguments arguments;
+  arguments.runs = 9;
+  if (!kovra::bench::ReadStoreBenchArguments(argc, argv, {{"--calls", &calls}}, arguments))
+    return 2;
+  const int runs = arguments.runs;
+  std::filesystem::path device = arguments.device;
+  const bool tsv = arguments.tsv;
 
   bool temporaryDevice = false;
   device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-calls", temporaryDevice);
   if (device.empty())
     return 1;
-  const std::filesystem::path database = kovra::CallLogDatabasePath(device);
+  const std::filesystem::path database = kovra::calls::CallLogDatabasePath(device);
   if (!std::filesystem::exists(database)) {
     std::string error;
-    if (!kovra::WriteDemoCallLog(device, calls, error)) {
+    if (!kovra::demo::WriteDemoCallLog(device, calls, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
@@ -140,9 +121,9 @@ int main(int argc, char** argv) {
       scan.push_back(TimeMilliseconds([&] { sink += BareScan(database); }));
       filter.push_back(TimeMilliseconds([&] { sink += SqlFilter(database); }));
     }
-    const double searchMs = MedianMilliseconds(search);
-    const double scanMs = MedianMilliseconds(scan);
-    const double filterMs = MedianMilliseconds(filter);
+    const double searchMs = Median(search);
+    const double scanMs = Median(scan);
+    const double filterMs = Median(filter);
     if (tsv) {
       std::printf("Phone Call\t%.3f\t%.3f\t%.3f\n", searchMs, scanMs, filterMs);
     } else {

@@ -22,18 +22,20 @@
 #include <vector>
 
 #include "bench/bench_device.h"
+#include "bench/store_bench_arguments.h"
 #include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
 #include "options/search_options.h"
 #include "platform/host/host_device.h"
-#include "platform/messaging/demo_messages.h"
 #include "platform/messaging/messaging_schema.h"
 #include "search/messaging/email_search.h"
 #include "search/messaging/sms_search.h"
+#include "tools/demo/demo_messages.h"
 
 namespace {
 
+using kovra::bench::Median;
 using kovra::bench::TimeMilliseconds;
 
 // A query that no field of the generated messages holds.
@@ -44,11 +46,6 @@ constexpr char kMessagesInSearchOrder[] =
     "FROM message m JOIN folder f ON f.id = m.folder_id "
     "JOIN message_store s ON s.id = f.store_id "
     "WHERE (s.display_name IS 'SMS') = ?1 ORDER BY s.id, f.kind, m.id";
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
 
 std::size_t TouchText(sqlite3_stmt* rows, int column) {
   return sqlite3_column_text16(rows, column) != nullptr
@@ -130,35 +127,16 @@ void Report(const char* name, double searchMs, double floorMs, double filterMs) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  kovra::DemoMessageCounts counts{100000, 50000, 2 * 1024, 50 * 1024};
-  int runs = 5;
-  std::filesystem::path device;
-  bool tsv = false;
-  for (int i = 1; i < argc; i += 2) {
-    if (std::strcmp(argv[i], "--tsv") == 0) {
-      tsv = true;
-      --i;
-    } else if (i + 1 == argc) {
-      std::fprintf(stderr, "%s needs a value\n", argv[i]);
-      return 2;
-    } else if (std::strcmp(argv[i], "--emails") == 0) {
-      counts.emails = std::strtoul(argv[i + 1], nullptr, 10);
-    } else if (std::strcmp(argv[i], "--sms") == 0) {
-      counts.textMessages = std::strtoul(argv[i + 1], nullptr, 10);
-    } else if (std::strcmp(argv[i], "--clock") == 0) {
-      if (!kovra::bench::ChooseClock(argv[i + 1])) {
-        std::fprintf(stderr, "--clock takes cpu or wall\n");
-        return 2;
-      }
-    } else if (std::strcmp(argv[i], "--runs") == 0) {
-      runs = std::max(1, std::atoi(argv[i + 1]));
-    } else if (std::strcmp(argv[i], "--device") == 0) {
-      device = argv[i + 1];
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", argv[i]);
-      return 2;
-    }
+  kovra::demo::DemoMessageCounts counts{100000, 50000, 2 * 1024, 50 * 1024};
+  kovra::bench::StoreBenchArguments arguments;
+  arguments.runs = 5;
+  if (!kovra::bench::ReadStoreBenchArguments(
+          argc, argv, {{"--emails", &counts.emails}, {"--sms", &counts.textMessages}}, arguments)) {
+    return 2;
   }
+  const int runs = arguments.runs;
+  std::filesystem::path device = arguments.device;
+  const bool tsv = arguments.tsv;
   bool temporaryDevice = false;
   device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-messaging", temporaryDevice);
   if (device.empty())
@@ -168,7 +146,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "generating %zu e-mails and %zu text messages in %s ...\n", counts.emails,
                  counts.textMessages, device.c_str());
     std::string error;
-    if (!kovra::WriteDemoMessages(device, counts, error)) {
+    if (!kovra::demo::WriteDemoMessages(device, counts, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_device.h"
+#include "bench/store_bench_arguments.h"
 #include "bench/store_bench_clock.h"
 #include "core/search_request.h"
 #include "core/text.h"
@@ -36,15 +37,11 @@ namespace {
 
 using kovra::PimFolderKind;
 using kovra::PimProperty;
+using kovra::bench::Median;
 using kovra::bench::TimeMilliseconds;
 
 // A query that no text of the generated store holds.
 constexpr char16_t kQuery[] = u"zqxj";
-
-double MedianMilliseconds(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
 
 // The columns a search reads, by property.
 std::string ColumnsOf(PimFolderKind kind, std::initializer_list<PimProperty> properties) {
@@ -100,34 +97,18 @@ struct Bench {
 
 int main(int argc, char** argv) {
   kovra::demo::DemoPimCounts counts{100000, 50000, 50000};
-  int runs = 5;
-  std::filesystem::path device;
-  bool tsv = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--tsv") == 0) {
-      tsv = true;
-      continue;
-    }
-    if (i + 1 == argc)
-      break;
-    const char* argument = argv[i];
-    const char* text = argv[++i];
-    std::size_t value = std::strtoul(text, nullptr, 10);
-    if (std::strcmp(argument, "--contacts") == 0)
-      counts.contacts = value;
-    if (std::strcmp(argument, "--appointments") == 0)
-      counts.appointments = value;
-    if (std::strcmp(argument, "--tasks") == 0)
-      counts.tasks = value;
-    if (std::strcmp(argument, "--clock") == 0 && !kovra::bench::ChooseClock(text)) {
-      std::fprintf(stderr, "--clock takes cpu or wall\n");
-      return 2;
-    }
-    if (std::strcmp(argument, "--runs") == 0)
-      runs = std::max(1, static_cast<int>(value));
-    if (std::strcmp(argument, "--device") == 0)
-      device = text;
+  kovra::bench::StoreBenchArguments arguments;
+  arguments.runs = 5;
+  if (!kovra::bench::ReadStoreBenchArguments(argc, argv,
+                                             {{"--contacts", &counts.contacts},
+                                              {"--appointments", &counts.appointments},
+                                              {"--tasks", &counts.tasks}},
+                                             arguments)) {
+    return 2;
   }
+  const int runs = arguments.runs;
+  std::filesystem::path device = arguments.device;
+  const bool tsv = arguments.tsv;
 
   bool temporaryDevice = false;
   device = kovra::bench::BenchDeviceFolder(device, "kovra-bench-pim", temporaryDevice);
@@ -206,8 +187,8 @@ int main(int argc, char** argv) {
         scan.push_back(TimeMilliseconds(
             [&] { sink += BareScan(database, bench.kind, bench.columns, bench.dateColumns); }));
       }
-      const double searchMs = MedianMilliseconds(search);
-      const double scanMs = MedianMilliseconds(scan);
+      const double searchMs = Median(search);
+      const double scanMs = Median(scan);
       if (tsv) {
         std::printf("%s\t%.3f\t%.3f\n", bench.name, searchMs, scanMs);
         continue;

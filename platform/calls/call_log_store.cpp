@@ -1,9 +1,9 @@
 #include "platform/calls/call_log_store.h"
 
-namespace kovra {
+namespace kovra::calls {
 
 std::filesystem::path CallLogDatabasePath(const std::filesystem::path& deviceFolder) {
   return deviceFolder / "stores" / "calllog.db";
 }
 
-}  // namespace kovra
+}  // namespace kovra::calls

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-namespace kovra {
+namespace kovra::calls {
 
 // <device>/stores/calllog.db
 std::filesystem::path CallLogDatabasePath(const std::filesystem::path& deviceFolder);
@@ -16,4 +16,4 @@ inline constexpr const char* kSelectCallsInLogOrder =
     "SELECT start_time, end_time, direction, flags, caller_id_kind, number, name, name_type, "
     "note FROM calls ORDER BY start_time DESC, seq DESC";
 
-}  // namespace kovra
+}  // namespace kovra::calls

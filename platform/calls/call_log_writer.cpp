@@ -4,23 +4,8 @@
 #include <utility>
 
 #include "platform/calls/call_log_store.h"
-#include "platform/sqlite/shared_writing.h"
-#include "platform/sqlite/sqlite_handles.h"
-#include "platform/sqlite/store_file.h"
-#include "platform/sqlite/transaction.h"
 
-namespace kovra {
-
-struct CallLogWriter::State {
-  explicit State(sqlite::ConnectionHandle connection)
-      : db(std::move(connection)), transaction(db.get()) {}
-
-  sqlite::ConnectionHandle db;
-  sqlite::Transaction transaction;  // ends before the connection closes
-  sqlite::StatementHandle find;
-  sqlite::StatementHandle insert;
-  std::int64_t lastSeq = 0;
-};
+namespace kovra::calls {
 
 namespace {
 
@@ -60,83 +45,84 @@ std::string Reason(sqlite3* db, const std::string& what) {
 // Every stored time fits the signed 64-bit column and the calendar of the system.
 constexpr FileTime kLastFileTime = 0x7FFF'FFFF'FFFF'FFFF;
 
+// Creates the layout in an empty file and accepts only this layout.
+bool PrepareCallLogLayout(sqlite3* db, const sqlite::StoreLayout& found, std::string& error) {
+  if (found.empty()) {
+    if (sqlite::Execute(db, kCreateSchema, &error))
+      return true;
+    error = "cannot create the call log: " + error;
+    return false;
+  }
+  if (found.version > kCallLogSchemaVersion) {
+    error = "the call log has layout " + std::to_string(found.version) +
+            ", newer than this program's " + std::to_string(kCallLogSchemaVersion);
+    return false;
+  }
+  if (found.version != kCallLogSchemaVersion ||
+      sqlite::QueryInteger(db, kCountCallTables).value_or(0) != 1) {
+    // Another program's database: adding our table to it would change it for nothing.
+    error = "not a call log of layout " + std::to_string(kCallLogSchemaVersion);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<CallLogWriter> CallLogWriter::Open(const std::filesystem::path& database,
                                                    std::string& error) {
-  sqlite::ConnectionHandle db = sqlite::OpenStoreForWriting(database, error);
+  sqlite::ConnectionHandle db =
+      sqlite::OpenStoreWithLayout(database, sqlite::StoreTexts::kUtf16,
+                                  sqlite::NamingTheFile(database, PrepareCallLogLayout), error);
   if (!db)
     return nullptr;
-  // The encoding can only be chosen before the first table exists; on a filled file this
-  // does nothing.
-  if (!sqlite::Execute(db.get(), "PRAGMA encoding = 'UTF-16le'", &error)) {
-    error = database.string() + ": " + error;
+  auto writer = std::unique_ptr<CallLogWriter>(new CallLogWriter(std::move(db)));
+  writer->find_ = sqlite::Prepare(writer->db(), kFindCall);
+  writer->insert_ = sqlite::Prepare(writer->db(), kInsertCall);
+  if (!writer->find_ || !writer->insert_) {
+    error = database.string() + ": " + Reason(writer->db(), "cannot prepare writing");
     return nullptr;
   }
-  auto state = std::make_unique<State>(std::move(db));
-  sqlite3* raw = state->db.get();
-  auto fail = [&](const std::string& what) -> std::unique_ptr<CallLogWriter> {
-    error = database.string() + ": " + what;
-    return nullptr;
-  };
-
-  std::string reason;
-  if (!state->transaction.Begin(reason))
-    return fail("cannot begin writing: " + reason);
-  sqlite::StoreLayout layout;
-  if (!sqlite::ReadStoreLayout(raw, layout, reason))
-    return fail("not a database: " + reason);
-  if (layout.empty()) {
-    if (!sqlite::Execute(raw, kCreateSchema, &reason))
-      return fail("cannot create the call log: " + reason);
-  } else if (layout.version > kCallLogSchemaVersion) {
-    return fail("the call log has layout " + std::to_string(layout.version) +
-                ", newer than this program's " + std::to_string(kCallLogSchemaVersion));
-  } else if (layout.version != kCallLogSchemaVersion ||
-             sqlite::QueryInteger(raw, kCountCallTables).value_or(0) != 1) {
-    // Another program's database: adding our table to it would change it for nothing.
-    return fail("not a call log of layout " + std::to_string(kCallLogSchemaVersion));
-  }
-  // The layout stands on its own, so that the calls are written with searches beside them.
-  if (!state->transaction.Commit(reason) || !sqlite::ShareWithSearches(raw, reason) ||
-      !state->transaction.Begin(reason)) {
-    return fail("cannot begin writing: " + reason);
-  }
-  const std::optional<std::int64_t> lastSeq =
-      sqlite::QueryInteger(raw, "SELECT coalesce(max(seq), 0) FROM calls");
-  if (!lastSeq)
-    return fail(Reason(raw, "cannot read the calls"));
-  state->lastSeq = *lastSeq;
-  state->find = sqlite::Prepare(raw, kFindCall);
-  state->insert = sqlite::Prepare(raw, kInsertCall);
-  if (!state->find || !state->insert)
-    return fail(Reason(raw, "cannot prepare writing"));
-  return std::unique_ptr<CallLogWriter>(new CallLogWriter(std::move(state)));
+  return writer;
 }
 
-CallLogWriter::CallLogWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
+CallLogWriter::CallLogWriter(sqlite::ConnectionHandle db) : StoreWriter(std::move(db)) {}
 
 CallLogWriter::~CallLogWriter() = default;
 
-CallAddResult CallLogWriter::Add(const CallRecord& call, std::string& error) {
-  if (!state_->transaction.running()) {
-    error = "the call log writer has already committed";
-    return CallAddResult::kFailed;
+bool CallLogWriter::TransactionBegan(std::string& error) {
+  std::string reason;
+  const std::optional<std::int64_t> lastSeq =
+      sqlite::QueryInteger(db(), "SELECT coalesce(max(seq), 0) FROM calls", &reason);
+  if (!lastSeq) {
+    error = "cannot read the calls: " + reason;
+    return false;
+  }
+  lastSeq_ = *lastSeq;
+  return true;
+}
+
+sqlite::WriteOutcome CallLogWriter::Add(const CallRecord& call, std::string& error) {
+  using sqlite::WriteOutcome;
+  // The sequence that orders calls of the same start is only known inside a transaction.
+  if (!InTransaction()) {
+    error = "no transaction is running";
+    return WriteOutcome::kFailed;
   }
   if (call.direction > kCallOutgoing) {
     error = "a call direction must be missed (0), incoming (1) or outgoing (2), not " +
             std::to_string(call.direction);
-    return CallAddResult::kFailed;
+    return WriteOutcome::kFailed;
   }
   if (call.startTime > kLastFileTime || call.endTime > kLastFileTime) {
     error = "a call time lies past the year 30827";
-    return CallAddResult::kFailed;
+    return WriteOutcome::kFailed;
   }
   const auto start = static_cast<sqlite3_int64>(call.startTime);
   const auto end = static_cast<sqlite3_int64>(call.endTime);
 
   {
-    sqlite3_stmt* find = state_->find.get();
+    sqlite3_stmt* find = find_.get();
     sqlite::StatementUse use(find);
     sqlite3_bind_int64(find, 1, start);
     sqlite3_bind_int64(find, 2, end);
@@ -144,17 +130,17 @@ CallAddResult CallLogWriter::Add(const CallRecord& call, std::string& error) {
     sqlite::BindText(find, 4, call.number);
     const int found = sqlite3_step(find);
     if (found == SQLITE_ROW)
-      return CallAddResult::kAlreadyInLog;
+      return WriteOutcome::kUnchanged;
     if (found != SQLITE_DONE) {
-      error = Reason(state_->db.get(), "cannot read the call log");
-      return CallAddResult::kFailed;
+      error = Reason(db(), "cannot read the call log");
+      return WriteOutcome::kFailed;
     }
   }
 
-  sqlite3_stmt* insert = state_->insert.get();
+  sqlite3_stmt* insert = insert_.get();
   sqlite::StatementUse use(insert);
   sqlite3_bind_int64(insert, 1, start);
-  sqlite3_bind_int64(insert, 2, state_->lastSeq + 1);
+  sqlite3_bind_int64(insert, 2, lastSeq_ + 1);
   sqlite3_bind_int64(insert, 3, end);
   sqlite3_bind_int64(insert, 4, call.direction);
   sqlite::BindText(insert, 5, call.number);
@@ -162,24 +148,11 @@ CallAddResult CallLogWriter::Add(const CallRecord& call, std::string& error) {
   sqlite::BindOptionalText(insert, 7, call.nameType);
   sqlite::BindOptionalText(insert, 8, call.note);
   if (sqlite3_step(insert) != SQLITE_DONE) {
-    error = Reason(state_->db.get(), "cannot add a call");
-    return CallAddResult::kFailed;
+    error = Reason(db(), "cannot add a call");
+    return WriteOutcome::kFailed;
   }
-  ++state_->lastSeq;
-  return CallAddResult::kAdded;
+  ++lastSeq_;
+  return WriteOutcome::kAdded;
 }
 
-bool CallLogWriter::Commit(std::string& error) {
-  if (!state_->transaction.running()) {
-    error = "the call log writer has already committed";
-    return false;
-  }
-  std::string reason;
-  if (!state_->transaction.Commit(reason)) {
-    error = "cannot save the calls: " + reason;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace kovra
+}  // namespace kovra::calls

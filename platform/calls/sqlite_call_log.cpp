@@ -6,7 +6,7 @@
 #include "platform/sqlite/sqlite_handles.h"
 #include "platform/sqlite/store_file.h"
 
-namespace kovra {
+namespace kovra::calls {
 namespace {
 
 enum Column : int {
@@ -89,4 +89,4 @@ std::unique_ptr<OpenCallLog> SqliteCallLog::Open() {
   return std::make_unique<SqliteOpenCallLog>(std::move(db), std::move(calls));
 }
 
-}  // namespace kovra
+}  // namespace kovra::calls

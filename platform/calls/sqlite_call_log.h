@@ -7,7 +7,7 @@
 
 #include "platform/call_log.h"
 
-namespace kovra {
+namespace kovra::calls {
 
 class SqliteCallLog : public CallLogService {
  public:
@@ -19,4 +19,4 @@ class SqliteCallLog : public CallLogService {
   std::filesystem::path database_;
 };
 
-}  // namespace kovra
+}  // namespace kovra::calls

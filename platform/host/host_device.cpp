@@ -18,9 +18,10 @@ namespace kovra {
 HostDevice::HostDevice(const std::filesystem::path& folder)
     : config_(LoadDeviceConfig(folder, std::cerr)), core_(std::make_unique<DeviceFolder>(config_)) {
   InstallCoreServices(core_.get());
-  messageStore_ = std::make_unique<SqliteMessageStore>(messaging::MessagingDatabasePath(folder));
+  messageStore_ =
+      std::make_unique<messaging::SqliteMessageStore>(messaging::MessagingDatabasePath(folder));
   InstallMessageStore(messageStore_.get());
-  callLog_ = std::make_unique<SqliteCallLog>(CallLogDatabasePath(folder));
+  callLog_ = std::make_unique<calls::SqliteCallLog>(calls::CallLogDatabasePath(folder));
   InstallCallLogService(callLog_.get());
   lines_ = std::make_unique<DeviceLines>(config_.lines);
   InstallTelephonyService(lines_.get());

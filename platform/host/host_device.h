@@ -27,13 +27,13 @@ class HostDevice {
 
   const DeviceConfig& config() const { return config_; }
   DeviceFolder& core() { return *core_; }
-  SqliteMessageStore& messageStore() { return *messageStore_; }
+  messaging::SqliteMessageStore& messageStore() { return *messageStore_; }
 
  private:
   DeviceConfig config_;
   std::unique_ptr<DeviceFolder> core_;
-  std::unique_ptr<SqliteMessageStore> messageStore_;
-  std::unique_ptr<SqliteCallLog> callLog_;
+  std::unique_ptr<messaging::SqliteMessageStore> messageStore_;
+  std::unique_ptr<calls::SqliteCallLog> callLog_;
   std::unique_ptr<DeviceLines> lines_;
   std::unique_ptr<pim::SqlitePimStore> pim_;
   HostClock clock_;

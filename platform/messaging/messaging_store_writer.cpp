@@ -6,27 +6,21 @@
 #include <vector>
 
 #include "platform/messaging/message_identity.h"
-#include "platform/sqlite/shared_writing.h"
 #include "platform/sqlite/sqlite_handles.h"
-#include "platform/sqlite/store_file.h"
-#include "platform/sqlite/transaction.h"
 
-namespace kovra {
+namespace kovra::messaging {
 
 using sqlite::StatementHandle;
 using sqlite::StatementUse;
+using sqlite::WriteOutcome;
 
-struct MessagingStoreWriter::Impl {
-  sqlite::ConnectionHandle db;
-  std::optional<sqlite::Transaction> batch;
+struct MessagingStoreWriter::Statements {
   StatementHandle findStore;
   StatementHandle insertStore;
   StatementHandle insertFolder;
   StatementHandle findFolder;
   StatementHandle insertMessage;
   StatementHandle findSameMessage;
-
-  bool inBatch() const { return batch && batch->running(); }
 };
 
 namespace {
@@ -108,222 +102,171 @@ bool AddIdentities(sqlite3* db, std::string& error) {
          Execute(db, "PRAGMA user_version = 2", error);
 }
 
+// Creates the layout in an empty file, brings layout 1 up to this one, and accepts this one.
+bool PrepareMessagingLayout(sqlite3* db, const sqlite::StoreLayout& found, std::string& error) {
+  if (found.empty()) {
+    if (Execute(db, messaging::kSchemaSql, error) &&
+        Execute(db, "PRAGMA user_version = " + std::to_string(messaging::kSchemaVersion), error)) {
+      return true;
+    }
+    error = "cannot create the messaging store: " + error;
+    return false;
+  }
+  if (found.version == 1) {
+    if (AddIdentities(db, error))
+      return true;
+    error = "cannot bring the messaging store up to layout " +
+            std::to_string(messaging::kSchemaVersion) + ": " + error;
+    return false;
+  }
+  if (found.version != messaging::kSchemaVersion) {
+    error = "not a messaging store of layout " + std::to_string(messaging::kSchemaVersion);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<MessagingStoreWriter> MessagingStoreWriter::Open(
     const std::filesystem::path& databaseFile, std::string& error) {
-  auto impl = std::make_unique<Impl>();
-  impl->db = sqlite::OpenStoreForWriting(databaseFile, error);
-  if (!impl->db)
+  sqlite::ConnectionHandle connection = sqlite::OpenStoreWithLayout(
+      databaseFile, sqlite::StoreTexts::kUtf8,
+      sqlite::NamingTheFile(databaseFile, PrepareMessagingLayout), error);
+  if (!connection)
     return nullptr;
-  sqlite3* db = impl->db.get();
-
-  // The layout is made once, in one transaction, and only in a file that is empty or already
-  // of this layout.
+  sqlite3* db = connection.get();
   std::string reason;
-  sqlite::Transaction setUp(db);
-  if (!Execute(db, "PRAGMA foreign_keys = ON", reason) || !setUp.Begin(reason)) {
-    error = databaseFile.string() + ": " + reason;
-    return nullptr;
-  }
-  sqlite::StoreLayout layout;
-  if (!sqlite::ReadStoreLayout(db, layout, reason)) {
-    error = databaseFile.string() + ": not a database: " + reason;
-    return nullptr;
-  }
-  if (layout.empty()) {
-    if (!Execute(db, messaging::kSchemaSql, reason) ||
-        !Execute(db, "PRAGMA user_version = " + std::to_string(messaging::kSchemaVersion),
-                 reason)) {
-      error = databaseFile.string() + ": cannot create the messaging store: " + reason;
-      return nullptr;
-    }
-  } else if (layout.version == 1) {
-    if (!AddIdentities(db, reason)) {
-      error = databaseFile.string() + ": cannot bring the messaging store up to layout " +
-              std::to_string(messaging::kSchemaVersion) + ": " + reason;
-      return nullptr;
-    }
-  } else if (layout.version != messaging::kSchemaVersion) {
-    error = databaseFile.string() + ": not a messaging store of layout " +
-            std::to_string(messaging::kSchemaVersion);
-    return nullptr;
-  }
-  if (!setUp.Commit(reason) || !sqlite::ShareWithSearches(db, reason)) {
+  if (!Execute(db, "PRAGMA foreign_keys = ON", reason)) {
     error = databaseFile.string() + ": " + reason;
     return nullptr;
   }
 
-  impl->findStore = sqlite::Prepare(
+  auto statements = std::make_unique<Statements>();
+  statements->findStore = sqlite::Prepare(
       db, "SELECT id FROM message_store WHERE display_name = ?1 ORDER BY id LIMIT 1");
-  impl->insertStore = sqlite::Prepare(db, "INSERT INTO message_store (display_name) VALUES (?1)");
-  impl->insertFolder = sqlite::Prepare(db, "INSERT INTO folder (store_id, kind) VALUES (?1, ?2)");
-  impl->findFolder = sqlite::Prepare(
+  statements->insertStore =
+      sqlite::Prepare(db, "INSERT INTO message_store (display_name) VALUES (?1)");
+  statements->insertFolder =
+      sqlite::Prepare(db, "INSERT INTO folder (store_id, kind) VALUES (?1, ?2)");
+  statements->findFolder = sqlite::Prepare(
       db, std::string("SELECT folder.id, ") + kIsTextMessageStore +
               " FROM folder JOIN message_store ON message_store.id = folder.store_id "
               "WHERE folder.store_id = ?1 AND folder.kind = ?2");
-  impl->insertMessage = sqlite::Prepare(
+  statements->insertMessage = sqlite::Prepare(
       db,
       "INSERT INTO message (folder_id, subject, sender_name, sender_address, delivery_time, "
       "flags, raw_text, identity) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   // ?3 says what confirms a match of the key: 1 the raw text, 2 the text and number.
-  impl->findSameMessage = sqlite::Prepare(
+  statements->findSameMessage = sqlite::Prepare(
       db,
       "SELECT 1 FROM message WHERE folder_id = ?1 AND identity = ?2 AND CASE ?3 "
       "WHEN 1 THEN raw_text IS ?4 WHEN 2 THEN subject IS ?5 AND sender_address IS ?6 ELSE 1 END "
       "LIMIT 1");
-  if (!impl->findStore || !impl->insertStore || !impl->insertFolder || !impl->findFolder ||
-      !impl->insertMessage || !impl->findSameMessage) {
+  if (!statements->findStore || !statements->insertStore || !statements->insertFolder ||
+      !statements->findFolder || !statements->insertMessage || !statements->findSameMessage) {
     error = databaseFile.string() + ": " + sqlite3_errmsg(db);
     return nullptr;
   }
-  return std::unique_ptr<MessagingStoreWriter>(new MessagingStoreWriter(std::move(impl)));
+  return std::unique_ptr<MessagingStoreWriter>(
+      new MessagingStoreWriter(std::move(connection), std::move(statements)));
 }
 
-MessagingStoreWriter::MessagingStoreWriter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MessagingStoreWriter::MessagingStoreWriter(sqlite::ConnectionHandle db,
+                                           std::unique_ptr<Statements> statements)
+    : StoreWriter(std::move(db)), statements_(std::move(statements)) {}
 
 MessagingStoreWriter::~MessagingStoreWriter() = default;
 
-bool MessagingStoreWriter::Fail(const char* what) {
-  lastError_ = std::string(what) + ": " + sqlite3_errmsg(impl_->db.get());
-  return false;
+std::string MessagingStoreWriter::Failure(const char* what) const {
+  return std::string(what) + ": " + sqlite3_errmsg(db());
 }
 
-bool MessagingStoreWriter::BeginBatch() {
-  if (impl_->inBatch()) {
-    lastError_ = "a batch is already open";
-    return false;
-  }
-  impl_->batch.emplace(impl_->db.get());
-  std::string reason;
-  if (!impl_->batch->Begin(reason)) {
-    lastError_ = "cannot begin a batch: " + reason;
-    return false;
-  }
-  return true;
-}
-
-bool MessagingStoreWriter::CommitBatch() {
-  if (!impl_->inBatch()) {
-    lastError_ = "no batch is open";
-    return false;
-  }
-  std::string reason;
-  if (!impl_->batch->Commit(reason)) {
-    lastError_ = "cannot commit the batch: " + reason;
-    return false;
-  }
-  return true;
-}
-
-void MessagingStoreWriter::RollbackBatch() {
-  if (impl_->batch)
-    impl_->batch->Rollback();
-}
-
-bool MessagingStoreWriter::BeginFile() {
-  std::string reason;
-  if (!impl_->inBatch() || !sqlite::BeginFileSavepoint(impl_->db.get(), reason)) {
-    lastError_ = impl_->inBatch() ? "cannot begin a file: " + reason : "no batch is open";
-    return false;
-  }
-  return true;
-}
-
-bool MessagingStoreWriter::EndFile(bool keep) {
-  std::string reason;
-  if (!sqlite::EndFileSavepoint(impl_->db.get(), keep, reason)) {
-    lastError_ = "cannot end a file: " + reason;
-    return false;
-  }
-  return true;
-}
-
-std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(
-    std::u16string_view displayName) {
+std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(std::u16string_view displayName,
+                                                                    std::string& error) {
   {
-    sqlite3_stmt* find = impl_->findStore.get();
+    sqlite3_stmt* find = statements_->findStore.get();
     StatementUse use(find);
     sqlite::BindText(find, 1, displayName);
     const int status = sqlite3_step(find);
     if (status == SQLITE_ROW)
       return sqlite3_column_int64(find, 0);
     if (status != SQLITE_DONE) {
-      Fail("cannot look up the store");
+      error = Failure("cannot look up the store");
       return std::nullopt;
     }
   }
   // The store and its five folders appear together.
-  const bool ownBatch = !impl_->inBatch();
-  if (ownBatch && !BeginBatch())
+  const bool ownTransaction = !InTransaction();
+  if (ownTransaction && !Begin(error))
     return std::nullopt;
   auto fail = [&](const char* what) -> std::optional<std::int64_t> {
-    Fail(what);
-    if (ownBatch)
-      RollbackBatch();
+    error = Failure(what);
+    if (ownTransaction)
+      Rollback();
     return std::nullopt;
   };
-  sqlite3_stmt* insert = impl_->insertStore.get();
+  sqlite3_stmt* insert = statements_->insertStore.get();
   {
     StatementUse use(insert);
     sqlite::BindText(insert, 1, displayName);
     if (sqlite3_step(insert) != SQLITE_DONE)
       return fail("cannot create the store");
   }
-  const std::int64_t storeId = sqlite3_last_insert_rowid(impl_->db.get());
+  const std::int64_t storeId = sqlite3_last_insert_rowid(db());
   for (int kind = 1; kind <= messaging::kFolderKindCount; ++kind) {
-    sqlite3_stmt* folder = impl_->insertFolder.get();
+    sqlite3_stmt* folder = statements_->insertFolder.get();
     StatementUse use(folder);
     sqlite3_bind_int64(folder, 1, storeId);
     sqlite3_bind_int(folder, 2, kind);
     if (sqlite3_step(folder) != SQLITE_DONE)
       return fail("cannot create the store's folders");
   }
-  if (ownBatch && !CommitBatch())
+  if (ownTransaction && !Commit(error))
     return std::nullopt;
   return storeId;
 }
 
 bool MessagingStoreWriter::AddMessage(std::int64_t storeId, messaging::FolderKind folder,
-                                      const NewMessage& message) {
-  return Add(storeId, folder, message, false) == MessageAddResult::kAdded;
+                                      const NewMessage& message, std::string& error) {
+  return Add(storeId, folder, message, false, error) == WriteOutcome::kAdded;
 }
 
-MessageAddResult MessagingStoreWriter::AddMessageOnce(std::int64_t storeId,
-                                                      messaging::FolderKind folder,
-                                                      const NewMessage& message) {
-  return Add(storeId, folder, message, true);
+WriteOutcome MessagingStoreWriter::AddMessageOnce(std::int64_t storeId,
+                                                  messaging::FolderKind folder,
+                                                  const NewMessage& message, std::string& error) {
+  return Add(storeId, folder, message, true, error);
 }
 
-MessageAddResult MessagingStoreWriter::Add(std::int64_t storeId, messaging::FolderKind folder,
-                                           const NewMessage& message, bool once) {
+WriteOutcome MessagingStoreWriter::Add(std::int64_t storeId, messaging::FolderKind folder,
+                                       const NewMessage& message, bool once, std::string& error) {
   std::int64_t folderId = 0;
   bool textMessage = false;
   {
-    sqlite3_stmt* find = impl_->findFolder.get();
+    sqlite3_stmt* find = statements_->findFolder.get();
     StatementUse use(find);
     sqlite3_bind_int64(find, 1, storeId);
     sqlite3_bind_int(find, 2, static_cast<int>(folder));
     const int status = sqlite3_step(find);
     if (status == SQLITE_DONE) {
-      lastError_ = "no such store or folder";
-      return MessageAddResult::kFailed;
+      error = "no such store or folder";
+      return WriteOutcome::kFailed;
     }
     if (status != SQLITE_ROW) {
-      Fail("cannot look up the folder");
-      return MessageAddResult::kFailed;
+      error = Failure("cannot look up the folder");
+      return WriteOutcome::kFailed;
     }
     folderId = sqlite3_column_int64(find, 0);
     textMessage = sqlite3_column_int(find, 1) != 0;
   }
   if (message.deliveryTime && *message.deliveryTime > static_cast<FileTime>(INT64_MAX)) {
-    lastError_ = "delivery time out of range";
-    return MessageAddResult::kFailed;
+    error = "delivery time out of range";
+    return WriteOutcome::kFailed;
   }
   const messaging::MessageIdentity identity = messaging::IdentityOf(textMessage, message);
 
   if (once) {
-    sqlite3_stmt* find = impl_->findSameMessage.get();
+    sqlite3_stmt* find = statements_->findSameMessage.get();
     StatementUse use(find);
     sqlite3_bind_int64(find, 1, folderId);
     sqlite3_bind_text(find, 2, identity.key.data(), static_cast<int>(identity.key.size()),
@@ -336,14 +279,14 @@ MessageAddResult MessagingStoreWriter::Add(std::int64_t storeId, messaging::Fold
       sqlite::BindText(find, 6, *message.senderAddress);
     const int status = sqlite3_step(find);
     if (status == SQLITE_ROW)
-      return MessageAddResult::kAlreadyInFolder;
+      return WriteOutcome::kUnchanged;
     if (status != SQLITE_DONE) {
-      Fail("cannot look for the message in its folder");
-      return MessageAddResult::kFailed;
+      error = Failure("cannot look for the message in its folder");
+      return WriteOutcome::kFailed;
     }
   }
 
-  sqlite3_stmt* insert = impl_->insertMessage.get();
+  sqlite3_stmt* insert = statements_->insertMessage.get();
   StatementUse use(insert);
   sqlite3_bind_int64(insert, 1, folderId);
   // Unbound parameters stay NULL: the property is absent.
@@ -361,10 +304,10 @@ MessageAddResult MessagingStoreWriter::Add(std::int64_t storeId, messaging::Fold
   sqlite3_bind_text(insert, 8, identity.key.data(), static_cast<int>(identity.key.size()),
                     SQLITE_STATIC);
   if (sqlite3_step(insert) != SQLITE_DONE) {
-    Fail("cannot add the message");
-    return MessageAddResult::kFailed;
+    error = Failure("cannot add the message");
+    return WriteOutcome::kFailed;
   }
-  return MessageAddResult::kAdded;
+  return WriteOutcome::kAdded;
 }
 
-}  // namespace kovra
+}  // namespace kovra::messaging

@@ -1,6 +1,7 @@
 #pragma once
 // Fills a device's messaging store: the demo data, the importers and the benchmarks write
-// through this, never the searches. Writes of one batch land together or not at all.
+// through this, never the searches. Writes between Begin and Commit land together or not at
+// all.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +13,9 @@
 
 #include "core/file_time.h"
 #include "platform/messaging/messaging_schema.h"
+#include "platform/sqlite/store_writer.h"
 
-namespace kovra {
+namespace kovra::messaging {
 
 // One message to add. An empty optional leaves the property absent, as a message may lack any
 // of them.
@@ -27,58 +29,43 @@ struct NewMessage {
   std::optional<std::span<const std::uint8_t>> rawText;
 };
 
-enum class MessageAddResult {
-  kAdded,
-  // The folder already holds the same message (platform/messaging/message_identity.h), as
-  // when a backup that repeats the older messages is imported again.
-  kAlreadyInFolder,
-  kFailed,
-};
-
-class MessagingStoreWriter {
+class MessagingStoreWriter final : public sqlite::StoreWriter {
  public:
   // Opens the database file, creating it (and its folder) with the store's layout when it is
   // missing, and bringing a store of an older layout up to this one. Null, with the reason in
   // error, when it cannot be opened or is not a messaging store of a layout it knows.
   static std::unique_ptr<MessagingStoreWriter> Open(const std::filesystem::path& databaseFile,
                                                     std::string& error);
-  ~MessagingStoreWriter();
-  MessagingStoreWriter(const MessagingStoreWriter&) = delete;
-  MessagingStoreWriter& operator=(const MessagingStoreWriter&) = delete;
+  ~MessagingStoreWriter() override;
 
-  // A batch groups writes into one transaction. Without one, every write is its own. A writer
-  // destroyed with a batch open rolls it back.
-  bool BeginBatch();
-  bool CommitBatch();
-  void RollbackBatch();
-  // Within a batch: the writes of one file, kept or taken back alone. False on failure.
-  bool BeginFile();
-  bool EndFile(bool keep);
+  // Outside Begin and Commit, every write is a transaction of its own.
 
   // The id of the first store with this display name, made with its five folders when there
-  // is none. Nothing on failure.
-  std::optional<std::int64_t> OpenOrCreateStore(std::u16string_view displayName);
+  // is none. Nothing, with the reason, on failure.
+  std::optional<std::int64_t> OpenOrCreateStore(std::u16string_view displayName,
+                                                std::string& error);
 
-  // Adds a message to a folder of a store; false on failure (the store unknown included).
-  bool AddMessage(std::int64_t storeId, messaging::FolderKind folder, const NewMessage& message);
+  // Adds a message to a folder of a store; false, with the reason, on failure (the store
+  // unknown included).
+  bool AddMessage(std::int64_t storeId, messaging::FolderKind folder, const NewMessage& message,
+                  std::string& error);
 
-  // Adds a message unless the folder already holds the same one. The importers add through
-  // this; generated and test data may repeat a message on purpose.
-  MessageAddResult AddMessageOnce(std::int64_t storeId, messaging::FolderKind folder,
-                                  const NewMessage& message);
-
-  // Why the last call failed.
-  const std::string& LastError() const { return lastError_; }
+  // Adds a message unless the folder already holds the same one
+  // (platform/messaging/message_identity.h), as when a backup that repeats the older messages
+  // is imported again: kUnchanged then. The importers add through this; generated and test
+  // data may repeat a message on purpose.
+  sqlite::WriteOutcome AddMessageOnce(std::int64_t storeId, messaging::FolderKind folder,
+                                      const NewMessage& message, std::string& error);
 
  private:
-  struct Impl;
-  explicit MessagingStoreWriter(std::unique_ptr<Impl> impl);
-  bool Fail(const char* what);
-  MessageAddResult Add(std::int64_t storeId, messaging::FolderKind folder,
-                       const NewMessage& message, bool once);
+  struct Statements;
+  MessagingStoreWriter(sqlite::ConnectionHandle db, std::unique_ptr<Statements> statements);
+  sqlite::WriteOutcome Add(std::int64_t storeId, messaging::FolderKind folder,
+                           const NewMessage& message, bool once, std::string& error);
+  // The reason of a failed statement: what failed, then SQLite's words.
+  std::string Failure(const char* what) const;
 
-  std::unique_ptr<Impl> impl_;
-  std::string lastError_;
+  std::unique_ptr<Statements> statements_;
 };
 
-}  // namespace kovra
+}  // namespace kovra::messaging

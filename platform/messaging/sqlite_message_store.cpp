@@ -10,10 +10,11 @@
 #include <utility>
 
 #include "platform/messaging/messaging_schema.h"
+#include "platform/sqlite/read_snapshot.h"
 #include "platform/sqlite/sqlite_handles.h"
 #include "platform/sqlite/store_file.h"
 
-namespace kovra {
+namespace kovra::messaging {
 namespace {
 
 using messaging::EntryKind;
@@ -112,7 +113,8 @@ class Connection {
     if (!db)
       return nullptr;
     auto connection = std::shared_ptr<Connection>(new Connection(std::move(db)));
-    if (!connection->PrepareAll() || !connection->BeginSnapshot())
+    std::string error;
+    if (!connection->PrepareAll() || !connection->snapshot_.Begin(error))
       return nullptr;
     // A file swapped while it was being opened has no identity to trust.
     if (before && IdentityOf(file) == before)
@@ -170,25 +172,16 @@ class Connection {
   }
 
  private:
-  explicit Connection(sqlite::ConnectionHandle db) : db_(std::move(db)) {}
-
-  // One read transaction for the whole logon: the search sees one state of the store, and
-  // SQLite takes its lock and checks the file once instead of for every message read.
-  bool BeginSnapshot() {
-    StatementHandle begin = sqlite::Prepare(db(), "BEGIN");
-    StatementHandle anyRead = sqlite::Prepare(db(), "SELECT count(*) FROM message_store");
-    return begin && anyRead && sqlite3_step(begin.get()) == SQLITE_DONE &&
-           sqlite3_step(anyRead.get()) == SQLITE_ROW;
-  }
+  explicit Connection(sqlite::ConnectionHandle db) : db_(std::move(db)), snapshot_(db_.get()) {}
 
   bool PrepareAll() {
     // A database of another layout is not this store.
-    StatementHandle version = sqlite::Prepare(db(), "PRAGMA user_version");
-    if (!version || sqlite3_step(version.get()) != SQLITE_ROW)
+    sqlite::StoreLayout layout;
+    if (std::string error; !sqlite::ReadStoreLayout(db(), layout, error) ||
+                           layout.version < messaging::kOldestReadableSchemaVersion ||
+                           layout.version > messaging::kSchemaVersion) {
       return false;
-    const int layout = sqlite3_column_int(version.get(), 0);
-    if (layout < messaging::kOldestReadableSchemaVersion || layout > messaging::kSchemaVersion)
-      return false;
+    }
     storeById_ = sqlite::Prepare(db(), "SELECT display_name FROM message_store WHERE id = ?1");
     foldersOfStore_ = sqlite::Prepare(db(), "SELECT kind, id FROM folder WHERE store_id = ?1");
     folderById_ = sqlite::Prepare(db(), "SELECT store_id FROM folder WHERE id = ?1");
@@ -201,6 +194,8 @@ class Connection {
   }
 
   sqlite::ConnectionHandle db_;
+  // One read transaction for the whole logon, ended after the statements below are finalized.
+  sqlite::ReadSnapshot snapshot_;
   StatementHandle storeById_;
   StatementHandle foldersOfStore_;
   StatementHandle folderById_;
@@ -571,4 +566,4 @@ std::unique_ptr<MessageSession> SqliteMessageStore::Logon() {
   return std::make_unique<SqliteSession>(std::move(connection));
 }
 
-}  // namespace kovra
+}  // namespace kovra::messaging

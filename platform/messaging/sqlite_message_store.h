@@ -8,7 +8,7 @@
 
 #include "platform/message_store.h"
 
-namespace kovra {
+namespace kovra::messaging {
 
 class SqliteMessageStore final : public MessageStoreService {
  public:
@@ -23,4 +23,4 @@ class SqliteMessageStore final : public MessageStoreService {
   std::shared_ptr<OpenLogons> openLogons_;
 };
 
-}  // namespace kovra
+}  // namespace kovra::messaging

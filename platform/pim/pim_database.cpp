@@ -3,8 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sqlite/transaction.h"
-
 namespace kovra::pim {
 namespace {
 
@@ -27,17 +25,6 @@ std::string CreateTableSql(PimFolderKind kind) {
 constexpr PimFolderKind kPimFolderKinds[] = {kPimFolderContacts, kPimFolderCalendar,
                                              kPimFolderTasks};
 
-int QueryInt(sqlite3* db, const char* sql, std::string& error) {
-  Statement query = Prepare(db, sql, &error);
-  if (!query)
-    return -1;
-  if (sqlite3_step(query.get()) != SQLITE_ROW) {
-    error = sqlite3_errmsg(db);
-    return -1;
-  }
-  return sqlite3_column_int(query.get(), 0);
-}
-
 std::string IdentityIndexSql(PimFolderKind kind) {
   return std::string("CREATE INDEX ") + PimTableName(kind) + "_by_identity ON " +
          PimTableName(kind) + " (identity)";
@@ -54,7 +41,7 @@ bool CreateTables(sqlite3* db, std::string& error) {
 }
 
 // True when the three tables are there with every column of the layout.
-bool HasTables(sqlite3* db, int layout) {
+bool HasTables(sqlite3* db, std::int64_t layout) {
   for (PimFolderKind kind : kPimFolderKinds) {
     std::string sql = SelectColumnsSql(kind);
     if (layout >= 2)
@@ -183,37 +170,25 @@ void ReadColumns(sqlite3_stmt* row, int firstColumn, PimItemValues& item) {
   }
 }
 
-bool PreparePimSchema(sqlite3* db, std::string& error) {
-  // Items are read far more often than written: the texts are kept in UTF-16, the form the
-  // searches compare, so reading one costs no conversion. The encoding can only be chosen
-  // before the first table exists; on a filled file this statement does nothing.
-  if (!Execute(db, "PRAGMA encoding = 'UTF-16le'", &error))
+bool PreparePimLayout(sqlite3* db, const sqlite::StoreLayout& found, std::string& error) {
+  const std::int64_t version = found.version;
+  if (found.empty())
+    return CreateTables(db, error) && SetLayoutVersion(db, error);
+  if ((version == 1 || version == 2) && HasTables(db, version)) {
+    if ((version > 1 || AddIdentities(db, error)) && AddRevisions(db, error) &&
+        SetLayoutVersion(db, error)) {
+      return true;
+    }
+    error =
+        "cannot bring the store up to layout " + std::to_string(kPimLayoutVersion) + ": " + error;
     return false;
-  sqlite::Transaction transaction(db);
-  if (!transaction.Begin(error))
-    return false;
-  bool ok = false;
-  const int version = QueryInt(db, "PRAGMA user_version", error);
-  const int tables = version < 0 ? -1 : QueryInt(db, "SELECT count(*) FROM sqlite_schema", error);
-  if (version < 0 || tables < 0) {
-    // Not a database, or one that cannot be read: the reason is in error.
-  } else if (version == 0 && tables == 0) {
-    ok = CreateTables(db, error) && SetLayoutVersion(db, error);
-  } else if ((version == 1 || version == 2) && HasTables(db, version)) {
-    ok = (version > 1 || AddIdentities(db, error)) && AddRevisions(db, error) &&
-         SetLayoutVersion(db, error);
-    if (!ok)
-      error =
-          "cannot bring the store up to layout " + std::to_string(kPimLayoutVersion) + ": " + error;
-  } else if (version == kPimLayoutVersion && HasTables(db, kPimLayoutVersion)) {
-    ok = true;
-  } else {
-    error = "not a personal-information store of layout " + std::to_string(kPimLayoutVersion) +
-            " (user_version " + std::to_string(version) + ", " + std::to_string(tables) +
-            " schema entries); left as it is";
   }
-  // A refused or failed preparation rolls back: the file stays as it was.
-  return ok && transaction.Commit(error);
+  if (version == kPimLayoutVersion && HasTables(db, kPimLayoutVersion))
+    return true;
+  error = "not a personal-information store of layout " + std::to_string(kPimLayoutVersion) +
+          " (user_version " + std::to_string(version) + ", " + std::to_string(found.objects) +
+          " schema entries); left as it is";
+  return false;
 }
 
 }  // namespace kovra::pim

@@ -9,6 +9,7 @@
 #include "platform/pim/pim_item_values.h"
 #include "platform/pim_store.h"
 #include "platform/sqlite/sqlite_handles.h"
+#include "platform/sqlite/store_file.h"
 
 namespace kovra::pim {
 
@@ -30,11 +31,11 @@ using sqlite::Prepare;
 // "SELECT <every column of the folder> FROM <table>", without a terminator.
 std::string SelectColumnsSql(PimFolderKind kind);
 
-// Makes the file ready for writing, in one transaction: creates the tables in an empty file,
-// brings a file of layout 1 up to this layout, and accepts one of this layout. Anything else
-// (another program's database, a newer layout, not a database) is refused with the reason and
-// left exactly as it was.
-bool PreparePimSchema(sqlite3* db, std::string& error);
+// Makes the file ready for writing, inside the transaction that opens it
+// (sqlite::OpenStoreWithLayout): creates the tables in an empty file, brings a file of layout 1
+// or 2 up to this layout, and accepts one of this layout. Anything else (another program's
+// database, a newer layout) is refused with the reason.
+bool PreparePimLayout(sqlite3* db, const sqlite::StoreLayout& found, std::string& error);
 
 // Reads the folder's columns, as SelectColumnsSql lists them, from the statement's current row
 // starting at firstColumn.

@@ -1,9 +1,8 @@
 #include "platform/pim/pim_store_writer.h"
 
-#include "platform/sqlite/shared_writing.h"
-#include "platform/sqlite/store_file.h"
-
 namespace kovra::pim {
+
+using sqlite::WriteOutcome;
 
 struct PimStoreWriter::FolderStatements {
   Statement insert;    // the folder's columns, then the identity and the revision
@@ -96,59 +95,38 @@ int SlotOf(PimFolderKind kind) {
 
 std::unique_ptr<PimStoreWriter> PimStoreWriter::Open(const std::filesystem::path& databaseFile,
                                                      std::string& error) {
-  Connection db = sqlite::OpenStoreForWriting(databaseFile, error);
+  Connection db = sqlite::OpenStoreWithLayout(databaseFile, sqlite::StoreTexts::kUtf16,
+                                              PreparePimLayout, error);
   if (!db)
     return nullptr;
-  if (!PreparePimSchema(db.get(), error))
-    return nullptr;
-  if (std::string reason; !sqlite::ShareWithSearches(db.get(), reason)) {
-    error = databaseFile.string() + ": " + reason;
-    return nullptr;
-  }
   return std::unique_ptr<PimStoreWriter>(new PimStoreWriter(std::move(db)));
 }
 
-PimStoreWriter::PimStoreWriter(Connection db) : db_(std::move(db)), transaction_(db_.get()) {}
+PimStoreWriter::PimStoreWriter(Connection db) : StoreWriter(std::move(db)) {}
 
 PimStoreWriter::~PimStoreWriter() = default;
 
-bool PimStoreWriter::Begin(std::string& error) {
-  if (!transaction_.Begin(error))
-    return false;
+bool PimStoreWriter::TransactionBegan(std::string& error) {
   // The rows this transaction has put an item into: a second item of the same identity is a
   // repeat within what is being written. Kept in the file's temporary store, not in memory, as
   // a file may hold millions of items.
   if (!putRows_) {
-    if (!Execute(db_.get(),
+    if (!Execute(db(),
                  "CREATE TEMP TABLE IF NOT EXISTS put_rows"
                  " (folder INTEGER, id INTEGER, PRIMARY KEY (folder, id)) WITHOUT ROWID",
                  &error)) {
       return false;
     }
-    putRows_ = Prepare(db_.get(), "INSERT OR IGNORE INTO temp.put_rows VALUES (?1, ?2)", &error);
+    putRows_ = Prepare(db(), "INSERT OR IGNORE INTO temp.put_rows VALUES (?1, ?2)", &error);
     if (!putRows_)
       return false;
   }
-  return Execute(db_.get(), "DELETE FROM temp.put_rows", &error);
+  return Execute(db(), "DELETE FROM temp.put_rows", &error);
 }
 
-bool PimStoreWriter::Commit(std::string& error) {
-  return transaction_.Commit(error);
-}
-
-void PimStoreWriter::Rollback() {
-  transaction_.Rollback();
-}
-
-bool PimStoreWriter::BeginFile(std::string& error) {
-  if (!sqlite::BeginFileSavepoint(db_.get(), error))
-    return false;
+bool PimStoreWriter::FileBegan(std::string& error) {
   // A repeat is one within the file: the batch's other files may hold the same items.
-  return !putRows_ || Execute(db_.get(), "DELETE FROM temp.put_rows", &error);
-}
-
-bool PimStoreWriter::EndFile(bool keep, std::string& error) {
-  return sqlite::EndFileSavepoint(db_.get(), keep, error);
+  return !putRows_ || Execute(db(), "DELETE FROM temp.put_rows", &error);
 }
 
 PimStoreWriter::FolderStatements* PimStoreWriter::StatementsFor(PimFolderKind kind,
@@ -161,14 +139,14 @@ PimStoreWriter::FolderStatements* PimStoreWriter::StatementsFor(PimFolderKind ki
   if (!slot) {
     auto statements = std::make_unique<FolderStatements>();
     const std::string table = PimTableName(kind);
-    statements->insert = Prepare(db_.get(), InsertSql(kind), &error);
-    statements->find = Prepare(db_.get(),
+    statements->insert = Prepare(db(), InsertSql(kind), &error);
+    statements->find = Prepare(db(),
                                "SELECT id, revision, " + ColumnList(kind) + " FROM " + table +
                                    " WHERE identity = ?1 ORDER BY id",
                                &error);
-    statements->update = Prepare(db_.get(), UpdateSql(kind), &error);
+    statements->update = Prepare(db(), UpdateSql(kind), &error);
     statements->identify = Prepare(
-        db_.get(), "UPDATE " + table + " SET identity = ?2, revision = ?3 WHERE id = ?1", &error);
+        db(), "UPDATE " + table + " SET identity = ?2, revision = ?3 WHERE id = ?1", &error);
     if (!statements->insert || !statements->find || !statements->update || !statements->identify) {
       return nullptr;
     }
@@ -185,7 +163,7 @@ bool PimStoreWriter::Insert(FolderStatements& statements, const PimItemValues& i
   const int count = static_cast<int>(PimFolderProperties(item.kind).size());
   BindIdentity(insert, count + 1, identity);
   BindIdentity(insert, count + 2, item.revision);
-  return Run(db_.get(), insert, error);
+  return Run(db(), insert, error);
 }
 
 bool PimStoreWriter::Add(const PimItemValues& item, std::string& error) {
@@ -211,7 +189,7 @@ sqlite3_int64 PimStoreWriter::Find(FolderStatements& statements, const std::stri
     }
   }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    error = sqlite3_errmsg(db_.get());
+    error = sqlite3_errmsg(db());
     found = -1;
   }
   sqlite3_reset(find);
@@ -226,30 +204,40 @@ bool PimStoreWriter::NotePut(PimFolderKind kind, sqlite3_int64 id, bool* repeat,
   sqlite3_stmt* note = putRows_.get();
   sqlite3_bind_int(note, 1, kind);
   sqlite3_bind_int64(note, 2, id);
-  if (!Run(db_.get(), note, error))
+  if (!Run(db(), note, error))
     return false;
   if (repeat != nullptr)
-    *repeat = sqlite3_changes(db_.get()) == 0;
+    *repeat = sqlite3_changes(db()) == 0;
   return true;
 }
 
-PimPutResult PimStoreWriter::Put(const PimItemValues& item, std::string& error, bool* repeat) {
-  if (repeat != nullptr)
-    *repeat = false;
+WriteOutcome PimStoreWriter::Put(const PimItemValues& item, std::string& error,
+                                 PutFindings* findings) {
+  PutFindings found;
+  const WriteOutcome outcome = Store(item, found, error);
+  if (findings != nullptr)
+    *findings = found;
+  return outcome;
+}
+
+WriteOutcome PimStoreWriter::Store(const PimItemValues& item, PutFindings& found,
+                                   std::string& error) {
   FolderStatements* statements = StatementsFor(item.kind, error);
   if (statements == nullptr)
-    return PimPutResult::kFailed;
+    return WriteOutcome::kFailed;
   bool sameValues = false;
   std::string storedRevision;
   if (!item.identity.empty()) {
     const sqlite3_int64 id =
         Find(*statements, item.identity, item, false, sameValues, storedRevision, error);
-    if (id < 0 || (id > 0 && !NotePut(item.kind, id, repeat, error)))
-      return PimPutResult::kFailed;
-    if (id > 0 && IsOlderRevision(item.revision, storedRevision))
-      return PimPutResult::kKeptNewer;
+    if (id < 0 || (id > 0 && !NotePut(item.kind, id, &found.repeat, error)))
+      return WriteOutcome::kFailed;
+    if (id > 0 && IsOlderRevision(item.revision, storedRevision)) {
+      found.keptNewer = true;
+      return WriteOutcome::kUnchanged;
+    }
     if (id > 0 && sameValues && item.revision == storedRevision)
-      return PimPutResult::kUnchanged;
+      return WriteOutcome::kUnchanged;
     if (id > 0) {
       sqlite3_stmt* update = statements->update.get();
       const int count = static_cast<int>(PimFolderProperties(item.kind).size());
@@ -257,31 +245,31 @@ PimPutResult PimStoreWriter::Put(const PimItemValues& item, std::string& error, 
       BindIdentity(update, count + 1, item.identity);
       BindIdentity(update, count + 2, item.revision);
       sqlite3_bind_int64(update, count + 3, id);
-      if (!Run(db_.get(), update, error))
-        return PimPutResult::kFailed;
+      if (!Run(db(), update, error))
+        return WriteOutcome::kFailed;
       // A newer revision of the same values changes nothing a search sees.
-      return sameValues ? PimPutResult::kUnchanged : PimPutResult::kUpdated;
+      return sameValues ? WriteOutcome::kUnchanged : WriteOutcome::kUpdated;
     }
   }
   // Known by its values: stored without an identity of its own, or the source gives none.
   const sqlite3_int64 id =
       Find(*statements, ValuesDigest(item), item, true, sameValues, storedRevision, error);
-  if (id < 0 || (id > 0 && !NotePut(item.kind, id, repeat, error)))
-    return PimPutResult::kFailed;
+  if (id < 0 || (id > 0 && !NotePut(item.kind, id, &found.repeat, error)))
+    return WriteOutcome::kFailed;
   if (id > 0) {
     if (item.identity.empty())
-      return PimPutResult::kUnchanged;
+      return WriteOutcome::kUnchanged;
     sqlite3_stmt* identify = statements->identify.get();
     sqlite3_bind_int64(identify, 1, id);
     BindIdentity(identify, 2, item.identity);
     BindIdentity(identify, 3, item.revision);
-    return Run(db_.get(), identify, error) ? PimPutResult::kUnchanged : PimPutResult::kFailed;
+    return Run(db(), identify, error) ? WriteOutcome::kUnchanged : WriteOutcome::kFailed;
   }
   if (!Insert(*statements, item, error))
-    return PimPutResult::kFailed;
-  return NotePut(item.kind, sqlite3_last_insert_rowid(db_.get()), nullptr, error)
-             ? PimPutResult::kAdded
-             : PimPutResult::kFailed;
+    return WriteOutcome::kFailed;
+  return NotePut(item.kind, sqlite3_last_insert_rowid(db()), nullptr, error)
+             ? WriteOutcome::kAdded
+             : WriteOutcome::kFailed;
 }
 
 }  // namespace kovra::pim

@@ -9,34 +9,28 @@
 #include "platform/pim/pim_database.h"
 #include "platform/pim/pim_item_values.h"
 #include "platform/pim_store.h"
-#include "platform/sqlite/transaction.h"
+#include "platform/sqlite/store_writer.h"
 
 namespace kovra::pim {
 
-// What Put did with an item.
-enum class PimPutResult {
-  kAdded,      // new to its folder: appended at the end
-  kUpdated,    // its folder held it under the same identity with other values: changed in place
-  kUnchanged,  // its folder held it as it is
-  kKeptNewer,  // its folder held a newer copy (by revision), which is kept as it is
-  kFailed,     // the reason is in the error
+// What Put found, beside its outcome.
+struct PutFindings {
+  // The item went to a row that an earlier Put of this transaction (or of this file, within
+  // one) already filled: the same item twice in what is being written.
+  bool repeat = false;
+  // The folder held a newer copy (by revision), which is kept as it is: the outcome is
+  // kUnchanged.
+  bool keptNewer = false;
 };
 
-class PimStoreWriter {
+class PimStoreWriter final : public sqlite::StoreWriter {
  public:
   // Opens the store file for writing, creating it (and the stores folder) and its tables when
   // missing and bringing an older layout up to date. Null, with the reason in error, when that
   // fails; a file that is not this program's store is then left untouched.
   static std::unique_ptr<PimStoreWriter> Open(const std::filesystem::path& databaseFile,
                                               std::string& error);
-  ~PimStoreWriter();
-
-  bool Begin(std::string& error);
-  bool Commit(std::string& error);
-  void Rollback();
-  // Between Begin and Commit: the items of one file, kept or taken back alone.
-  bool BeginFile(std::string& error);
-  bool EndFile(bool keep, std::string& error);
+  ~PimStoreWriter() override;
 
   // Appends the item at the end of its folder, whatever the folder holds.
   bool Add(const PimItemValues& item, std::string& error);
@@ -45,15 +39,17 @@ class PimStoreWriter {
   // folder's item of that identity, keeping its position; one without is added unless an item
   // of the same values is there. An item stored without its identity (by an older layout, or
   // from a file that gave none) but with the same values is recognised and takes it on. A copy
-  // older than the stored one (IsOlderRevision) changes nothing. When repeat is given, it tells
-  // whether the item went to a row that an earlier Put of this transaction already filled: the
-  // same item twice in what is being written.
-  PimPutResult Put(const PimItemValues& item, std::string& error, bool* repeat = nullptr);
+  // older than the stored one (IsOlderRevision) changes nothing. When findings is given, it
+  // tells what the Put found.
+  sqlite::WriteOutcome Put(const PimItemValues& item, std::string& error,
+                           PutFindings* findings = nullptr);
 
  private:
   struct FolderStatements;
 
   explicit PimStoreWriter(Connection db);
+  bool TransactionBegan(std::string& error) override;
+  bool FileBegan(std::string& error) override;
   FolderStatements* StatementsFor(PimFolderKind kind, std::string& error);
   bool Insert(FolderStatements& statements, const PimItemValues& item, std::string& error);
   // The id of the folder's first item of this identity whose values equal the item's (or of any
@@ -61,11 +57,11 @@ class PimStoreWriter {
   sqlite3_int64 Find(FolderStatements& statements, const std::string& identity,
                      const PimItemValues& item, bool sameValuesOnly, bool& sameValues,
                      std::string& storedRevision, std::string& error);
+  // What Put does, with what it found always gathered.
+  sqlite::WriteOutcome Store(const PimItemValues& item, PutFindings& found, std::string& error);
   // Marks the row as put in this transaction; repeat tells whether it was already.
   bool NotePut(PimFolderKind kind, sqlite3_int64 id, bool* repeat, std::string& error);
 
-  Connection db_;
-  sqlite::Transaction transaction_;  // rolled back, when still running, before the close
   std::unique_ptr<FolderStatements> folders_[3];
   Statement putRows_;  // notes a row put in this transaction
 };

@@ -12,6 +12,7 @@
 
 #include "platform/pim/pim_database.h"
 #include "platform/pim_viewer.h"
+#include "platform/sqlite/read_snapshot.h"
 #include "platform/sqlite/store_file.h"
 
 namespace kovra::pim {
@@ -28,14 +29,6 @@ using Session = SqlitePimStore::Session;
 // column of a row it steps to, so a row of large texts would otherwise be held whole, all its
 // texts at once. Such a text is read alone when it is asked for.
 constexpr int kWalkTextBytes = 64 * 1024;
-
-// The rows of the table; empty when it cannot be counted.
-std::optional<sqlite3_int64> CountRows(sqlite3* db, const char* table) {
-  Statement count = Prepare(db, std::string("SELECT count(*) FROM ") + table);
-  if (!count || sqlite3_step(count.get()) != SQLITE_ROW)
-    return std::nullopt;
-  return sqlite3_column_int64(count.get(), 0);
-}
 
 // The properties a walk reads, in the order of its row after the id: `walked` when given,
 // else every property of the folder.
@@ -212,8 +205,7 @@ class SqlitePimItemCollection final : public PimItemCollection {
     item_.ReleaseWholeText();
     walk_.reset();
     unguardedWalk_.reset();
-    if (ownsTransaction_)
-      Execute(db(), "COMMIT");
+    snapshot_.End();
   }
 
   std::int32_t Count() override { return count_; }
@@ -249,22 +241,22 @@ class SqlitePimItemCollection final : public PimItemCollection {
       : session_(std::move(session)),
         kind_(kind),
         walked_(std::move(walked)),
-        item_(session_->db.get(), kind, walked_) {}
+        item_(session_->db.get(), kind, walked_),
+        snapshot_(session_->db.get()) {}
 
   sqlite3* db() { return session_->db.get(); }
 
   bool Start() {
     // The count and the walk must see the same items, whatever a writer does meanwhile.
-    if (sqlite3_get_autocommit(db()) != 0) {
-      if (!Execute(db(), "BEGIN"))
-        return false;
-      ownsTransaction_ = true;
-    }
-    const std::optional<sqlite3_int64> rows = CountRows(db(), PimTableName(kind_));
+    std::string error;
+    if (!snapshot_.Begin(error))
+      return false;
+    const std::optional<std::int64_t> rows =
+        sqlite::QueryInteger(db(), std::string("SELECT count(*) FROM ") + PimTableName(kind_));
     if (!rows)
       return false;
     count_ = static_cast<std::int32_t>(
-        std::min<sqlite3_int64>(*rows, std::numeric_limits<std::int32_t>::max()));
+        std::min<std::int64_t>(*rows, std::numeric_limits<std::int32_t>::max()));
     // Most tables hold no text over the limit: their walk reads every column as it is, and
     // turns to the guarded walk at the first row that holds such a text.
     walk_ = Prepare(db(), WalkSql(kind_, walked_, false));
@@ -298,7 +290,7 @@ class SqlitePimItemCollection final : public PimItemCollection {
   std::int32_t count_ = 0;
   std::int32_t cursor_ = 0;  // the position of the walk's current row; -1 when unknown
   bool broken_ = false;
-  bool ownsTransaction_ = false;
+  sqlite::ReadSnapshot snapshot_;  // ended by the destructor once the walks are finalized
 };
 
 class SqlitePimFolder final : public PimFolder {

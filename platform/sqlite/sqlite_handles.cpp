@@ -41,10 +41,16 @@ bool Execute(sqlite3* db, std::string_view sql, std::string* error) {
   return true;
 }
 
-std::optional<std::int64_t> QueryInteger(sqlite3* db, std::string_view sql) {
-  StatementHandle statement = Prepare(db, sql);
-  if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW)
+std::optional<std::int64_t> QueryInteger(sqlite3* db, std::string_view sql, std::string* error) {
+  StatementHandle statement = Prepare(db, sql, error);
+  if (!statement)
     return std::nullopt;
+  const int status = sqlite3_step(statement.get());
+  if (status != SQLITE_ROW) {
+    if (error != nullptr)
+      *error = status == SQLITE_DONE ? "no row" : sqlite3_errmsg(db);
+    return std::nullopt;
+  }
   return sqlite3_column_int64(statement.get(), 0);
 }
 

@@ -30,9 +30,10 @@ StatementHandle Prepare(sqlite3* db, std::string_view sql, std::string* error = 
 // semicolons); false, with the reason in error when given, on the first that fails.
 bool Execute(sqlite3* db, std::string_view sql, std::string* error = nullptr);
 
-// The first column of the first row of a statement without parameters; nothing when it
-// fails or gives no row.
-std::optional<std::int64_t> QueryInteger(sqlite3* db, std::string_view sql);
+// The first column of the first row of a statement without parameters; nothing, with the
+// reason in error when given, when it fails or gives no row.
+std::optional<std::int64_t> QueryInteger(sqlite3* db, std::string_view sql,
+                                         std::string* error = nullptr);
 
 // Resets a statement and its bindings when it goes out of scope, so a shared statement is
 // ready for the next use whatever path left it.

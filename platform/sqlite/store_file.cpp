@@ -146,13 +146,11 @@ ConnectionHandle OpenStoreForWriting(const std::filesystem::path& file, std::str
 }
 
 bool ReadStoreLayout(sqlite3* db, StoreLayout& layout, std::string& error) {
-  const std::optional<std::int64_t> version = QueryInteger(db, "PRAGMA user_version");
+  const std::optional<std::int64_t> version = QueryInteger(db, "PRAGMA user_version", &error);
   const std::optional<std::int64_t> objects =
-      QueryInteger(db, "SELECT count(*) FROM sqlite_schema");
-  if (!version || !objects) {
-    error = sqlite3_errmsg(db);
+      version ? QueryInteger(db, "SELECT count(*) FROM sqlite_schema", &error) : std::nullopt;
+  if (!version || !objects)
     return false;
-  }
   layout = {*version, *objects};
   return true;
 }

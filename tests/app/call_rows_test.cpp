@@ -18,8 +18,9 @@ class CallRowsTest : public testing::AppFixture {
   void AddCall(CallDirection direction, std::u16string number,
                std::optional<std::u16string> name = std::nullopt,
                std::optional<std::u16string> nameType = std::nullopt) {
-    CallRecord call = testing::MakeCall(FileTimeFromUnixSeconds(kCalled), direction,
-                                        std::move(number), std::move(name), std::move(nameType));
+    calls::CallRecord call =
+        testing::MakeCall(FileTimeFromUnixSeconds(kCalled), direction, std::move(number),
+                          std::move(name), std::move(nameType));
     call.endTime = FileTimeFromUnixSeconds(kCalled + 83);
     testing::AddCalls(device_.folder(), {call});
   }

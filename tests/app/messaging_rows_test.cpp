@@ -16,23 +16,25 @@ class MessagingRowsTest : public testing::AppFixture {
  protected:
   MessagingRowsTest() {
     std::string error;
-    auto writer =
-        MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_.folder()), error);
+    auto writer = messaging::MessagingStoreWriter::Open(
+        messaging::MessagingDatabasePath(device_.folder()), error);
     EXPECT_NE(writer, nullptr) << error;
     const FileTime delivered = FileTimeFromUnixSeconds(kWritten);  // 9:05 in Berlin
     const std::string raw = "To: Bob <bob@example.com>\r\n\r\nreport attached";
-    NewMessage mail;
+    messaging::NewMessage mail;
     mail.subject = u"Report for March";
     mail.senderAddress = u"ann@example.com";
     mail.deliveryTime = delivered;
     mail.rawText = std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
-    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"Mail"), FolderKind::kInbox, mail));
-    NewMessage text;
+    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"Mail", error), FolderKind::kInbox,
+                                   mail, error));
+    messaging::NewMessage text;
     text.subject = u"the report is late";
     text.senderName = u"Ann Lee";
     text.senderAddress = u"+49 (30) 555-0101";
     text.deliveryTime = delivered;
-    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"SMS"), FolderKind::kInbox, text));
+    EXPECT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(u"SMS", error), FolderKind::kInbox,
+                                   text, error));
     searchOptions.smsContent = 1;
   }
 };

@@ -45,30 +45,31 @@ class OpenStoreHitTest : public ::testing::Test {
     ui_.ui().shell().SetHostPrograms(HostProgramsFor(device_.device()));
 
     std::string error;
-    auto writer = MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
+    auto writer =
+        messaging::MessagingStoreWriter::Open(device_.storesFolder() / "messaging.db", error);
     EXPECT_NE(writer, nullptr) << error;
-    std::optional<std::int64_t> mail = writer->OpenOrCreateStore(u"Mail");
-    std::optional<std::int64_t> sms = writer->OpenOrCreateStore(u"SMS");
+    std::optional<std::int64_t> mail = writer->OpenOrCreateStore(u"Mail", error);
+    std::optional<std::int64_t> sms = writer->OpenOrCreateStore(u"SMS", error);
     const std::string raw =
         "From: Ann <ann@example.org>\r\nTo: me@example.org\r\n\r\nThe kiwi plan";
     std::span<const std::uint8_t> rawBytes(reinterpret_cast<const std::uint8_t*>(raw.data()),
                                            raw.size());
-    NewMessage email{
+    messaging::NewMessage email{
         u"Kiwi budget", u"Ann", u"ann@example.org", FileTimeFromUnixSeconds(1'200'000'000), 0,
         rawBytes};
-    EXPECT_TRUE(writer->AddMessage(*mail, messaging::FolderKind::kInbox, email));
-    NewMessage text{u"", u"Kiwi Bob", u"+4712345678", FileTimeFromUnixSeconds(1'200'000'000),
-                    0,   rawBytes};
-    EXPECT_TRUE(writer->AddMessage(*sms, messaging::FolderKind::kInbox, text));
+    EXPECT_TRUE(writer->AddMessage(*mail, messaging::FolderKind::kInbox, email, error));
+    messaging::NewMessage text{
+        u"", u"Kiwi Bob", u"+4712345678", FileTimeFromUnixSeconds(1'200'000'000), 0, rawBytes};
+    EXPECT_TRUE(writer->AddMessage(*sms, messaging::FolderKind::kInbox, text, error));
 
-    auto calls = CallLogWriter::Open(device_.storesFolder() / "calllog.db", error);
-    EXPECT_NE(calls, nullptr) << error;
-    CallRecord call;
+    auto calls = calls::CallLogWriter::Open(device_.storesFolder() / "calllog.db", error);
+    EXPECT_TRUE(calls && calls->Begin(error)) << error;
+    calls::CallRecord call;
     call.startTime = FileTimeFromUnixSeconds(1'200'000'000);
     call.endTime = FileTimeFromUnixSeconds(1'200'000'060);
     call.number = u"+4798765432";
     call.name = u"Kiwi Carla";
-    EXPECT_EQ(calls->Add(call, error), CallAddResult::kAdded) << error;
+    EXPECT_EQ(calls->Add(call, error), sqlite::WriteOutcome::kAdded) << error;
     EXPECT_TRUE(calls->Commit(error)) << error;
 
     auto pimStore = pim::PimStoreWriter::Open(device_.storesFolder() / "pim.db", error);

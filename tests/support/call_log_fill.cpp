@@ -6,9 +6,10 @@
 
 namespace kovra::testing {
 
-CallRecord MakeCall(FileTime start, CallDirection direction, std::u16string number,
-                    std::optional<std::u16string> name, std::optional<std::u16string> nameType) {
-  CallRecord call;
+calls::CallRecord MakeCall(FileTime start, CallDirection direction, std::u16string number,
+                           std::optional<std::u16string> name,
+                           std::optional<std::u16string> nameType) {
+  calls::CallRecord call;
   call.startTime = start;
   call.endTime = start + 60 * kFileTimeTicksPerSecond;
   call.direction = direction;
@@ -18,15 +19,16 @@ CallRecord MakeCall(FileTime start, CallDirection direction, std::u16string numb
   return call;
 }
 
-void AddCalls(const std::filesystem::path& deviceFolder, const std::vector<CallRecord>& calls) {
+void AddCalls(const std::filesystem::path& deviceFolder,
+              const std::vector<calls::CallRecord>& calls) {
   std::string error;
-  auto writer = CallLogWriter::Open(CallLogDatabasePath(deviceFolder), error);
-  if (writer == nullptr) {
+  auto writer = calls::CallLogWriter::Open(calls::CallLogDatabasePath(deviceFolder), error);
+  if (writer == nullptr || !writer->Begin(error)) {
     ADD_FAILURE() << error;
     return;
   }
-  for (const CallRecord& call : calls) {
-    if (writer->Add(call, error) != CallAddResult::kAdded) {
+  for (const calls::CallRecord& call : calls) {
+    if (writer->Add(call, error) != sqlite::WriteOutcome::kAdded) {
       ADD_FAILURE() << "call not added: " << error;
       return;
     }

@@ -11,12 +11,13 @@
 namespace kovra::testing {
 
 // A call of one minute.
-CallRecord MakeCall(FileTime start, CallDirection direction, std::u16string number,
-                    std::optional<std::u16string> name = std::nullopt,
-                    std::optional<std::u16string> nameType = std::nullopt);
+calls::CallRecord MakeCall(FileTime start, CallDirection direction, std::u16string number,
+                           std::optional<std::u16string> name = std::nullopt,
+                           std::optional<std::u16string> nameType = std::nullopt);
 
 // Adds the calls to the device's call log in one commit; a call the writer does not add fails
 // the test with the writer's reason.
-void AddCalls(const std::filesystem::path& deviceFolder, const std::vector<CallRecord>& calls);
+void AddCalls(const std::filesystem::path& deviceFolder,
+              const std::vector<calls::CallRecord>& calls);
 
 }  // namespace kovra::testing

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "platform/calls/demo_call_log.h"
+#include "tools/demo/demo_call_log.h"
 
 namespace kovra::demo {
 namespace {

@@ -40,18 +40,15 @@ class MessageBatch {
     if (writer_ == nullptr)
       return false;
     // The store is made inside the file too: a source that fails leaves no empty store.
-    if (!(store_ = writer_->OpenOrCreateStore(storeName_))) {
-      error = writer_->LastError();
-      return false;
-    }
-    return true;
+    store_ = writer_->OpenOrCreateStore(storeName_, error);
+    return store_.has_value();
   }
 
   // Takes the readers' messages; after a failed write it takes no more.
   void Add(const ImportedMessage& message) {
     if (!failure_.empty())
       return;
-    NewMessage added;
+    messaging::NewMessage added;
     if (!message.subject.empty())
       added.subject = message.subject;
     if (!message.senderName.empty())
@@ -63,15 +60,17 @@ class MessageBatch {
     added.flags = static_cast<std::int32_t>(message.flags);
     added.rawText = std::span(reinterpret_cast<const std::uint8_t*>(message.rawText.data()),
                               message.rawText.size());
-    switch (writer_->AddMessageOnce(*store_, message.folder, added)) {
-      case MessageAddResult::kAdded:
+    std::string error;
+    switch (writer_->AddMessageOnce(*store_, message.folder, added, error)) {
+      case sqlite::WriteOutcome::kAdded:
         ++counts_.imported;
         break;
-      case MessageAddResult::kAlreadyInFolder:
+      case sqlite::WriteOutcome::kUpdated:
+      case sqlite::WriteOutcome::kUnchanged:
         ++counts_.unchanged;
         break;
-      case MessageAddResult::kFailed:
-        failure_ = writer_->LastError();
+      case sqlite::WriteOutcome::kFailed:
+        failure_ = error;
         return;
     }
     if (itemTaken_)
@@ -96,7 +95,7 @@ class MessageBatch {
   StoreSession& session_;
   std::u16string storeName_;
   const std::function<void(std::size_t)>& itemTaken_;
-  MessagingStoreWriter* writer_ = nullptr;
+  messaging::MessagingStoreWriter* writer_ = nullptr;
   std::optional<std::int64_t> store_;
   std::string failure_;
   ImportCounts counts_;
@@ -166,22 +165,23 @@ ImportResult WriteTextMessages(StoreSession& session, const std::vector<Imported
 }
 
 // Calls of one backup, all or none; calls already in the log are kept once.
-ImportResult WriteCalls(const fs::path& device, const std::vector<CallRecord>& calls,
+ImportResult WriteCalls(const fs::path& device, const std::vector<calls::CallRecord>& calls,
                         const std::function<void(std::size_t)>& itemTaken) {
   std::string error;
-  const auto writer = CallLogWriter::Open(CallLogDatabasePath(device), error);
-  if (writer == nullptr)
+  const auto writer = calls::CallLogWriter::Open(calls::CallLogDatabasePath(device), error);
+  if (writer == nullptr || !writer->Begin(error))
     return StoreWriteRefusal("the call log", error);
   ImportCounts counts;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     switch (writer->Add(calls[i], error)) {
-      case CallAddResult::kAdded:
+      case sqlite::WriteOutcome::kAdded:
         ++counts.imported;
         break;
-      case CallAddResult::kAlreadyInLog:
+      case sqlite::WriteOutcome::kUpdated:
+      case sqlite::WriteOutcome::kUnchanged:
         ++counts.unchanged;
         break;
-      case CallAddResult::kFailed:
+      case sqlite::WriteOutcome::kFailed:
         return ImportResult::StoreFailed("call " + std::to_string(i + 1) + ": " + error);
     }
     if (itemTaken)
@@ -202,7 +202,7 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
   if (!OpenFileForReading(source, in, error))
     return ImportResult::Refused(error);
   MessageBatch messages(session, u"SMS", itemTaken);
-  std::unique_ptr<CallLogWriter> calls;
+  std::unique_ptr<calls::CallLogWriter> calls;
   ImportCounts callCounts;
   std::size_t callsRead = 0, others = 0;
   bool isCallLog = false;
@@ -212,8 +212,9 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
           [&](bool callLog) {
             isCallLog = callLog;
             std::string reason;
-            if (callLog &&
-                !(calls = CallLogWriter::Open(CallLogDatabasePath(session.device()), reason)))
+            if (callLog && (!(calls = calls::CallLogWriter::Open(
+                                  calls::CallLogDatabasePath(session.device()), reason)) ||
+                            !calls->Begin(reason)))
               writeFailure = "the call log cannot be written: " + reason;
             if (!callLog && !messages.Begin(reason))
               writeFailure = "the message store cannot be written: " + reason;
@@ -224,19 +225,20 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
               messages.Add(message);
           },
       .call =
-          [&](CallRecord&& call) {
+          [&](calls::CallRecord&& call) {
             ++callsRead;
             if (!writeFailure.empty())
               return;
             std::string reason;
             switch (calls->Add(call, reason)) {
-              case CallAddResult::kAdded:
+              case sqlite::WriteOutcome::kAdded:
                 ++callCounts.imported;
                 break;
-              case CallAddResult::kAlreadyInLog:
+              case sqlite::WriteOutcome::kUpdated:
+              case sqlite::WriteOutcome::kUnchanged:
                 ++callCounts.unchanged;
                 break;
-              case CallAddResult::kFailed:
+              case sqlite::WriteOutcome::kFailed:
                 writeFailure = "call " + std::to_string(callsRead) + ": " + reason;
                 return;
             }
@@ -403,7 +405,7 @@ ImportResult ImportTextMessages(const fs::path& device,
   });
 }
 
-ImportResult ImportCalls(const fs::path& device, const std::vector<CallRecord>& calls,
+ImportResult ImportCalls(const fs::path& device, const std::vector<calls::CallRecord>& calls,
                          const std::function<void(std::size_t)>& itemTaken) {
   return WriteCalls(device, calls, itemTaken);
 }

@@ -79,7 +79,8 @@ ImportResult ImportTextMessages(const std::filesystem::path& device,
 
 // Writes calls that another reader made (a phone program's history) into the call log in one
 // transaction, as a phone backup's are written.
-ImportResult ImportCalls(const std::filesystem::path& device, const std::vector<CallRecord>& calls,
+ImportResult ImportCalls(const std::filesystem::path& device,
+                         const std::vector<calls::CallRecord>& calls,
                          const std::function<void(std::size_t bytes)>& itemTaken);
 
 }  // namespace kovra::import

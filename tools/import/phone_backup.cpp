@@ -117,7 +117,7 @@ bool ReadSms(const pugi::xml_node& entry, ImportedMessage& out, std::string& err
   return true;
 }
 
-bool ReadCall(const pugi::xml_node& entry, CallRecord& out, std::string& error) {
+bool ReadCall(const pugi::xml_node& entry, calls::CallRecord& out, std::string& error) {
   const auto type = WholeNumber(entry, "type");
   // 1 incoming, 2 outgoing, 3 missed, 4 voicemail, 5 rejected, 6 blocked, 7 answered on
   // another device: a call not taken here counts as missed.
@@ -406,7 +406,7 @@ bool ReadPhoneBackup(std::istream& in, const PhoneBackupSink& sink, std::string&
       if (ReadSms(entry, message, reason))
         sink.message(std::move(message));
     } else if (!sms && name == "call") {
-      CallRecord call;
+      calls::CallRecord call;
       if (ReadCall(entry, call, reason))
         sink.call(std::move(call));
     } else {
@@ -428,7 +428,7 @@ bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::s
   PhoneBackupSink sink{
       .kind = [&out](bool callLog) { out.isCallLog = callLog; },
       .message = [&out](ImportedMessage&& message) { out.messages.push_back(std::move(message)); },
-      .call = [&out](CallRecord&& call) { out.calls.push_back(std::move(call)); },
+      .call = [&out](calls::CallRecord&& call) { out.calls.push_back(std::move(call)); },
       .other = [&out] { ++out.skippedEntries; },
   };
   return ReadPhoneBackup(in, sink, error);

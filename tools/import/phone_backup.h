@@ -19,7 +19,7 @@ namespace kovra::import {
 struct PhoneBackup {
   bool isCallLog = false;                 // <calls> rather than <smses>
   std::vector<ImportedMessage> messages;  // from <smses>
-  std::vector<CallRecord> calls;          // from <calls>
+  std::vector<calls::CallRecord> calls;   // from <calls>
   // Entries of other kinds, such as the <mms> of multimedia messages, which are left out.
   std::size_t skippedEntries = 0;
 };
@@ -28,7 +28,7 @@ struct PhoneBackup {
 struct PhoneBackupSink {
   std::function<void(bool callLog)> kind;  // first: <calls> (true) or <smses> (false)
   std::function<void(ImportedMessage&&)> message;
-  std::function<void(CallRecord&&)> call;
+  std::function<void(calls::CallRecord&&)> call;
   // An entry of another kind, such as the <mms> of a multimedia message, left out.
   std::function<void()> other;
 };

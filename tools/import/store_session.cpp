@@ -10,7 +10,7 @@
 namespace kovra::import {
 
 struct StoreSession::Writers {
-  std::unique_ptr<MessagingStoreWriter> messaging;
+  std::unique_ptr<messaging::MessagingStoreWriter> messaging;
   bool messagingInBatch = false;
   bool messagingInFile = false;
   std::unique_ptr<pim::PimStoreWriter> pim;
@@ -23,25 +23,22 @@ StoreSession::StoreSession(std::filesystem::path device)
 
 StoreSession::~StoreSession() = default;
 
-MessagingStoreWriter* StoreSession::Messaging(std::string& error) {
+messaging::MessagingStoreWriter* StoreSession::Messaging(std::string& error) {
   Writers& w = *writers_;
   if (w.messaging == nullptr) {
-    w.messaging = MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_), error);
+    w.messaging =
+        messaging::MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_), error);
     if (w.messaging == nullptr)
       return nullptr;
   }
   if (!w.messagingInBatch) {
-    if (!w.messaging->BeginBatch()) {
-      error = w.messaging->LastError();
+    if (!w.messaging->Begin(error))
       return nullptr;
-    }
     w.messagingInBatch = true;
   }
   if (inFile_ && !w.messagingInFile) {
-    if (!w.messaging->BeginFile()) {
-      error = w.messaging->LastError();
+    if (!w.messaging->BeginFile(error))
       return nullptr;
-    }
     w.messagingInFile = true;
   }
   return w.messaging.get();
@@ -94,11 +91,12 @@ bool StoreSession::EndFile(bool keep, std::string& error, std::uint64_t bytesRea
   bool kept = true;
   if (w.messagingInFile) {
     w.messagingInFile = false;
-    if (!w.messaging->EndFile(keep)) {
-      error = w.messaging->LastError();
+    std::string reason;
+    if (!w.messaging->EndFile(keep, reason)) {
+      error = reason;
       kept = false;
       // A savepoint that cannot be released leaves the batch in doubt: it is given up.
-      w.messaging->RollbackBatch();
+      w.messaging->Rollback();
       w.messagingInBatch = false;
     }
   }
@@ -122,8 +120,9 @@ bool StoreSession::Commit(std::string& error) {
   bool committed = true;
   if (w.messagingInBatch) {
     w.messagingInBatch = false;
-    if (!w.messaging->CommitBatch()) {
-      error = "the message store cannot be written: " + w.messaging->LastError();
+    std::string reason;
+    if (!w.messaging->Commit(reason)) {
+      error = "the message store cannot be written: " + reason;
       committed = false;
     }
   }

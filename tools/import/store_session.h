@@ -14,7 +14,9 @@
 #include "tools/import/import_result.h"
 
 namespace kovra {
+namespace messaging {
 class MessagingStoreWriter;
+}
 namespace pim {
 class PimStoreWriter;
 }
@@ -34,7 +36,7 @@ class StoreSession {
 
   // The writer of a store, opened on first use, its batch begun and, within a file, the file's
   // savepoint set. Null, with the reason, when it cannot be.
-  MessagingStoreWriter* Messaging(std::string& error);
+  messaging::MessagingStoreWriter* Messaging(std::string& error);
   pim::PimStoreWriter* Pim(std::string& error);
 
   // Bracket the writes of one file: EndFile(true) keeps them in the batch, EndFile(false) takes

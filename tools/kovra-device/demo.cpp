@@ -9,10 +9,10 @@
 #include "platform/host/device_folder_check.h"
 #include "platform/host/host_device.h"
 #include "platform/host/user_manual.h"
-#include "platform/messaging/demo_messages.h"
 #include "platform/messaging/messaging_schema.h"
 #include "platform/pim/pim_database.h"
 #include "tools/demo/demo_files.h"
+#include "tools/demo/demo_messages.h"
 #include "tools/demo/demo_phone.h"
 #include "tools/demo/demo_pim.h"
 #include "tools/kovra-device/subcommand.h"
@@ -90,11 +90,11 @@ int RunDemo(std::span<char* const> arguments) {
   if (std::filesystem::exists(messaging::MessagingDatabasePath(folder))) {
     std::cout << "Kept the device's messaging store as it was\n";
   } else {
-    DemoMessageCounts messages;
+    demo::DemoMessageCounts messages;
     messages.emails *= std::max(scale, 1u);
     messages.textMessages *= std::max(scale, 1u);
     std::string error;
-    if (!WriteDemoMessages(folder, messages, error)) {
+    if (!demo::WriteDemoMessages(folder, messages, error)) {
       std::cerr << "kovra-device demo: " << error << '\n';
       return 1;
     }

@@ -18,21 +18,23 @@ namespace {
 constexpr FileTime kSecond = kFileTimeTicksPerSecond;
 constexpr FileTime kMorning = FileTime{133'000'000'000'000'000};
 
-CallRecord Call(FileTime start, CallDirection direction, std::u16string number,
-                std::optional<std::u16string> name = std::nullopt) {
+calls::CallRecord Call(FileTime start, CallDirection direction, std::u16string number,
+                       std::optional<std::u16string> name = std::nullopt) {
   return testing::MakeCall(start, direction, std::move(number), std::move(name));
 }
 
 class CallLogStoreTest : public ::testing::Test {
  protected:
-  std::filesystem::path database() const { return CallLogDatabasePath(device_.path()); }
+  std::filesystem::path database() const { return calls::CallLogDatabasePath(device_.path()); }
 
-  void Write(const std::vector<CallRecord>& calls) { testing::AddCalls(device_.path(), calls); }
+  void Write(const std::vector<calls::CallRecord>& calls) {
+    testing::AddCalls(device_.path(), calls);
+  }
 
   // The numbers of the log, read position by position as a search reads them.
   std::vector<std::u16string> NumbersInLogOrder() {
     std::vector<std::u16string> numbers;
-    SqliteCallLog log(database());
+    calls::SqliteCallLog log(database());
     auto open = log.Open();
     if (open == nullptr)
       return numbers;
@@ -59,14 +61,14 @@ TEST_F(CallLogStoreTest, WalksTheMostRecentCallFirstWhateverTheOrderOfAdding) {
 }
 
 TEST_F(CallLogStoreTest, ReadGivesEveryFieldAsAdded) {
-  CallRecord call = Call(kMorning, kCallOutgoing, u"+44 (20) 7946-0018", u"Zoë 😀 Åberg");
+  calls::CallRecord call = Call(kMorning, kCallOutgoing, u"+44 (20) 7946-0018", u"Zoë 😀 Åberg");
   call.endTime = kMorning + 83 * kSecond;
   call.nameType = u"w";
   call.note = u"call back";
-  CallRecord unnamed = Call(kMorning - kSecond, kCallMissed, u"");
+  calls::CallRecord unnamed = Call(kMorning - kSecond, kCallMissed, u"");
   Write({call, unnamed});
 
-  SqliteCallLog log(database());
+  calls::SqliteCallLog log(database());
   auto open = log.Open();
   ASSERT_NE(open, nullptr);
   CallLogEntry entry{};
@@ -96,7 +98,7 @@ TEST_F(CallLogStoreTest, ReadGivesEveryFieldAsAdded) {
 TEST_F(CallLogStoreTest, SeeksAnywhereAndFailsPastTheLastCall) {
   Write({Call(kMorning + 2 * kSecond, kCallIncoming, u"a"),
          Call(kMorning + kSecond, kCallIncoming, u"b"), Call(kMorning, kCallIncoming, u"c")});
-  SqliteCallLog log(database());
+  calls::SqliteCallLog log(database());
   auto open = log.Open();
   ASSERT_NE(open, nullptr);
 
@@ -123,7 +125,7 @@ TEST_F(CallLogStoreTest, SeeksAnywhereAndFailsPastTheLastCall) {
 
 TEST_F(CallLogStoreTest, ReadRefusesAnEntryOfAnotherSizeAndAReadBeforeAnySeek) {
   Write({Call(kMorning, kCallIncoming, u"1")});
-  SqliteCallLog log(database());
+  calls::SqliteCallLog log(database());
   auto open = log.Open();
   ASSERT_NE(open, nullptr);
   CallLogEntry entry{};
@@ -150,12 +152,12 @@ TEST_F(CallLogStoreTest, ALogThatCannotBeReadDoesNotOpen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir device;
-    std::filesystem::path path = CallLogDatabasePath(device.path());
+    std::filesystem::path path = calls::CallLogDatabasePath(device.path());
     if (c.content != "-") {
       std::filesystem::create_directories(path.parent_path());
       std::ofstream(path, std::ios::binary) << c.content;
     }
-    SqliteCallLog log(path);
+    calls::SqliteCallLog log(path);
     EXPECT_EQ(log.Open(), nullptr);
   }
 }
@@ -164,30 +166,30 @@ TEST_F(CallLogStoreTest, AWriterThatDoesNotCommitLeavesTheLogAsItWas) {
   Write({Call(kMorning, kCallIncoming, u"kept")});
   {
     std::string error;
-    auto writer = CallLogWriter::Open(database(), error);
-    ASSERT_NE(writer, nullptr) << error;
+    auto writer = calls::CallLogWriter::Open(database(), error);
+    ASSERT_TRUE(writer && writer->Begin(error)) << error;
     ASSERT_EQ(writer->Add(Call(kMorning + kSecond, kCallIncoming, u"lost"), error),
-              CallAddResult::kAdded);
+              sqlite::WriteOutcome::kAdded);
     // A search while the import runs sees only what is committed.
     EXPECT_EQ(NumbersInLogOrder(), std::vector<std::u16string>{u"kept"});
-    CallRecord bad = Call(kMorning, kCallIncoming, u"bad");
+    calls::CallRecord bad = Call(kMorning, kCallIncoming, u"bad");
     bad.direction = static_cast<CallDirection>(3);
-    EXPECT_EQ(writer->Add(bad, error), CallAddResult::kFailed);
+    EXPECT_EQ(writer->Add(bad, error), sqlite::WriteOutcome::kFailed);
     EXPECT_NE(error.find("direction"), std::string::npos) << error;
   }
   EXPECT_EQ(NumbersInLogOrder(), std::vector<std::u16string>{u"kept"});
 }
 
 TEST_F(CallLogStoreTest, ACallAlreadyInTheLogIsNotAddedTwice) {
-  CallRecord call = Call(kMorning, kCallIncoming, u"555", u"Ann");
+  calls::CallRecord call = Call(kMorning, kCallIncoming, u"555", u"Ann");
   Write({call});
   std::string error;
-  auto writer = CallLogWriter::Open(database(), error);
-  ASSERT_NE(writer, nullptr) << error;
+  auto writer = calls::CallLogWriter::Open(database(), error);
+  ASSERT_TRUE(writer && writer->Begin(error)) << error;
   call.name = u"Ann Lee";  // renamed in the contacts since: still the same call
-  EXPECT_EQ(writer->Add(call, error), CallAddResult::kAlreadyInLog);
-  CallRecord returned = Call(kMorning, kCallOutgoing, u"555");
-  EXPECT_EQ(writer->Add(returned, error), CallAddResult::kAdded) << error;
+  EXPECT_EQ(writer->Add(call, error), sqlite::WriteOutcome::kUnchanged);
+  calls::CallRecord returned = Call(kMorning, kCallOutgoing, u"555");
+  EXPECT_EQ(writer->Add(returned, error), sqlite::WriteOutcome::kAdded) << error;
   ASSERT_TRUE(writer->Commit(error)) << error;
   EXPECT_EQ(NumbersInLogOrder().size(), 2u);
 }
@@ -205,10 +207,10 @@ TEST_F(CallLogStoreTest, AWriterRefusesWhatTheLogCannotHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string error;
-    auto writer = CallLogWriter::Open(database(), error);
-    ASSERT_NE(writer, nullptr) << error;
-    CallRecord call = Call(c.start, static_cast<CallDirection>(c.direction), u"1");
-    EXPECT_EQ(writer->Add(call, error), CallAddResult::kFailed);
+    auto writer = calls::CallLogWriter::Open(database(), error);
+    ASSERT_TRUE(writer && writer->Begin(error)) << error;
+    calls::CallRecord call = Call(c.start, static_cast<CallDirection>(c.direction), u"1");
+    EXPECT_EQ(writer->Add(call, error), sqlite::WriteOutcome::kFailed);
     EXPECT_FALSE(error.empty());
   }
 }
@@ -232,7 +234,7 @@ TEST_F(CallLogStoreTest, AWriterRefusesAFileItCannotUseAndLeavesItAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     testing::TempDir device;
-    std::filesystem::path path = CallLogDatabasePath(device.path());
+    std::filesystem::path path = calls::CallLogDatabasePath(device.path());
     std::filesystem::create_directories(path.parent_path());
     if (c.sql != nullptr) {
       sqlite3* db = nullptr;
@@ -245,7 +247,7 @@ TEST_F(CallLogStoreTest, AWriterRefusesAFileItCannotUseAndLeavesItAlone) {
     const std::string before = testing::ReadHostBytes(path);
 
     std::string error;
-    EXPECT_EQ(CallLogWriter::Open(path, error), nullptr);
+    EXPECT_EQ(calls::CallLogWriter::Open(path, error), nullptr);
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(testing::ReadHostBytes(path), before);

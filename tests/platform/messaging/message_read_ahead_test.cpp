@@ -57,13 +57,13 @@ class MessageReadAheadTest : public ::testing::Test {
   // every third without sender, time or flags; its Drafts hold one more.
   static void Fill(const std::filesystem::path& file, int count, const std::u16string& subject) {
     std::string error;
-    auto writer = MessagingStoreWriter::Open(file, error);
+    auto writer = messaging::MessagingStoreWriter::Open(file, error);
     ASSERT_NE(writer, nullptr) << error;
-    const auto mail = writer->OpenOrCreateStore(u"Mail");
+    const auto mail = writer->OpenOrCreateStore(u"Mail", error);
     ASSERT_TRUE(mail);
     for (int i = 0; i < count; ++i) {
       const std::u16string text = subject + static_cast<char16_t>(u'0' + i % 10);
-      NewMessage message;
+      messaging::NewMessage message;
       message.subject = text;
       if (i % 3 != 2) {
         message.senderName = u"Ann";
@@ -71,11 +71,11 @@ class MessageReadAheadTest : public ::testing::Test {
         message.deliveryTime = 133'000'000'000'000'000ull + static_cast<unsigned>(i);
         message.flags = i;
       }
-      ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, message)) << writer->LastError();
+      ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, message, error)) << error;
     }
-    NewMessage draft;
+    messaging::NewMessage draft;
     draft.subject = u"draft";
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, draft));
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, draft, error));
   }
 
   // The Inbox's contents table of the first store, opened through `session`.
@@ -93,7 +93,7 @@ class MessageReadAheadTest : public ::testing::Test {
 
   // What a logon of its own, sharing nothing, finds under this entry id.
   std::string LookedUp(const EntryIdBytes& entryId) {
-    SqliteMessageStore alone(databaseFile());
+    messaging::SqliteMessageStore alone(databaseFile());
     auto session = alone.Logon();
     return session != nullptr ? Describe(session->OpenMessage(entryId).get()) : "no logon";
   }
@@ -121,7 +121,7 @@ TEST_F(MessageReadAheadTest, ASecondLogonOpensWhatALookupFindsWhateverTheOrder) 
     SCOPED_TRACE(c.why);
     std::filesystem::remove(databaseFile());
     Fill(databaseFile(), c.messages, u"subject ");
-    SqliteMessageStore service(databaseFile());
+    messaging::SqliteMessageStore service(databaseFile());
     auto walking = service.Logon();
     ASSERT_NE(walking, nullptr);
     auto contents = InboxContents(*walking);
@@ -195,7 +195,7 @@ TEST_F(MessageReadAheadTest, AMessageChangedBeforeTheOpeningLogonIsSeenAsItIsNow
     if (c.writeAheadLog)
       Exec(databaseFile(), "PRAGMA journal_mode=WAL");
 
-    SqliteMessageStore service(databaseFile());
+    messaging::SqliteMessageStore service(databaseFile());
     auto walking = service.Logon();
     ASSERT_NE(walking, nullptr);
     auto contents = InboxContents(*walking);

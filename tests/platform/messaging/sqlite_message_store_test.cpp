@@ -26,9 +26,9 @@ class MessagingStoreTest : public ::testing::Test {
     return messaging::MessagingDatabasePath(device_.path());
   }
 
-  std::unique_ptr<MessagingStoreWriter> OpenWriter() {
+  std::unique_ptr<messaging::MessagingStoreWriter> OpenWriter() {
     std::string error;
-    auto writer = MessagingStoreWriter::Open(databaseFile(), error);
+    auto writer = messaging::MessagingStoreWriter::Open(databaseFile(), error);
     EXPECT_NE(writer, nullptr) << error;
     return writer;
   }
@@ -58,14 +58,15 @@ class MessagingStoreTest : public ::testing::Test {
 };
 
 TEST_F(MessagingStoreTest, ListsStoresInOrderWithTheirFiveFolders) {
+  std::string error;
   {
     auto writer = OpenWriter();
-    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync"), 1);
-    ASSERT_EQ(writer->OpenOrCreateStore(u"SMS"), 2);
+    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync", error), 1);
+    ASSERT_EQ(writer->OpenOrCreateStore(u"SMS", error), 2);
     // The same name again is the same store.
-    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync"), 1);
+    ASSERT_EQ(writer->OpenOrCreateStore(u"ActiveSync", error), 1);
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   auto stores = session->GetStoresTable();
@@ -107,25 +108,26 @@ TEST_F(MessagingStoreTest, ListsStoresInOrderWithTheirFiveFolders) {
 }
 
 TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErrors) {
+  std::string error;
   const std::u16string subject = u"Caf\u00e9 \U0001F600 plan";
   const std::vector<std::uint8_t> raw = Bytes("To: <a@b>\r\n\r\nbody \xe9\xff");
   {
     auto writer = OpenWriter();
-    const auto mail = writer->OpenOrCreateStore(u"Mail");
+    const auto mail = writer->OpenOrCreateStore(u"Mail", error);
     ASSERT_TRUE(mail);
-    NewMessage full;
+    messaging::NewMessage full;
     full.subject = subject;
     full.senderName = u"Ann";
     full.senderAddress = u"ann@example.com";
     full.deliveryTime = 133'000'000'000'000'000ull;
     full.flags = MSGFLAG_UNSENT;
     full.rawText = raw;
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, full)) << writer->LastError();
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, NewMessage{}));
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full));
-    EXPECT_FALSE(writer->AddMessage(*mail + 5, FolderKind::kInbox, full)) << "no such store";
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, full, error)) << error;
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kDrafts, messaging::NewMessage{}, error));
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full, error));
+    EXPECT_FALSE(writer->AddMessage(*mail + 5, FolderKind::kInbox, full, error)) << "no such store";
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   const auto drafts = MessageIds(*session, kDraftsEntryIdTag);
@@ -186,6 +188,7 @@ TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErr
 // The stream answers its reads from blocks read ahead: every byte must come back in its place
 // wherever a block ends, so the bytes written repeat no short pattern.
 TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
+  std::string error;
   struct Case {
     std::size_t size;
     std::vector<std::int64_t> reads;
@@ -210,19 +213,19 @@ TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
   std::mt19937 random(7);
   {
     auto writer = OpenWriter();
-    const auto store = writer->OpenOrCreateStore(u"Mail");
-    ASSERT_TRUE(writer->BeginBatch());
+    const auto store = writer->OpenOrCreateStore(u"Mail", error);
+    ASSERT_TRUE(writer->Begin(error));
     for (const Case& c : cases) {
       raws.emplace_back(c.size);
       for (std::uint8_t& byte : raws.back())
         byte = static_cast<std::uint8_t>(random());
-      NewMessage message;
+      messaging::NewMessage message;
       message.rawText = raws.back();
-      ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+      ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
     }
-    ASSERT_TRUE(writer->CommitBatch());
+    ASSERT_TRUE(writer->Commit(error));
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   const auto ids = MessageIds(*session, kInboxEntryIdTag);
@@ -261,14 +264,14 @@ TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
 }
 
 TEST_F(MessagingStoreTest, NoLogonOnAMissingForeignOrDamagedDatabase) {
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   EXPECT_EQ(service.Logon(), nullptr) << "missing";
 
   std::filesystem::create_directories(databaseFile().parent_path());
   std::ofstream(databaseFile(), std::ios::binary) << std::string(4096, '\x5a');
   EXPECT_EQ(service.Logon(), nullptr) << "not a database";
   std::string error;
-  EXPECT_EQ(MessagingStoreWriter::Open(databaseFile(), error), nullptr);
+  EXPECT_EQ(messaging::MessagingStoreWriter::Open(databaseFile(), error), nullptr);
   EXPECT_NE(error.find("messaging.db"), std::string::npos) << error;
 
   // A database of some other program is left alone by the writer too.
@@ -279,33 +282,34 @@ TEST_F(MessagingStoreTest, NoLogonOnAMissingForeignOrDamagedDatabase) {
     sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
-  EXPECT_EQ(SqliteMessageStore(foreign).Logon(), nullptr);
-  EXPECT_EQ(MessagingStoreWriter::Open(foreign, error), nullptr);
+  EXPECT_EQ(messaging::SqliteMessageStore(foreign).Logon(), nullptr);
+  EXPECT_EQ(messaging::MessagingStoreWriter::Open(foreign, error), nullptr);
   EXPECT_NE(error.find("not a messaging store"), std::string::npos) << error;
 }
 
 TEST_F(MessagingStoreTest, ABatchLandsWholeOrNotAtAll) {
+  std::string error;
   const auto raw = Bytes("Subject: x\n\nbody");
-  NewMessage message;
+  messaging::NewMessage message;
   message.subject = u"x";
   message.rawText = raw;
   {
     auto writer = OpenWriter();
-    const auto store = writer->OpenOrCreateStore(u"Mail");
-    ASSERT_TRUE(writer->BeginBatch());
-    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
-    writer->RollbackBatch();
-    ASSERT_TRUE(writer->BeginBatch());
-    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+    const auto store = writer->OpenOrCreateStore(u"Mail", error);
+    ASSERT_TRUE(writer->Begin(error));
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
+    writer->Rollback();
+    ASSERT_TRUE(writer->Begin(error));
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
     // Destroyed with the batch open: rolled back.
   }
   {
     auto writer = OpenWriter();
-    ASSERT_TRUE(writer->BeginBatch());
-    ASSERT_TRUE(writer->OpenOrCreateStore(u"Other"));
-    writer->RollbackBatch();
+    ASSERT_TRUE(writer->Begin(error));
+    ASSERT_TRUE(writer->OpenOrCreateStore(u"Other", error));
+    writer->Rollback();
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   EXPECT_TRUE(MessageIds(*session, kInboxEntryIdTag).empty());
@@ -324,18 +328,19 @@ class RecordingViewer : public MessageViewer {
 };
 
 TEST_F(MessagingStoreTest, MailDisplayMessageHandsTheWholeMessageToTheViewer) {
+  std::string error;
   std::vector<std::uint8_t> raw(5000, 'a');
   {
     auto writer = OpenWriter();
-    const auto store = writer->OpenOrCreateStore(u"SMS");
-    NewMessage message;
+    const auto store = writer->OpenOrCreateStore(u"SMS", error);
+    messaging::NewMessage message;
     message.subject = u"hello";
     message.senderAddress = u"+1 555";
     message.deliveryTime = 42;
     message.rawText = raw;
-    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message));
+    ASSERT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, message, error));
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   std::vector<std::uint8_t> id;
   {
     auto session = service.Logon();
@@ -371,13 +376,13 @@ TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
   constexpr std::string_view kMail = "Message-ID: <a.1@example.com>\nSubject: s\n\nbody\n";
   constexpr std::string_view kPlain = "Subject: s\n\nbody\n";
   auto mail = [](std::string_view raw) {
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = u"s";
     message.rawText = RawOf(raw);
     return message;
   };
   auto sms = [](std::u16string_view number, FileTime time, std::u16string_view text) {
-    NewMessage message;
+    messaging::NewMessage message;
     message.senderAddress = number;
     message.deliveryTime = time;
     message.subject = text;
@@ -387,52 +392,51 @@ TEST(MessagingStoreWriterTest, AMessageItsFolderAlreadyHoldsIsAddedOnce) {
   struct Case {
     const char* name;
     bool textMessage;
-    NewMessage first;
-    NewMessage second;
+    messaging::NewMessage first;
+    messaging::NewMessage second;
     FolderKind secondFolder;
-    MessageAddResult expected;
+    sqlite::WriteOutcome expected;
   };
   const Case cases[] = {
       {"same Message-ID, other bytes", false, mail(kMail),
        mail("Received: by mx\nmessage-id:\n  <a.1@example.com>\nSubject: s\n\nbody\n"),
-       FolderKind::kInbox, MessageAddResult::kAlreadyInFolder},
+       FolderKind::kInbox, sqlite::WriteOutcome::kUnchanged},
       {"same Message-ID, other folder", false, mail(kMail), mail(kMail), FolderKind::kDeletedItems,
-       MessageAddResult::kAdded},
+       sqlite::WriteOutcome::kAdded},
       {"other Message-ID", false, mail(kMail),
        mail("Message-ID: <a.2@example.com>\nSubject: s\n\nbody\n"), FolderKind::kInbox,
-       MessageAddResult::kAdded},
+       sqlite::WriteOutcome::kAdded},
       {"Message-ID only in the body", false, mail(kPlain),
        mail("Subject: s\n\nMessage-ID: <a.1@example.com>\n"), FolderKind::kInbox,
-       MessageAddResult::kAdded},
+       sqlite::WriteOutcome::kAdded},
       {"no Message-ID, same bytes", false, mail(kPlain), mail(kPlain), FolderKind::kInbox,
-       MessageAddResult::kAlreadyInFolder},
+       sqlite::WriteOutcome::kUnchanged},
       {"no Message-ID, one byte other", false, mail(kPlain), mail("Subject: s\n\nbodY\n"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message again", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 7, u"hi"),
-       FolderKind::kInbox, MessageAddResult::kAlreadyInFolder},
+       FolderKind::kInbox, sqlite::WriteOutcome::kUnchanged},
       {"text message, other text", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 7, u"ho"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message, other time", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 555", 8, u"hi"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message, other number", true, sms(u"+1 555", 7, u"hi"), sms(u"+1 556", 7, u"hi"),
-       FolderKind::kInbox, MessageAddResult::kAdded},
+       FolderKind::kInbox, sqlite::WriteOutcome::kAdded},
       {"text message, sent rather than received", true, sms(u"+1 555", 7, u"hi"),
-       sms(u"+1 555", 7, u"hi"), FolderKind::kSentItems, MessageAddResult::kAdded},
+       sms(u"+1 555", 7, u"hi"), FolderKind::kSentItems, sqlite::WriteOutcome::kAdded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDir device;
     std::string error;
-    auto writer =
-        MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device.path()), error);
+    auto writer = messaging::MessagingStoreWriter::Open(
+        messaging::MessagingDatabasePath(device.path()), error);
     ASSERT_NE(writer, nullptr) << error;
-    const auto store = writer->OpenOrCreateStore(c.textMessage ? u"SMS" : u"Mail");
-    ASSERT_EQ(writer->AddMessageOnce(*store, FolderKind::kInbox, c.first),
-              MessageAddResult::kAdded);
-    EXPECT_EQ(writer->AddMessageOnce(*store, c.secondFolder, c.second), c.expected)
-        << writer->LastError();
+    const auto store = writer->OpenOrCreateStore(c.textMessage ? u"SMS" : u"Mail", error);
+    ASSERT_EQ(writer->AddMessageOnce(*store, FolderKind::kInbox, c.first, error),
+              sqlite::WriteOutcome::kAdded);
+    EXPECT_EQ(writer->AddMessageOnce(*store, c.secondFolder, c.second, error), c.expected) << error;
     // Generated and test data may repeat a message on purpose.
-    EXPECT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, c.first));
+    EXPECT_TRUE(writer->AddMessage(*store, FolderKind::kInbox, c.first, error));
   }
 }
 
@@ -455,6 +459,7 @@ PRAGMA user_version = 1;
 )sql";
 
 TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUpgraded) {
+  std::string error;
   std::filesystem::create_directories(databaseFile().parent_path());
   {
     sqlite3* db = nullptr;
@@ -463,7 +468,7 @@ TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUp
         << sqlite3_errmsg(db);
     sqlite3_close(db);
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   for (const char* when : {"as written", "after the upgrade"}) {
     SCOPED_TRACE(when);
     auto session = service.Logon();
@@ -474,23 +479,24 @@ TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUp
 
     auto writer = OpenWriter();
     ASSERT_NE(writer, nullptr);
-    NewMessage mail;
+    messaging::NewMessage mail;
     const auto mailRaw = RawOf("Message-ID: <old@example.com>\nSubject: again\n\nx");
     mail.rawText = mailRaw;
-    EXPECT_EQ(writer->AddMessageOnce(1, FolderKind::kInbox, mail),
-              MessageAddResult::kAlreadyInFolder)
-        << writer->LastError();
-    NewMessage text;
+    EXPECT_EQ(writer->AddMessageOnce(1, FolderKind::kInbox, mail, error),
+              sqlite::WriteOutcome::kUnchanged)
+        << error;
+    messaging::NewMessage text;
     text.subject = u"hi";
     text.senderAddress = u"+1 555";
     text.deliveryTime = 7;
-    EXPECT_EQ(writer->AddMessageOnce(2, FolderKind::kInbox, text),
-              MessageAddResult::kAlreadyInFolder)
-        << writer->LastError();
+    EXPECT_EQ(writer->AddMessageOnce(2, FolderKind::kInbox, text, error),
+              sqlite::WriteOutcome::kUnchanged)
+        << error;
   }
 }
 
 TEST_F(MessagingStoreTest, MailDisplayMessageNamesTheStoreAndFolderOfTheMessage) {
+  std::string error;
   struct Case {
     const char16_t* store;
     FolderKind kind;
@@ -506,12 +512,13 @@ TEST_F(MessagingStoreTest, MailDisplayMessageNamesTheStoreAndFolderOfTheMessage)
   {
     auto writer = OpenWriter();
     for (const Case& c : cases) {
-      NewMessage message;
+      messaging::NewMessage message;
       message.subject = u"where";
-      ASSERT_TRUE(writer->AddMessage(*writer->OpenOrCreateStore(c.store), c.kind, message));
+      ASSERT_TRUE(
+          writer->AddMessage(*writer->OpenOrCreateStore(c.store, error), c.kind, message, error));
     }
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   RecordingViewer viewer;
   InstallMessageStore(&service);
   InstallMessageViewer(&viewer);

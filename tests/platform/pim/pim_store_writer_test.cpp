@@ -36,16 +36,21 @@ class PimStoreWriterTest : public ::testing::Test {
  protected:
   std::filesystem::path File() const { return dir_.path() / "pim.db"; }
 
-  std::vector<PimPutResult> Put(const std::vector<PimItemValues>& items) {
+  // The outcome of each Put; the items whose newer stored copy was kept go to keptNewer_.
+  std::vector<sqlite::WriteOutcome> Put(const std::vector<PimItemValues>& items) {
     std::string error;
     auto writer = PimStoreWriter::Open(File(), error);
     EXPECT_TRUE(writer) << error;
-    std::vector<PimPutResult> results;
+    std::vector<sqlite::WriteOutcome> results;
+    keptNewer_.clear();
     if (!writer || !writer->Begin(error))
       return results;
     for (const PimItemValues& item : items) {
-      results.push_back(writer->Put(item, error));
-      EXPECT_NE(results.back(), PimPutResult::kFailed) << error;
+      PutFindings found;
+      results.push_back(writer->Put(item, error, &found));
+      EXPECT_NE(results.back(), sqlite::WriteOutcome::kFailed) << error;
+      if (found.keptNewer)
+        keptNewer_.push_back(item.Text(P::kFirstName));
     }
     EXPECT_TRUE(writer->Commit(error)) << error;
     return results;
@@ -73,9 +78,10 @@ class PimStoreWriterTest : public ::testing::Test {
   }
 
   kovra::testing::TempDir dir_;
+  std::vector<std::u16string> keptNewer_;
 };
 
-using R = PimPutResult;
+using R = sqlite::WriteOutcome;
 
 TEST_F(PimStoreWriterTest, AnItemIsStoredOnceAndUpdatedInPlace) {
   EXPECT_EQ(Put({Contact(u"Ann", "uid:a"), Contact(u"Bob", "uid:b"), Contact(u"Cy")}),
@@ -98,30 +104,32 @@ TEST_F(PimStoreWriterTest, AnOlderCopyNeverReplacesANewerOne) {
     const char* why;
     PimItemValues stored, incoming;
     R result;
+    bool keptNewer;
     const char16_t* kept;
   };
   const Case cases[] = {
       {"older by revision: the stored copy stays", Contact(u"New", "uid:a", "20240101000000"),
-       Contact(u"Old", "uid:a", "20200101000000"), R::kKeptNewer, u"New"},
+       Contact(u"Old", "uid:a", "20200101000000"), R::kUnchanged, true, u"New"},
       {"newer by revision", Contact(u"Old", "uid:a", "20200101000000"),
-       Contact(u"New", "uid:a", "20240101000000"), R::kUpdated, u"New"},
+       Contact(u"New", "uid:a", "20240101000000"), R::kUpdated, false, u"New"},
       {"same revision, other values: the later read wins",
        Contact(u"One", "uid:a", "20240101000000"), Contact(u"Two", "uid:a", "20240101000000"),
-       R::kUpdated, u"Two"},
+       R::kUpdated, false, u"Two"},
       {"no revision in the copy read: cannot tell, the later read wins",
-       Contact(u"Stored", "uid:a", "20240101000000"), Contact(u"Read", "uid:a"), R::kUpdated,
+       Contact(u"Stored", "uid:a", "20240101000000"), Contact(u"Read", "uid:a"), R::kUpdated, false,
        u"Read"},
       {"no revision stored (an older layout): the later read wins", Contact(u"Stored", "uid:a"),
-       Contact(u"Read", "uid:a", "20200101000000"), R::kUpdated, u"Read"},
+       Contact(u"Read", "uid:a", "20200101000000"), R::kUpdated, false, u"Read"},
       {"a newer revision of the same values changes nothing a search sees",
        Contact(u"Same", "uid:a", "20200101000000"), Contact(u"Same", "uid:a", "20240101000000"),
-       R::kUnchanged, u"Same"},
+       R::kUnchanged, false, u"Same"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     std::filesystem::remove(File());
     EXPECT_EQ(Put({c.stored}), std::vector{R::kAdded});
     EXPECT_EQ(Put({c.incoming}), std::vector{c.result});
+    EXPECT_EQ(keptNewer_.size(), c.keptNewer ? 1u : 0u);
     EXPECT_EQ(FirstNames(), std::vector<std::u16string>{c.kept});
   }
   // The revision stored is the one of the copy kept: an older copy after a newer update still
@@ -137,21 +145,21 @@ TEST_F(PimStoreWriterTest, APutTellsWhenItFillsARowAlreadyPutInTheTransaction) {
   std::string error;
   auto writer = PimStoreWriter::Open(File(), error);
   ASSERT_TRUE(writer && writer->Begin(error)) << error;
-  bool repeat = true;
+  PutFindings found{.repeat = true};
   // Stored by an earlier transaction: no repeat, however many times it was stored before.
-  EXPECT_EQ(writer->Put(Contact(u"Annie", "uid:a"), error, &repeat), R::kUpdated);
-  EXPECT_FALSE(repeat);
-  EXPECT_EQ(writer->Put(Contact(u"Anna", "uid:a"), error, &repeat), R::kUpdated);
-  EXPECT_TRUE(repeat);
-  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &repeat), R::kAdded);
-  EXPECT_FALSE(repeat);
-  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &repeat), R::kUnchanged);
-  EXPECT_TRUE(repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Annie", "uid:a"), error, &found), R::kUpdated);
+  EXPECT_FALSE(found.repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Anna", "uid:a"), error, &found), R::kUpdated);
+  EXPECT_TRUE(found.repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &found), R::kAdded);
+  EXPECT_FALSE(found.repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &found), R::kUnchanged);
+  EXPECT_TRUE(found.repeat);
   ASSERT_TRUE(writer->Commit(error)) << error;
   // A new transaction starts afresh.
   ASSERT_TRUE(writer->Begin(error)) << error;
-  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &repeat), R::kUnchanged);
-  EXPECT_FALSE(repeat);
+  EXPECT_EQ(writer->Put(Contact(u"Bob", "uid:b"), error, &found), R::kUnchanged);
+  EXPECT_FALSE(found.repeat);
   writer->Rollback();
 }
 
@@ -223,7 +231,8 @@ TEST_F(PimStoreWriterTest, AFileOfLayoutTwoIsUpgradedAndItsItemsKnownAgain) {
       "ALTER TABLE tasks DROP COLUMN revision; PRAGMA user_version = 2;");
   EXPECT_EQ(Put({Contact(u"Bob"), Contact(u"Ann", "uid:a", "2024")}),
             (std::vector{R::kUnchanged, R::kUnchanged}));
-  EXPECT_EQ(Put({Contact(u"Annie", "uid:a", "2020")}), std::vector{R::kKeptNewer});
+  EXPECT_EQ(Put({Contact(u"Annie", "uid:a", "2020")}), std::vector{R::kUnchanged});
+  EXPECT_EQ(keptNewer_, std::vector<std::u16string>{u"Annie"});
   EXPECT_EQ(FirstNames(), (std::vector<std::u16string>{u"Ann", u"Bob"}));
 }
 

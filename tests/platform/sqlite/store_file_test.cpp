@@ -83,26 +83,27 @@ std::string ContactsRefusal(const fs::path& file) {
 
 std::shared_ptr<void> WriteMessages(const fs::path& file, int first, int count, bool commit) {
   std::string error;
-  std::shared_ptr<MessagingStoreWriter> writer = MessagingStoreWriter::Open(file, error);
+  std::shared_ptr<messaging::MessagingStoreWriter> writer =
+      messaging::MessagingStoreWriter::Open(file, error);
   if (!writer)
     return nullptr;
-  const std::optional<std::int64_t> store = writer->OpenOrCreateStore(u"Mail");
-  if (!store || !writer->BeginBatch())
+  const std::optional<std::int64_t> store = writer->OpenOrCreateStore(u"Mail", error);
+  if (!store || !writer->Begin(error))
     return nullptr;
   for (int i = first; i < first + count; ++i) {
     const std::u16string subject = Numbered(u"Report ", i);
     const std::vector<std::uint8_t> raw(kFiller.size(), 'f');
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = subject;
     message.rawText = raw;
-    if (!writer->AddMessage(*store, messaging::FolderKind::kInbox, message))
+    if (!writer->AddMessage(*store, messaging::FolderKind::kInbox, message, error))
       return nullptr;
   }
-  return !commit || writer->CommitBatch() ? writer : nullptr;
+  return !commit || writer->Commit(error) ? writer : nullptr;
 }
 
 int CountMessages(const fs::path& file) {
-  SqliteMessageStore service(file);
+  messaging::SqliteMessageStore service(file);
   std::unique_ptr<MessageSession> session = service.Logon();
   if (!session)
     return -1;
@@ -127,27 +128,27 @@ int CountMessages(const fs::path& file) {
 
 std::string MessagesRefusal(const fs::path& file) {
   std::string error;
-  return MessagingStoreWriter::Open(file, error) ? std::string() : error;
+  return messaging::MessagingStoreWriter::Open(file, error) ? std::string() : error;
 }
 
 std::shared_ptr<void> WriteCalls(const fs::path& file, int first, int count, bool commit) {
   std::string error;
-  std::shared_ptr<CallLogWriter> writer = CallLogWriter::Open(file, error);
-  if (!writer)
+  std::shared_ptr<calls::CallLogWriter> writer = calls::CallLogWriter::Open(file, error);
+  if (!writer || !writer->Begin(error))
     return nullptr;
   for (int i = first; i < first + count; ++i) {
-    CallRecord call;
+    calls::CallRecord call;
     call.startTime = call.endTime = 133'000'000'000'000'000 + FileTime(i) * 10'000'000;
     call.number = Numbered(u"555 ", i);
     call.note = kFiller;
-    if (writer->Add(call, error) != CallAddResult::kAdded)
+    if (writer->Add(call, error) != sqlite::WriteOutcome::kAdded)
       return nullptr;
   }
   return !commit || writer->Commit(error) ? writer : nullptr;
 }
 
 int CountCalls(const fs::path& file) {
-  SqliteCallLog service(file);
+  calls::SqliteCallLog service(file);
   std::unique_ptr<OpenCallLog> log = service.Open();
   if (!log)
     return -1;
@@ -159,7 +160,7 @@ int CountCalls(const fs::path& file) {
 
 std::string CallsRefusal(const fs::path& file) {
   std::string error;
-  return CallLogWriter::Open(file, error) ? std::string() : error;
+  return calls::CallLogWriter::Open(file, error) ? std::string() : error;
 }
 
 const Store kStores[] = {

@@ -46,12 +46,12 @@ class CallLogWindowTest : public ::testing::Test {
     tzset();
   }
 
-  void AddCalls(std::initializer_list<CallRecord> calls) {
+  void AddCalls(std::initializer_list<calls::CallRecord> calls) {
     std::string error;
-    auto writer = CallLogWriter::Open(CallLogDatabasePath(device_.folder()), error);
-    ASSERT_NE(writer, nullptr) << error;
-    for (const CallRecord& call : calls)
-      ASSERT_EQ(writer->Add(call, error), CallAddResult::kAdded) << error;
+    auto writer = calls::CallLogWriter::Open(calls::CallLogDatabasePath(device_.folder()), error);
+    ASSERT_TRUE(writer && writer->Begin(error)) << error;
+    for (const calls::CallRecord& call : calls)
+      ASSERT_EQ(writer->Add(call, error), sqlite::WriteOutcome::kAdded) << error;
     ASSERT_TRUE(writer->Commit(error)) << error;
   }
 

@@ -29,13 +29,13 @@ class MessageViewerTest : public ::testing::Test {
 
   // Adds one message and gives its entry id.
   std::vector<std::uint8_t> AddMessage(const char16_t* store, FolderKind folder,
-                                       const NewMessage& message) {
+                                       const messaging::NewMessage& message) {
     std::string error;
-    auto writer =
-        MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_.folder()), error);
+    auto writer = messaging::MessagingStoreWriter::Open(
+        messaging::MessagingDatabasePath(device_.folder()), error);
     EXPECT_NE(writer, nullptr) << error;
-    const std::optional<std::int64_t> storeId = writer->OpenOrCreateStore(store);
-    EXPECT_TRUE(storeId && writer->AddMessage(*storeId, folder, message));
+    const std::optional<std::int64_t> storeId = writer->OpenOrCreateStore(store, error);
+    EXPECT_TRUE(storeId && writer->AddMessage(*storeId, folder, message, error));
     return messaging::MakeEntryId(messaging::EntryKind::kMessage, ++messages_);
   }
 
@@ -56,7 +56,7 @@ TEST_F(MessageViewerTest, ShowsWhereTheMessageLivesItsFieldsAndItsDecodedText) {
       "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
       "Bis morgen, gr=FC=DF dich\r\n";
   const std::vector<std::uint8_t> rawBytes(raw.begin(), raw.end());
-  NewMessage message;
+  messaging::NewMessage message;
   message.subject = u"K\u00e4se";
   message.senderName = u"Anna Berg";
   message.senderAddress = u"anna@example.org";
@@ -90,11 +90,11 @@ TEST_F(MessageViewerTest, ShowsWhereTheMessageLivesItsFieldsAndItsDecodedText) {
 }
 
 TEST_F(MessageViewerTest, OneWindowShowsTheMessageOpenedLast) {
-  NewMessage draft;
+  messaging::NewMessage draft;
   draft.subject = u"draft";
   draft.senderAddress = u"me@example.org";
   draft.flags = MSGFLAG_UNSENT;
-  NewMessage text;
+  messaging::NewMessage text;
   text.subject = u"call me";
   text.senderAddress = u"+41 79 555 01 02";
   const auto draftId = AddMessage(u"Work", FolderKind::kDrafts, draft);
@@ -118,7 +118,7 @@ TEST_F(MessageViewerTest, OneWindowShowsTheMessageOpenedLast) {
 }
 
 TEST_F(MessageViewerTest, OpensAboveTheRunningPageAndIsGoneWithTheViewers) {
-  NewMessage message;
+  messaging::NewMessage message;
   message.subject = u"hello";
   const auto id = AddMessage(u"Work", FolderKind::kInbox, message);
   QPointer<ViewerWindow> window;

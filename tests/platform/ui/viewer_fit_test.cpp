@@ -148,8 +148,8 @@ class ViewerFitTest : public ::testing::Test {
         ASSERT_TRUE(writer->Add(*item, error)) << error;
     }
     {
-      auto writer =
-          MessagingStoreWriter::Open(messaging::MessagingDatabasePath(device_.folder()), error);
+      auto writer = messaging::MessagingStoreWriter::Open(
+          messaging::MessagingDatabasePath(device_.folder()), error);
       ASSERT_NE(writer, nullptr) << error;
       std::string raw =
           "From: Victor <victor@example.org>\r\nSubject: Contract\r\n\r\n"
@@ -158,20 +158,20 @@ class ViewerFitTest : public ::testing::Test {
         raw +=
             "A line of the message that goes on for a while, line " + std::to_string(i) + ".\r\n";
       raw_.assign(raw.begin(), raw.end());
-      NewMessage mail;
+      messaging::NewMessage mail;
       mail.subject = u"Contract for the new office in the old harbour building";
       mail.senderName = u"V\u00edctor de la Fontaine-Montgomery";
       mail.senderAddress = kLongAddress;
       mail.deliveryTime = FileTimeFromUnixSeconds(1775199907);
       mail.rawText = raw_;
-      NewMessage sms;
+      messaging::NewMessage sms;
       sms.subject = u"Running late, see you at 10 at the station under the big clock";
       sms.senderAddress = u"+34 600 555 010";
-      const std::optional<std::int64_t> work = writer->OpenOrCreateStore(u"Work");
-      const std::optional<std::int64_t> texts = writer->OpenOrCreateStore(u"SMS");
+      const std::optional<std::int64_t> work = writer->OpenOrCreateStore(u"Work", error);
+      const std::optional<std::int64_t> texts = writer->OpenOrCreateStore(u"SMS", error);
       ASSERT_TRUE(work && texts);
-      ASSERT_TRUE(writer->AddMessage(*work, messaging::FolderKind::kInbox, mail));
-      ASSERT_TRUE(writer->AddMessage(*texts, messaging::FolderKind::kInbox, sms));
+      ASSERT_TRUE(writer->AddMessage(*work, messaging::FolderKind::kInbox, mail, error));
+      ASSERT_TRUE(writer->AddMessage(*texts, messaging::FolderKind::kInbox, sms, error));
     }
     testing::AddCalls(
         device_.folder(),

@@ -23,8 +23,8 @@ namespace {
 
 constexpr FileTime kSecond = kFileTimeTicksPerSecond;
 
-CallRecord Call(FileTime start, CallDirection direction, std::u16string number,
-                std::optional<std::u16string> name = std::nullopt) {
+calls::CallRecord Call(FileTime start, CallDirection direction, std::u16string number,
+                       std::optional<std::u16string> name = std::nullopt) {
   return testing::MakeCall(start, direction, std::move(number), std::move(name));
 }
 
@@ -49,7 +49,7 @@ class CallSearchTest : public ::testing::Test {
     tzset();
   }
 
-  void AddCalls(const std::vector<CallRecord>& calls) {
+  void AddCalls(const std::vector<calls::CallRecord>& calls) {
     testing::AddCalls(device_.folder(), calls);
   }
 
@@ -154,7 +154,7 @@ TEST_F(CallSearchTest, ShowsTheCallPeriodInLocalTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::TempDevice device;
-    CallRecord call = Call(c.start, kCallIncoming, u"123");
+    calls::CallRecord call = Call(c.start, kCallIncoming, u"123");
     call.endTime = c.end;
     testing::AddCalls(device.folder(), {call});
 
@@ -164,11 +164,12 @@ TEST_F(CallSearchTest, ShowsTheCallPeriodInLocalTime) {
 }
 
 TEST_F(CallSearchTest, CutsLongTextsToTheirFieldsButMatchesThemWhole) {
-  CallRecord call = Call(testing::UniversalTime(2008, 4, 3, 13, 0, 0), kCallIncoming,
-                         u"0044 20 7946 0018 ext 12345", u"Maximilian Alexander Featherstonehaugh");
+  calls::CallRecord call =
+      Call(testing::UniversalTime(2008, 4, 3, 13, 0, 0), kCallIncoming,
+           u"0044 20 7946 0018 ext 12345", u"Maximilian Alexander Featherstonehaugh");
   call.nameType = u"work";
-  CallRecord astral = Call(testing::UniversalTime(2008, 4, 3, 12, 0, 0), kCallIncoming, u"9",
-                           u"Eighteen letters..\U0001F600 and more");
+  calls::CallRecord astral = Call(testing::UniversalTime(2008, 4, 3, 12, 0, 0), kCallIncoming, u"9",
+                                  u"Eighteen letters..\U0001F600 and more");
   AddCalls({call, astral});
 
   ASSERT_EQ(Search(u"featherstone"), Numbers{u"0044 20 7946 0018 e"});
@@ -181,7 +182,7 @@ TEST_F(CallSearchTest, CutsLongTextsToTheirFieldsButMatchesThemWhole) {
 }
 
 TEST_F(CallSearchTest, StopsAtAHundredHitsInLogOrder) {
-  std::vector<CallRecord> calls;
+  std::vector<calls::CallRecord> calls;
   const FileTime t = testing::UniversalTime(2008, 4, 3, 13, 0, 0);
   for (int i = 0; i < 150; ++i) {
     calls.push_back(Call(t + static_cast<FileTime>(i) * 60 * kSecond, kCallIncoming,
@@ -205,7 +206,7 @@ TEST_F(CallSearchTest, ALogThatCannotBeReadGivesNoHits) {
     SCOPED_TRACE(c.name);
     testing::TempDevice device;
     if (c.content != nullptr) {
-      std::ofstream(CallLogDatabasePath(device.folder()), std::ios::binary) << c.content;
+      std::ofstream(calls::CallLogDatabasePath(device.folder()), std::ios::binary) << c.content;
     }
     callResultCount = 7;  // hits of an earlier search
     EXPECT_EQ(Search(u"5"), Numbers{});

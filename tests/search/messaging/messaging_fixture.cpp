@@ -30,10 +30,10 @@ MessagingSearchTest::MessagingSearchTest() {
   tzset();
   device_ = std::make_unique<TempDevice>();
   std::string error;
-  writer_ = MessagingStoreWriter::Open(databaseFile(), error);
+  writer_ = messaging::MessagingStoreWriter::Open(databaseFile(), error);
   EXPECT_NE(writer_, nullptr) << error;
   // One transaction for everything a test writes.
-  EXPECT_TRUE(writer_->BeginBatch()) << writer_->LastError();
+  EXPECT_TRUE(writer_->Begin(error)) << error;
   searchOptions = SearchOptions{};
   ApplyDefaultOptions();
   searchRequest.matchCase = 0;
@@ -51,14 +51,15 @@ MessagingSearchTest::~MessagingSearchTest() {
 }
 
 std::int64_t MessagingSearchTest::Store(std::u16string_view displayName) {
-  const std::optional<std::int64_t> id = writer_->OpenOrCreateStore(displayName);
-  EXPECT_TRUE(id) << writer_->LastError();
+  std::string error;
+  const std::optional<std::int64_t> id = writer_->OpenOrCreateStore(displayName, error);
+  EXPECT_TRUE(id) << error;
   return id.value_or(-1);
 }
 
 void MessagingSearchTest::Add(std::int64_t store, messaging::FolderKind folder,
                               const TestMessage& message) {
-  NewMessage added;
+  messaging::NewMessage added;
   if (message.subject)
     added.subject = *message.subject;
   if (message.senderName)
@@ -71,12 +72,15 @@ void MessagingSearchTest::Add(std::int64_t store, messaging::FolderKind folder,
     added.rawText = std::span(reinterpret_cast<const std::uint8_t*>(message.rawText->data()),
                               message.rawText->size());
   }
-  ASSERT_TRUE(writer_->AddMessage(store, folder, added)) << writer_->LastError();
+  std::string error;
+  ASSERT_TRUE(writer_->AddMessage(store, folder, added, error)) << error;
 }
 
 void MessagingSearchTest::CloseWriter() {
-  if (!writer_) return;
-  EXPECT_TRUE(writer_->CommitBatch()) << writer_->LastError();
+  if (!writer_)
+    return;
+  std::string error;
+  EXPECT_TRUE(writer_->Commit(error)) << error;
   writer_.reset();
 }
 

@@ -50,7 +50,7 @@ class MessagingSearchTest : public ::testing::Test {
   std::string savedZone_;
   bool hadZone_ = false;
   std::unique_ptr<TempDevice> device_;
-  std::unique_ptr<MessagingStoreWriter> writer_;
+  std::unique_ptr<messaging::MessagingStoreWriter> writer_;
 };
 
 }  // namespace kovra::testing

@@ -86,7 +86,7 @@ class MessagingImportTest : public ::testing::Test {
 
   // The call log as the search walks it: position 0 first, until a seek fails.
   std::vector<LoggedCall> CallsInLog() {
-    SqliteCallLog log(CallLogDatabasePath(device.folder()));
+    calls::SqliteCallLog log(calls::CallLogDatabasePath(device.folder()));
     std::vector<LoggedCall> calls;
     auto open = log.Open();
     if (open == nullptr)

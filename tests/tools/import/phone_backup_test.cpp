@@ -115,7 +115,7 @@ TEST_F(PhoneBackupTest, CallsOfEveryTypeKeepTheirDirectionAndPeriod) {
   ASSERT_EQ(backup.calls.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE("call " + std::to_string(i + 1));
-    const CallRecord& c = backup.calls[i];
+    const calls::CallRecord& c = backup.calls[i];
     EXPECT_EQ(c.direction, expected[i].direction);
     EXPECT_EQ(c.number, expected[i].number);
     EXPECT_EQ(c.name.value_or(u"(none)"), expected[i].name);

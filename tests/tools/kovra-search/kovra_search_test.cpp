@@ -202,8 +202,8 @@ TEST_F(KovraSearchTest, TakesTheOptionsFromTheDeviceAndWritesNothing) {
 }
 
 TEST_F(KovraSearchTest, FindsCallsOnlyOnADeviceWithAPhoneLine) {
-  CallRecord call = testing::MakeCall(FileTimeFromUnixSeconds(kWritten), kCallIncoming,
-                                      u"+49 30 555-0123", u"Ann Lee");
+  calls::CallRecord call = testing::MakeCall(FileTimeFromUnixSeconds(kWritten), kCallIncoming,
+                                             u"+49 30 555-0123", u"Ann Lee");
   call.endTime = FileTimeFromUnixSeconds(kWritten + 61);
   testing::AddCalls(device_.folder(), {call});
 

@@ -82,34 +82,35 @@ class StoreSink final : public PimItemSink {
 
   bool Take(ReadPimItem item, std::string& error) override {
     (item.values.kind == kPimFolderCalendar ? appointments_ : tasks_) = true;
-    bool repeat = false;
-    const pim::PimPutResult put = writer_.Put(item.values, error, &repeat);
+    pim::PutFindings found;
+    const sqlite::WriteOutcome put = writer_.Put(item.values, error, &found);
     // The same item twice in one file is one item: the second is not counted again.
-    repeat = repeat && !item.values.identity.empty();
+    const bool repeat = found.repeat && !item.values.identity.empty();
     ImportCounts& counts = result_.counts;
+    if (found.keptNewer) {
+      if (repeat) {
+        Note(item.label + ": an older copy of an item before it in the file; the newer one " +
+             "is kept");
+      } else {
+        ++counts.unchanged;
+        Note(item.label + ": older than the copy in the store (by its " +
+             (item.values.kind == kPimFolderContacts ? "REV" : "SEQUENCE and LAST-MODIFIED") +
+             "); the store's copy is kept");
+      }
+      return true;
+    }
     switch (put) {
-      case pim::PimPutResult::kAdded:
+      case sqlite::WriteOutcome::kAdded:
         ++counts.imported;
         break;
-      case pim::PimPutResult::kUpdated:
-      case pim::PimPutResult::kUnchanged:
+      case sqlite::WriteOutcome::kUpdated:
+      case sqlite::WriteOutcome::kUnchanged:
         if (repeat)
           Note(item.label + ": the same item as one before it in the file; the later one is kept");
         else
-          ++(put == pim::PimPutResult::kUpdated ? counts.updated : counts.unchanged);
+          ++(put == sqlite::WriteOutcome::kUpdated ? counts.updated : counts.unchanged);
         break;
-      case pim::PimPutResult::kKeptNewer:
-        if (repeat) {
-          Note(item.label + ": an older copy of an item before it in the file; the newer one " +
-               "is kept");
-        } else {
-          ++counts.unchanged;
-          Note(item.label + ": older than the copy in the store (by its " +
-               (item.values.kind == kPimFolderContacts ? "REV" : "SEQUENCE and LAST-MODIFIED") +
-               "); the store's copy is kept");
-        }
-        break;
-      case pim::PimPutResult::kFailed:
+      case sqlite::WriteOutcome::kFailed:
         error = item.label + ": " + error;
         return false;
     }

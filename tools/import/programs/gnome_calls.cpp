@@ -41,7 +41,7 @@ bool ReadGnomeCalls(const std::filesystem::path& file, GnomeCallsRead& out, std:
       ++out.inProgress;
       continue;
     }
-    CallRecord call;
+    calls::CallRecord call;
     if (!ParseIsoTime(ColumnUtf8(row, 3), call.startTime) ||
         !ParseIsoTime(ColumnUtf8(row, 5), call.endTime) || call.endTime < call.startTime) {
       ++out.skipped;

@@ -12,7 +12,7 @@
 namespace kovra::import {
 
 struct GnomeCallsRead {
-  std::vector<CallRecord> calls;  // ended calls, in the order GNOME Calls added them
+  std::vector<calls::CallRecord> calls;  // ended calls, in the order GNOME Calls added them
   // Calls still going on: taken by a sync after they end (the program then writes the file).
   std::size_t inProgress = 0;
   // Rows that name no moment, each with a note.

@@ -1,4 +1,4 @@
-#include "platform/messaging/demo_messages.h"
+#include "tools/demo/demo_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/messaging/sqlite_message_store.h"
 #include "tests/support/temp_dir.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 struct FolderSummary {
@@ -27,7 +27,7 @@ struct FolderSummary {
 using DeviceSummary = std::map<std::u16string, std::map<int, FolderSummary>>;
 
 DeviceSummary Summarize(const std::filesystem::path& device) {
-  SqliteMessageStore service(messaging::MessagingDatabasePath(device));
+  messaging::SqliteMessageStore service(messaging::MessagingDatabasePath(device));
   auto session = service.Logon();
   EXPECT_NE(session, nullptr);
   DeviceSummary summary;
@@ -125,4 +125,4 @@ TEST(DemoMessagesTest, TheSameCountsGiveTheSameMessages) {
 }
 
 }  // namespace
-}  // namespace kovra
+}  // namespace kovra::demo

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kovra {
+namespace kovra::demo {
 
 struct DemoMessageCounts {
   std::size_t emails = 60;        // spread over the two e-mail stores
@@ -24,4 +24,4 @@ struct DemoMessageCounts {
 bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMessageCounts& counts,
                        std::string& error);
 
-}  // namespace kovra
+}  // namespace kovra::demo

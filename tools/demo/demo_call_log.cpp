@@ -1,10 +1,10 @@
-#include "platform/calls/demo_call_log.h"
+#include "tools/demo/demo_call_log.h"
 
 #include <cstdint>
 
 #include "platform/calls/call_log_store.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 struct DemoContact {
@@ -51,16 +51,16 @@ constexpr FileTime kSecond = kFileTimeTicksPerSecond;
 
 }  // namespace
 
-std::vector<CallRecord> DemoCalls(std::size_t count) {
+std::vector<calls::CallRecord> DemoCalls(std::size_t count) {
   SystemTime newest{2026, 12, 2, 1, 18, 30, 0, 0};
   FileTime time = 0;
   SystemTimeToFileTime(newest, time);
 
   Sequence random;
-  std::vector<CallRecord> calls;
+  std::vector<calls::CallRecord> calls;
   calls.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    CallRecord call;
+    calls::CallRecord call;
     call.startTime = time;
     call.direction = static_cast<CallDirection>(random.Below(3));
     if (random.Below(4) != 0) {
@@ -83,14 +83,14 @@ std::vector<CallRecord> DemoCalls(std::size_t count) {
 
 bool WriteDemoCallLog(const std::filesystem::path& deviceFolder, std::size_t count,
                       std::string& error) {
-  auto writer = CallLogWriter::Open(CallLogDatabasePath(deviceFolder), error);
-  if (writer == nullptr)
+  auto writer = calls::CallLogWriter::Open(calls::CallLogDatabasePath(deviceFolder), error);
+  if (writer == nullptr || !writer->Begin(error))
     return false;
-  for (const CallRecord& call : DemoCalls(count)) {
-    if (writer->Add(call, error) == CallAddResult::kFailed)
+  for (const calls::CallRecord& call : DemoCalls(count)) {
+    if (writer->Add(call, error) == sqlite::WriteOutcome::kFailed)
       return false;
   }
   return writer->Commit(error);
 }
 
-}  // namespace kovra
+}  // namespace kovra::demo

@@ -1,4 +1,4 @@
-#include "platform/messaging/demo_messages.h"
+#include "tools/demo/demo_messages.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "platform/message_store.h"
 #include "platform/messaging/messaging_store_writer.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 using messaging::FolderKind;
@@ -168,22 +168,20 @@ std::string EmailRawText(Sequence& random, const Person& from, const Person& to,
 
 bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMessageCounts& counts,
                        std::string& error) {
-  std::unique_ptr<MessagingStoreWriter> writer =
-      MessagingStoreWriter::Open(messaging::MessagingDatabasePath(deviceFolder), error);
+  std::unique_ptr<messaging::MessagingStoreWriter> writer =
+      messaging::MessagingStoreWriter::Open(messaging::MessagingDatabasePath(deviceFolder), error);
   if (!writer)
     return false;
-  auto fail = [&]() {
-    error = writer->LastError();
-    writer->RollbackBatch();
+  // A writer destroyed before Commit takes back what it wrote.
+  if (!writer->Begin(error))
     return false;
-  };
-  if (!writer->BeginBatch())
-    return fail();
-  const std::optional<std::int64_t> home = writer->OpenOrCreateStore(u"Home Mail");
-  const std::optional<std::int64_t> work = writer->OpenOrCreateStore(u"Work Mail");
-  const std::optional<std::int64_t> sms = writer->OpenOrCreateStore(u"SMS");
-  if (!home || !work || !sms)
-    return fail();
+  const std::optional<std::int64_t> home = writer->OpenOrCreateStore(u"Home Mail", error);
+  const std::optional<std::int64_t> work =
+      home ? writer->OpenOrCreateStore(u"Work Mail", error) : std::nullopt;
+  const std::optional<std::int64_t> sms =
+      work ? writer->OpenOrCreateStore(u"SMS", error) : std::nullopt;
+  if (!sms)
+    return false;
 
   Sequence random;
   const std::size_t spread =
@@ -204,7 +202,7 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     const std::u16string subjectText = Utf8ToUtf16(subject);
     const std::u16string senderName = Utf8ToUtf16(from.name);
     const std::u16string senderAddress = Utf8ToUtf16(from.address);
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = subjectText;
     message.senderName = senderName;
     message.senderAddress = senderAddress;
@@ -212,8 +210,8 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     if (!IsUnsent(folder))
       message.deliveryTime = time;
     message.rawText = std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
-    if (!writer->AddMessage(i % 2 == 0 ? *home : *work, folder, message))
-      return fail();
+    if (!writer->AddMessage(i % 2 == 0 ? *home : *work, folder, message, error))
+      return false;
   }
 
   time = NewestTime();
@@ -231,7 +229,7 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     const std::u16string textUtf16 = Utf8ToUtf16(text);
     const std::u16string senderName = Utf8ToUtf16(from.name);
     const std::u16string senderNumber = Utf8ToUtf16(from.number);
-    NewMessage message;
+    messaging::NewMessage message;
     message.subject = textUtf16;
     message.senderName = senderName;
     message.senderAddress = senderNumber;
@@ -239,12 +237,10 @@ bool WriteDemoMessages(const std::filesystem::path& deviceFolder, const DemoMess
     if (!IsUnsent(folder))
       message.deliveryTime = time;
     message.rawText = std::span(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
-    if (!writer->AddMessage(*sms, folder, message))
-      return fail();
+    if (!writer->AddMessage(*sms, folder, message, error))
+      return false;
   }
-  if (!writer->CommitBatch())
-    return fail();
-  return true;
+  return writer->Commit(error);
 }
 
-}  // namespace kovra
+}  // namespace kovra::demo

@@ -1,4 +1,4 @@
-#include "platform/calls/demo_call_log.h"
+#include "tools/demo/demo_call_log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,18 @@
 #include "platform/calls/sqlite_call_log.h"
 #include "tests/support/temp_dir.h"
 
-namespace kovra {
+namespace kovra::demo {
 namespace {
 
 TEST(DemoCallLogTest, GivesTheSameVariedCallsEveryTime) {
-  const std::vector<CallRecord> calls = DemoCalls(300);
+  const std::vector<calls::CallRecord> calls = DemoCalls(300);
   ASSERT_EQ(calls.size(), 300u);
-  const std::vector<CallRecord> again = DemoCalls(300);
+  const std::vector<calls::CallRecord> again = DemoCalls(300);
   std::set<std::uint32_t> directions;
   std::size_t named = 0, unnamed = 0, withPunctuation = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE(i);
-    const CallRecord& call = calls[i];
+    const calls::CallRecord& call = calls[i];
     EXPECT_EQ(call.startTime, again[i].startTime);
     EXPECT_EQ(call.number, again[i].number);
     EXPECT_GE(call.endTime, call.startTime);
@@ -44,9 +44,9 @@ TEST(DemoCallLogTest, FillsTheLogOfADeviceInTheOrderGenerated) {
   testing::TempDir device;
   std::string error;
   ASSERT_TRUE(WriteDemoCallLog(device.path(), 50, error)) << error;
-  const std::vector<CallRecord> calls = DemoCalls(50);
+  const std::vector<calls::CallRecord> calls = DemoCalls(50);
 
-  SqliteCallLog log(CallLogDatabasePath(device.path()));
+  calls::SqliteCallLog log(calls::CallLogDatabasePath(device.path()));
   auto open = log.Open();
   ASSERT_NE(open, nullptr);
   std::uint32_t position = 0;
@@ -62,4 +62,4 @@ TEST(DemoCallLogTest, FillsTheLogOfADeviceInTheOrderGenerated) {
 }
 
 }  // namespace
-}  // namespace kovra
+}  // namespace kovra::demo
