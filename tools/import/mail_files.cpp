@@ -10,7 +10,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -82,11 +81,12 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-// A stream of the file for the parser, which then reads it in pieces; null, with the reason,
-// when it cannot be opened.
-GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error,
-                                       std::int64_t begin = 0) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+// A stream of the open file for the parser, which then reads it in pieces; null, with the
+// reason, when no descriptor is left for it.
+GObjectPtr<GMimeStream> OpenFileStream(int file, std::string& error, std::int64_t begin = 0) {
+  // The parser's stream closes its own descriptor: the same open file, never opened again by
+  // its path.
+  const int fd = fcntl(file, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) {
     error = std::string("cannot be opened: ") + std::strerror(errno);
     return nullptr;
@@ -427,8 +427,6 @@ bool IsHiddenName(const std::filesystem::path& file) {
   return file.filename().native().starts_with('.');
 }
 
-constexpr const char* kLinkPassedOver = "a symbolic link: passed over";
-
 // The "new" and "cur" folders of a Maildir folder at or below `maildir`, each opened through
 // its parent and never through a link: a Maildir is never read outside itself.
 void ListMaildirFolder(const SourceFolder& maildir, const MaildirFolder& folder,
@@ -471,7 +469,10 @@ void ListMaildirFolder(const SourceFolder& maildir, const MaildirFolder& folder,
       } else if (entry.type == DT_REG) {
         const std::uint32_t flags =
             MaildirFlags(entry.name, part == std::string_view("new"), folder.mailFolder);
-        messages.push_back({partPath / entry.name, folder.mailFolder, flags});
+        messages.push_back({partPath / entry.name, folder.mailFolder, flags, std::nullopt});
+        struct stat info {};
+        if (fstatat(partFolder.fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+          messages.back().listed = FileIdentity{info.st_dev, info.st_ino};
       }
     }
   }
@@ -526,9 +527,15 @@ bool IsMboxBundle(const std::filesystem::path& folder) {
 
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error, std::vector<FileProblem>* notes) {
-  std::string raw;
-  if (!ReadWholeFile(file, raw, error))
+  struct stat info {};
+  const FileDescriptor opened(OpenForReading(file, error, &info));
+  if (opened.get() < 0)
     return false;
+  std::string raw;
+  if (!ReadWholeFile(opened.get(), raw)) {
+    error = "cannot be read";
+    return false;
+  }
   if (raw.empty()) {
     error = "empty file";
     return false;
@@ -536,7 +543,7 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   if (!CheckHeaderBlockSize(raw, error))
     return false;
   // The parser reads the file itself: a stream over `raw` would copy it whole.
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error);
   if (stream == nullptr)
     return false;
   const LibraryMessages said;
@@ -548,7 +555,7 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   if (!error.empty())
     return false;
   ImportedMessage record;
-  BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record);
+  BuildMessage(message.get(), std::move(raw), ModifiedTimeOf(info), folder, flags, record);
   sink(std::move(record));
   return true;
 }
@@ -587,16 +594,13 @@ std::uint32_t AppleMailFlags(std::string_view plist) {
 
 bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error,
                   std::vector<FileProblem>* notes) {
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  struct stat info {};
+  const FileDescriptor opened(OpenForReading(file, error, &info));
+  if (opened.get() < 0)
+    return false;
+  GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error);
   if (stream == nullptr)
     return false;
-  const FileDescriptor opened(OpenForReading(file));
-  if (opened.get() < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  fstat(opened.get(), &info);
   const std::int64_t fileSize = info.st_size;
   char first[32] = {};
   const ssize_t got = pread(opened.get(), first, sizeof first, 0);
@@ -642,13 +646,16 @@ bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, st
   if (folder == MailFolder::kDrafts || folder == MailFolder::kOutbox)
     flags |= kMessageFlagUnsent;
   ImportedMessage record;
-  BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record);
+  BuildMessage(message.get(), std::move(raw), ModifiedTimeOf(info), folder, flags, record);
   sink(std::move(record));
   return true;
 }
 
 bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows) {
-  std::ifstream in(file, std::ios::binary);
+  FileStream in;
+  std::string error;
+  if (!in.Open(file, error))
+    return false;
   char start[5] = {};
   if (!in.read(start, sizeof start) || std::memcmp(start, "From ", sizeof start) != 0)
     return false;
@@ -664,7 +671,10 @@ bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows) {
 }
 
 bool LooksLikeMessageFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  FileStream in;
+  std::string error;
+  if (!in.Open(file, error))
+    return false;
   std::string start(16 * 1024, '\0');
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   start.resize(static_cast<std::size_t>(in.gcount()));
@@ -703,45 +713,60 @@ bool LooksLikeMessageFile(const std::filesystem::path& file) {
 
 namespace {
 
-// Where the first "From " line at or after `begin` starts, after blank lines only; -1 when
-// something else comes first.
-std::int64_t FirstFromLine(const std::filesystem::path& file, std::uint64_t begin) {
-  std::ifstream in(file, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(begin));
-  std::int64_t at = static_cast<std::int64_t>(begin);
-  char c = 0;
-  while (in.get(c) && (c == '\n' || c == '\r'))
-    ++at;
-  char rest[4] = {};
-  if (!in || c != 'F' || !in.read(rest, sizeof rest) || std::memcmp(rest, "rom ", 4) != 0)
-    return -1;
-  return at;
+// Where the first "From " line at or after `begin` of the open file starts, after blank lines
+// only; -1 when something else comes first.
+std::int64_t FirstFromLine(int fd, std::uint64_t begin) {
+  auto at = static_cast<std::int64_t>(begin);
+  char look[4096];
+  for (;;) {
+    const ssize_t got = pread(fd, look, sizeof look, static_cast<off_t>(at));
+    if (got <= 0)
+      return -1;
+    const std::string_view bytes(look, static_cast<std::size_t>(got));
+    const std::size_t text = bytes.find_first_not_of("\r\n");
+    if (text == std::string_view::npos) {
+      at += got;
+      continue;
+    }
+    at += static_cast<std::int64_t>(text);
+    char from[5] = {};
+    return pread(fd, from, sizeof from, static_cast<off_t>(at)) == sizeof from &&
+                   std::memcmp(from, "From ", sizeof from) == 0
+               ? at
+               : -1;
+  }
+}
+
+// True when the open file begins with the "From " line of an mbox.
+bool BeginsWithFromLine(int fd) {
+  char start[5] = {};
+  return pread(fd, start, sizeof start, 0) == sizeof start &&
+         std::memcmp(start, "From ", sizeof start) == 0;
 }
 
 }  // namespace
 
 bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
                   std::vector<FileProblem>& problems, std::string& error, const MboxRange& range) {
-  const FileDescriptor opened(OpenForReading(file));
-  if (opened.get() < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
+  struct stat info {};
+  const FileDescriptor opened(OpenForReading(file, error, &info));
+  if (opened.get() < 0)
     return false;
-  }
-  const std::int64_t begin = range.begin == 0 ? 0 : FirstFromLine(file, range.begin);
-  if (range.begin == 0 ? !LooksLikeMbox(file) : begin < 0) {
+  const std::int64_t begin = range.begin == 0 ? 0 : FirstFromLine(opened.get(), range.begin);
+  if (range.begin == 0 ? !BeginsWithFromLine(opened.get()) : begin < 0) {
     error = range.begin == 0 ? "not an mbox file: it does not begin with a \"From \" line"
                              : "no \"From \" line where the last read ended, at byte " +
                                    std::to_string(range.begin);
     return false;
   }
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error, begin);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error, begin);
   if (stream == nullptr)
     return false;
   const MailFolder folder = FolderForMailboxName(MailboxNameOf(file));
   // As from a Maildir: a message kept in a Drafts or Outbox folder was never sent.
   const std::uint32_t folderFlags =
       folder == MailFolder::kDrafts || folder == MailFolder::kOutbox ? kMessageFlagUnsent : 0;
-  const FileTime fileTime = FileModifiedTime(file);
+  const FileTime fileTime = ModifiedTimeOf(info);
   const LibraryMessages said;
   std::size_t expunged = 0;
   MboxSplitter splitter(opened.get(), begin);
@@ -901,6 +926,9 @@ std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
 void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const MessageSink& sink,
                          std::vector<FileProblem>& problems) {
   for (const MaildirMessage& message : messages) {
+    std::optional<ListedFile> listing;
+    if (message.listed)
+      listing.emplace(message.file, *message.listed);
     std::string error;
     const bool read = AsciiLower(message.file.extension().string()) == ".emlx"
                           ? ReadEmlxFile(message.file, sink, error, &problems)
@@ -933,8 +961,9 @@ std::uint64_t MhNumber(std::string_view name) {
 std::vector<std::pair<std::uint64_t, std::uint64_t>> UnseenRanges(
     const std::filesystem::path& folder, bool& known) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-  std::ifstream in(folder / ".mh_sequences", std::ios::binary);
-  known = static_cast<bool>(in);
+  FileStream in;
+  std::string error;
+  known = in.Open(folder / ".mh_sequences", error);
   std::string line;
   while (std::getline(in, line)) {
     if (AsciiLower(line.substr(0, line.find(':'))) != "unseen")
@@ -1014,7 +1043,7 @@ std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
     std::uint32_t flags = sequencesKnown && !isUnseen ? kMessageFlagRead : 0;
     if (mailFolder == MailFolder::kDrafts || mailFolder == MailFolder::kOutbox)
       flags |= kMessageFlagUnsent;
-    messages.push_back({std::move(file), mailFolder, flags});
+    messages.push_back({std::move(file), mailFolder, flags, std::nullopt});
   }
   if (!error.empty())
     problems.push_back({folder, "cannot be listed: " + error, false});
@@ -1034,7 +1063,7 @@ void AddAppleMessages(const std::filesystem::path& folder, int depth,
   std::string error;
   for (auto& file : SortedEntries(folder, false, nullptr, error)) {
     if (!IsHiddenName(file) && AsciiLower(file.extension().string()) == ".emlx")
-      messages.push_back({std::move(file), MailFolder::kInbox, 0});
+      messages.push_back({std::move(file), MailFolder::kInbox, 0, std::nullopt});
   }
   for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
     if (!IsMboxNamed(sub) && depth < kDeepestMaildir)

@@ -1,5 +1,8 @@
 #include "tools/sync/source_walk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -34,9 +37,10 @@ NameSays WhatNameSays(std::string_view name) {
     return NameSays::kMaybeMessage;
   const std::string_view extension = name.substr(dot);
   const auto is = [&extension](std::string_view known) {
+    // ASCII letters alone, without the C library's locale.
     return extension.size() == known.size() &&
            std::equal(extension.begin(), extension.end(), known.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == b;
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
            });
   };
   if (is(".msf"))
@@ -163,13 +167,19 @@ class FolderWalk {
       return;
     }
     std::optional<FileStamp> stamp;
+    stamp.emplace();
     if (unchanged_) {
-      stamp.emplace();
       // A file the device took unchanged is neither opened nor looked at again.
       if (unchanged_(folderFd, name, path, *stamp)) {
         ++walk_.unchanged;
         return;
       }
+    } else {
+      // The file the listing found: its import reads that one and no other.
+      struct stat info {};
+      *stamp = fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                   ? StampOfInfo(info)
+                   : FileStamp{-1, 0, 0, 0, 0};
     }
     if (says == NameSays::kMaybeMessage &&
         import::MessagingSourceOf(path) == import::MessagingSource::kNone) {

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "tests/tools/import/sample_file.h"
 #include "tests/tools/kovra_device_run.h"
 #include "tests/tools/sync/stored_messages.h"
+#include "tools/import/file_reading.h"
 #include "tools/sync/sync_state.h"
 
 namespace kovra::sync {
@@ -546,6 +548,89 @@ TEST_F(DeviceSyncTest, LinkedFoldersOfAMaildirAreNamedAndNothingIsReadThroughThe
         (maildir / ".Sent" / "cur").string() + ": a symbolic link: passed over",
         (maildir / ".Archive").string() + ": a symbolic link: passed over"};
     EXPECT_EQ(observer.notes, notes);
+  }
+}
+
+// Calls `swap` when the first unit of the sync is about to be read: after every folder was
+// listed, before any file is opened.
+class SwappingObserver : public RecordingObserver {
+ public:
+  explicit SwappingObserver(std::function<void()> swap) : swap_(std::move(swap)) {}
+  void UnitStarted(const fs::path&, std::uint64_t) override {
+    if (swap_)
+      std::exchange(swap_, nullptr)();
+  }
+
+ private:
+  std::function<void()> swap_;
+};
+
+// Regression: the files below a source were opened by their paths after the listing, so a
+// symbolic link put in a file's place (or in its folder's) in between was followed and what it
+// pointed to was stored.
+TEST_F(DeviceSyncTest, AFileReplacedAfterTheListingIsPassedOverAndNothingOutsideIsRead) {
+  const fs::path outside = device.folder() / "private";
+  struct Case {
+    const char* why;
+    fs::path file;    // listed as a regular file, then replaced
+    fs::path folder;  // when set, the folder replaced by a link to `outside` instead
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a message file replaced by a link", src / "exports" / "a.eml", {}, import::kLinkPassedOver},
+      {"a message file's folder replaced by a link", src / "exports" / "a.eml", src / "exports",
+       "replaced since its folder was listed: passed over"},
+      {"a card file replaced by a link", src / "cards" / "a.vcf", {}, import::kLinkPassedOver},
+      {"an mbox replaced by a link", src / "Mail" / "Inbox.mbox", {}, import::kLinkPassedOver},
+      {"a Maildir message replaced by a link",
+       src / "Maildir" / "cur" / "1.x:2,S",
+       {},
+       import::kLinkPassedOver},
+      {"a Maildir's cur replaced by a link", src / "Maildir" / "cur" / "1.x:2,S",
+       src / "Maildir" / "cur", "replaced since its folder was listed: passed over"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(src);
+    fs::remove_all(outside);
+    const bool card = c.file.extension() == ".vcf";
+    const bool mbox = c.file.extension() == ".mbox";
+    const auto content = [&](std::string_view subject) {
+      return card ? "BEGIN:VCARD\nVERSION:3.0\nUID:" + std::string(subject) +
+                        "\nFN:" + std::string(subject) + "\nEND:VCARD\n"
+             : mbox ? MboxMessage(subject)
+                    : MessageFile(subject);
+    };
+    WriteSample(c.file, content("A1"));
+    if (c.file.parent_path().filename() == "cur")
+      fs::create_directories(src / "Maildir" / "new");
+    // The private file bears the same name, so that a folder swapped for a link leads to it.
+    const fs::path secret = outside / c.file.filename();
+    WriteSample(secret, content("P1"));
+    SwappingObserver swapping([&] {
+      if (c.folder.empty()) {
+        fs::remove(c.file);
+        fs::create_symlink(secret, c.file);
+      } else {
+        fs::rename(c.folder, c.folder.string() + ".old");
+        fs::create_symlink(outside, c.folder);
+      }
+    });
+    SyncTotals totals;
+    std::string error;
+    ASSERT_TRUE(SyncDevice(device.folder(), {Source(src)}, swapping, totals, error)) << error;
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{}));
+    EXPECT_EQ(totals.items.imported, 0u);
+    const bool reasonNamed =
+        std::any_of(swapping.done.begin(), swapping.done.end(), [&](const auto& done) {
+          const import::ImportResult& result = done.second;
+          return result.reason == c.reason ||
+                 std::any_of(result.notes.begin(), result.notes.end(),
+                             [&](const std::string& note) {
+                               return note.find(c.reason) != std::string::npos;
+                             });
+        });
+    EXPECT_TRUE(reasonNamed) << c.reason;
   }
 }
 
