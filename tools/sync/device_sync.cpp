@@ -362,6 +362,9 @@ bool SyncDevice(const fs::path& device, const std::vector<SyncSource>& sources,
   for (const SyncSource& source : sources)
     SourceSync(source, *state, session, batch, observer, totals).Run();
   CommitBatch(session, *state, batch, observer, totals);
+  // Not worth a word when it fails: the next sync reads the record's rows instead.
+  std::string compactError;
+  state->WriteCompactRecord(compactError);
   return true;
 }
 

@@ -353,6 +353,70 @@ TEST_F(DeviceSyncTest, ARecordOfTheFirstLayoutIsKeptAndEachFileReadOnceMore) {
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
 }
 
+// The record of the layout before the compact rows (one row per file only) keeps every file:
+// nothing is read again, and the rows written then never hide a change.
+TEST_F(DeviceSyncTest, ARecordWithoutCompactRowsIsKeptAndItsRowsNeverHideAChange) {
+  for (const char* name : {"a/1.eml", "a/2.eml", "a/3.eml", "b/1.eml", "b/sub/1.eml"})
+    WriteSample(src / name, MessageFile("A1"));
+  ASSERT_EQ(Sync({Source(src)}).filesRead, 5u);
+  const auto query = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(SyncStatePath(device.folder()).c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &row, nullptr);
+    const std::int64_t value = sqlite3_step(row) == SQLITE_ROW ? sqlite3_column_int64(row, 0) : -1;
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return value;
+  };
+  EXPECT_EQ(query("SELECT count(*) FROM folder_files"), 3);
+  EXPECT_EQ(query("DROP TABLE folder_files"), -1);
+  EXPECT_EQ(query("PRAGMA user_version = 3"), -1);
+
+  SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesUnchanged, 5u);
+  EXPECT_EQ(query("PRAGMA user_version"), 4);
+  EXPECT_EQ(query("SELECT count(*) FROM folder_files"), 3);
+  EXPECT_EQ(query("SELECT count(*) FROM synced_files"), 5);
+
+  WriteSample(src / "a" / "2.eml", MessageFile("A2, longer"));
+  WriteSample(src / "b" / "sub" / "2.eml", MessageFile("A3"));
+  totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 2u);
+  EXPECT_EQ(totals.filesUnchanged, 4u);
+  totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesUnchanged, 6u);
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}}));
+}
+
+// A sync killed after a batch committed but before the compact rows were written again: the
+// record still knows the files of that batch.
+TEST_F(DeviceSyncTest, AFileRecordedAfterTheCompactRowsIsKnownWithoutThem) {
+  WriteSample(src / "1.eml", MessageFile("A1"));
+  WriteSample(src / "2.eml", MessageFile("A2"));
+  ASSERT_EQ(Sync({Source(src)}).filesRead, 2u);
+  const fs::path changed = src / "2.eml";
+  WriteSample(changed, MessageFile("A2, longer"));
+  FileStamp stamp;
+  ASSERT_TRUE(StampOf(changed, stamp));
+  std::string error;
+  {
+    const auto state = SyncState::Open(SyncStatePath(device.folder()), error);
+    ASSERT_NE(state, nullptr) << error;
+    EXPECT_FALSE(state->Unchanged(changed.native(), stamp));
+    ASSERT_TRUE(state->Record({{changed, stamp}}, {}, {}, error)) << error;
+    // Killed here: WriteCompactRecord never runs.
+  }
+  const auto state = SyncState::Open(SyncStatePath(device.folder()), error);
+  ASSERT_NE(state, nullptr) << error;
+  EXPECT_TRUE(state->Unchanged(changed.native(), stamp));
+  FileStamp first;
+  ASSERT_TRUE(StampOf(src / "1.eml", first));
+  EXPECT_TRUE(state->Unchanged((src / "1.eml").native(), first));
+}
+
 // Regression: another program's database in the record's place got the record's tables added
 // and its user_version changed.
 TEST_F(DeviceSyncTest, AnotherProgramsDatabaseInTheRecordsPlaceIsRefusedAndLeftAsItIs) {
