@@ -137,26 +137,32 @@ bool OpenFileForReading(const std::filesystem::path& file, FileStream& in, std::
   return in.Open(file, error);
 }
 
-bool ReadWholeFile(int fd, std::string& out) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0)
-    return false;
-  // The size is a first guess: a file that grows meanwhile is read to its end.
-  out.resize(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
+bool ReadWholeFile(int fd, std::string& out, std::int64_t expectedSize) {
+  if (expectedSize < 0) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+      return false;
+    expectedSize = info.st_size;
+  }
+  // The size is a first guess: a file that grows meanwhile is read to its end. One byte more
+  // is asked for, so that a read that stops short of it is known to be the end.
+  out.resize(static_cast<std::size_t>(expectedSize) + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == out.size())
       out.resize(out.size() * 2);
-    const ssize_t got = pread(fd, out.data() + used, out.size() - used, static_cast<off_t>(used));
+    const std::size_t asked = out.size() - used;
+    const ssize_t got = pread(fd, out.data() + used, asked, static_cast<off_t>(used));
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0) {
       out.clear();
       return false;
     }
-    if (got == 0)
-      break;
     used += static_cast<std::size_t>(got);
+    // A regular file reads short only at its end.
+    if (got == 0 || static_cast<std::size_t>(got) < asked)
+      break;
   }
   out.resize(used);
   return true;

@@ -98,8 +98,9 @@ class FileStream : public std::istream {
 // Opens a regular file to be read as a stream of bytes. False, with the reason, when it cannot.
 bool OpenFileForReading(const std::filesystem::path& file, FileStream& in, std::string& error);
 
-// The whole content of an open file from its start.
-bool ReadWholeFile(int fd, std::string& out);
+// The whole content of an open file from its start; `expectedSize` (its size when opened) spares
+// a call to find it, and the file is read to its end whatever it holds by then.
+bool ReadWholeFile(int fd, std::string& out, std::int64_t expectedSize = -1);
 
 // The whole content of a regular file. False, with the reason, when it cannot be read.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, std::string& error);

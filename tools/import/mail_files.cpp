@@ -82,19 +82,19 @@ template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // A stream of the open file for the parser, which then reads it in pieces; null, with the
-// reason, when no descriptor is left for it.
+// reason, when it cannot be made. The stream must go before the file is closed.
 GObjectPtr<GMimeStream> OpenFileStream(int file, std::string& error, std::int64_t begin = 0) {
-  // The parser's stream closes its own descriptor: the same open file, never opened again by
-  // its path.
-  const int fd = fcntl(file, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
+  // The same open file, never opened again by its path; the caller keeps and closes it.
+  InitMime();
+  // Its positions (and the parser's offsets) count from the file's start.
+  GObjectPtr<GMimeStream> stream(begin == 0 ? g_mime_stream_fs_new(file)
+                                            : g_mime_stream_fs_new_with_bounds(file, begin, -1));
+  if (stream == nullptr) {
+    error = "cannot be read";
     return nullptr;
   }
-  InitMime();
-  // Owns fd from here; its positions (and the parser's offsets) count from the file's start.
-  return GObjectPtr<GMimeStream>(begin == 0 ? g_mime_stream_fs_new(fd)
-                                            : g_mime_stream_fs_new_with_bounds(fd, begin, -1));
+  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
+  return stream;
 }
 
 // What the parser reported while it read one message. GMime reads on through damage; a cut
@@ -532,7 +532,7 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   if (opened.get() < 0)
     return false;
   std::string raw;
-  if (!ReadWholeFile(opened.get(), raw)) {
+  if (!ReadWholeFile(opened.get(), raw, info.st_size)) {
     error = "cannot be read";
     return false;
   }
