@@ -1,5 +1,6 @@
 #include "tools/import/mail_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gmime/gmime.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -1008,23 +1010,43 @@ bool IsMhFolder(const std::filesystem::path& folder) {
   if (std::filesystem::is_regular_file(folder / ".mh_sequences", ec))
     return true;
   // Most folders give themselves away at their first entry; only an MH folder is listed whole.
-  std::filesystem::path lowest;
+  // So the listing begins with a small block, not the C library's 32 KiB of names.
+  const FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return false;
+  std::string lowest;
   std::uint64_t lowestNumber = 0;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError) || it->is_symlink(typeError))
+  std::vector<char> block(4096);
+  for (;;) {
+    const ssize_t got = getdents64(fd.get(), block.data(), block.size());
+    if (got < 0 && errno == EINTR)
       continue;
-    const std::string name = it->path().filename().string();
-    const std::uint64_t number = MhNumber(name);
-    if (number == 0 && !name.starts_with('.') && !name.starts_with(',') && !name.starts_with('#'))
+    if (got < 0)
       return false;
-    if (number != 0 && (lowestNumber == 0 || number < lowestNumber)) {
-      lowestNumber = number;
-      lowest = it->path();
+    if (got == 0)
+      break;
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, block.data() + at, offsetof(dirent64, d_name));
+      const std::string_view name(block.data() + at + offsetof(dirent64, d_name));
+      at += entry.d_reclen;
+      unsigned char type = entry.d_type;
+      struct stat info {};
+      if (type == DT_UNKNOWN && fstatat(fd.get(), name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        type = S_ISREG(info.st_mode) ? DT_REG : DT_DIR;
+      if (type != DT_REG)
+        continue;
+      const std::uint64_t number = MhNumber(name);
+      if (number == 0 && !name.starts_with('.') && !name.starts_with(',') && !name.starts_with('#'))
+        return false;
+      if (number != 0 && (lowestNumber == 0 || number < lowestNumber)) {
+        lowestNumber = number;
+        lowest.assign(name);
+      }
     }
+    block.resize(64 * 1024);
   }
-  return !ec && lowestNumber != 0 && LooksLikeMessageFile(lowest);
+  return lowestNumber != 0 && LooksLikeMessageFile(folder / lowest);
 }
 
 std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,

@@ -82,6 +82,9 @@ struct PathHash {
   }
 };
 
+// How many folders' files the record keeps at hand at once.
+constexpr std::size_t kFoldersKept = 16;
+
 // One remembered file: its name lies in its folder's arena of name bytes.
 struct SyncedFile {
   std::size_t offset = 0;
@@ -93,8 +96,6 @@ struct SyncedFile {
 struct FolderFiles {
   std::string names;
   std::vector<SyncedFile> files;
-  // Read from synced_files, not from its compact row: that row is to be written.
-  bool fromRows = false;
 
   std::string_view NameOf(const SyncedFile& file) const {
     return std::string_view(names).substr(file.offset, file.length);
@@ -139,6 +140,9 @@ std::string PackFolder(const FolderFiles& folder) {
 
 // False when the row is not one PackFolder wrote; the folder is then read from synced_files.
 bool UnpackFolder(std::string_view in, FolderFiles& folder) {
+  // Each file takes 44 bytes of the row and a name of a few bytes: room for all at once.
+  folder.files.reserve(in.size() / 48);
+  folder.names.reserve(in.size() / 4);
   while (!in.empty()) {
     std::uint64_t length = 0;
     if (!TakeNumber(in, length, 4) || in.size() < length)
@@ -306,6 +310,8 @@ struct SyncState::Impl {
   std::size_t nextIndex = 0;
   // Folders with files recorded during this sync: their compact rows were dropped.
   std::unordered_set<std::string> touched;
+  // Folders read from synced_files for want of a compact row, which is then written.
+  std::unordered_set<std::string> withoutCompactRow;
   std::unordered_map<std::string, FileStamp, PathHash, std::equal_to<>> taken;
   std::unordered_map<std::string, FileStamp, PathHash, std::equal_to<>> folders;
   std::unordered_map<std::string, MboxTail, PathHash, std::equal_to<>> tails;
@@ -356,7 +362,8 @@ struct SyncState::Impl {
         files = FolderFiles();
         if (!ReadRows(folder, files))
           files = FolderFiles();
-        files.fromRows = !files.files.empty();
+        if (!files.files.empty())
+          withoutCompactRow.emplace(folder);
         // SQLite orders blobs as memcmp does, as string_view does; checked all the same, since
         // a lookup in a misordered folder would miss files and read them again each time.
         const auto byName = [&files](const SyncedFile& a, const SyncedFile& b) {
@@ -364,6 +371,13 @@ struct SyncState::Impl {
         };
         if (!std::is_sorted(files.files.begin(), files.files.end(), byName))
           std::sort(files.files.begin(), files.files.end(), byName);
+      }
+      // The walk is done with a folder once it goes on to others: only a few are kept, so that
+      // a large record is held one folder at a time and its memory used again. One asked for
+      // again is read again.
+      if (byFolder.size() >= kFoldersKept) {
+        lastFolder = nullptr;
+        byFolder.clear();
       }
       found = byFolder.emplace(std::string(folder), std::move(files)).first;
     }
@@ -402,8 +416,8 @@ struct SyncState::Impl {
   // during this sync, from synced_files as it stands now.
   bool WriteCompactRows(std::string& error) {
     std::vector<std::string> stale(touched.begin(), touched.end());
-    for (const auto& [folder, files] : byFolder) {
-      if (files.fromRows && !touched.contains(folder))
+    for (const std::string& folder : withoutCompactRow) {
+      if (!touched.contains(folder))
         stale.push_back(folder);
     }
     if (stale.empty())
@@ -436,8 +450,7 @@ struct SyncState::Impl {
     if (!transaction.Commit(error))
       return false;
     touched.clear();
-    for (auto& [folder, files] : byFolder)
-      files.fromRows = false;
+    withoutCompactRow.clear();
     return true;
   }
 };
