@@ -7,6 +7,7 @@
 #include <cctype>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
@@ -92,6 +93,40 @@ bool FileUnit(const fs::path& file, ImportUnit& unit) {
   return false;
 }
 
+// The stamp of a file through its folder: one stat call, a size of -1 when it fails or the
+// file is no longer a regular one.
+FileStamp StampThrough(int folderFd, const std::string& name) {
+  struct stat info {};
+  if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    return FileStamp{-1, 0, 0, 0, 0};
+  return StampOfInfo(info);
+}
+
+// From this many files on, a folder's files are stamped in two halves at once: the stat calls
+// are the walk's cost, and a second core takes half of them.
+constexpr std::size_t kFilesWorthASecondThread = 512;
+
+void StampFiles(int folderFd, const std::vector<import::SourceFolder::Entry>& entries,
+                const std::vector<std::size_t>& which, std::vector<FileStamp>& stamps) {
+  const auto stampRange = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k)
+      stamps[which[k]] = StampThrough(folderFd, entries[which[k]].name);
+  };
+  std::size_t half = which.size();
+  std::thread second;
+  if (which.size() >= kFilesWorthASecondThread) {
+    half = which.size() / 2;
+    try {
+      second = std::thread(stampRange, half, which.size());
+    } catch (const std::system_error&) {
+      half = which.size();  // no thread to be had: all in this one
+    }
+  }
+  stampRange(0, half);
+  if (second.joinable())
+    second.join();
+}
+
 class FolderWalk {
  public:
   FolderWalk(const UnchangedCheck& unchanged, SourceWalk& walk)
@@ -107,10 +142,25 @@ class FolderWalk {
       if (entries.empty())
         return;
     }
+    // What each file's name says, and the stamps of those the importers may read, taken
+    // through the folder before any is looked up.
+    std::vector<NameSays> says(entries.size(), NameSays::kNothing);
+    std::vector<std::size_t> toStamp;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].type != DT_REG || foldersOnly)
+        continue;
+      says[i] = WhatNameSays(entries[i].name);
+      if (says[i] == NameSays::kPim || says[i] == NameSays::kMessaging ||
+          says[i] == NameSays::kMaybeMessage)
+        toStamp.push_back(i);
+    }
+    std::vector<FileStamp> stamps(entries.size());
+    StampFiles(folder.fd(), entries, toStamp, stamps);
     // The path of each file is made in one buffer, over the folder's own.
     std::string path = folder.path().native() + '/';
     const std::size_t folderLength = path.size();
-    for (const import::SourceFolder::Entry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const import::SourceFolder::Entry& entry = entries[i];
       path.resize(folderLength);
       path += entry.name;
       if (entry.type == DT_LNK) {
@@ -118,7 +168,7 @@ class FolderWalk {
       } else if (entry.type == DT_DIR) {
         EnterFolder(folder, entry.name, path, depth, foldersOnly);
       } else if (entry.type == DT_REG && !foldersOnly) {
-        TakeFile(folder.fd(), entry.name, path);
+        TakeFile(says[i], path, stamps[i]);
       }
       // Sockets, pipes and devices are nobody's export: passed over without a read.
     }
@@ -150,8 +200,7 @@ class FolderWalk {
     }
   }
 
-  void TakeFile(int folderFd, const std::string& name, const std::string& path) {
-    const NameSays says = WhatNameSays(name);
+  void TakeFile(NameSays says, const std::string& path, const FileStamp& stamp) {
     if (says == NameSays::kIndex)
       return;
     if (says == NameSays::kNothing) {
@@ -166,26 +215,17 @@ class FolderWalk {
         ++walk_.passedOver;
       return;
     }
-    std::optional<FileStamp> stamp;
-    stamp.emplace();
-    if (unchanged_) {
-      // A file the device took unchanged is neither opened nor looked at again.
-      if (unchanged_(folderFd, name, path, *stamp)) {
-        ++walk_.unchanged;
-        return;
-      }
-    } else {
-      // The file the listing found: its import reads that one and no other.
-      struct stat info {};
-      *stamp = fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
-                   ? StampOfInfo(info)
-                   : FileStamp{-1, 0, 0, 0, 0};
+    // A file the device took unchanged is neither opened nor looked at again.
+    if (unchanged_ && unchanged_(path, stamp)) {
+      ++walk_.unchanged;
+      return;
     }
     if (says == NameSays::kMaybeMessage &&
         import::MessagingSourceOf(path) == import::MessagingSource::kNone) {
       ++walk_.passedOver;
       return;
     }
+    // The file the listing found: its import reads that one and no other.
     walk_.units.push_back(
         {says == NameSays::kPim ? UnitKind::kPim : UnitKind::kMessaging, path, stamp});
   }

@@ -391,6 +391,27 @@ TEST_F(DeviceSyncTest, ARecordWithoutCompactRowsIsKeptAndItsRowsNeverHideAChange
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}}));
 }
 
+// A folder of many files is stamped by two threads, each taking half of its files: every file
+// is still looked at, and only the changed ones are read.
+TEST_F(DeviceSyncTest, AFolderOfManyFilesShowsEachChangeAndReadsNothingElse) {
+  constexpr int kFiles = 1200;
+  for (int i = 0; i < kFiles; ++i)
+    WriteSample(src / "many" / (std::to_string(i) + ".eml"), MessageFile("A" + std::to_string(i)));
+  ASSERT_EQ(Sync({Source(src)}).filesRead, std::size_t{kFiles});
+  // One file early in the listing's order, one late, and one that becomes a link.
+  WriteSample(src / "many" / "1.eml", MessageFile("B1, longer"));
+  WriteSample(src / "many" / "999.eml", MessageFile("B2, longer"));
+  fs::remove(src / "many" / "5.eml");
+  fs::create_symlink(src / "many" / "6.eml", src / "many" / "5.eml");
+  const SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 2u);
+  EXPECT_EQ(totals.filesUnchanged, std::size_t{kFiles - 3});
+  EXPECT_EQ(observer.notes, std::vector<std::string>{(src / "many" / "5.eml").string() +
+                                                     ": a symbolic link: passed over"});
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()),
+            (std::map<char, int>{{'A', kFiles}, {'B', 2}}));
+}
+
 // A sync killed after a batch committed but before the compact rows were written again: the
 // record still knows the files of that batch.
 TEST_F(DeviceSyncTest, AFileRecordedAfterTheCompactRowsIsKnownWithoutThem) {
