@@ -163,6 +163,13 @@ bool UnpackFolder(std::string_view in, FolderFiles& folder) {
   return true;
 }
 
+// Runs a statement that gives no rows, made ready for its next bindings.
+bool StepAndReset(sqlite3_stmt* statement) {
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  sqlite3_reset(statement);
+  return done;
+}
+
 // Splits a path into its folder and its name at the last slash.
 std::pair<std::string_view, std::string_view> FolderAndName(std::string_view path) {
   const std::size_t slash = path.rfind('/');
@@ -440,9 +447,7 @@ struct SyncState::Impl {
       const std::string packed = PackFolder(files);
       sqlite3_bind_blob64(insert.get(), 1, folder.data(), folder.size(), SQLITE_STATIC);
       sqlite3_bind_blob64(insert.get(), 2, packed.data(), packed.size(), SQLITE_STATIC);
-      const bool done = sqlite3_step(insert.get()) == SQLITE_DONE;
-      sqlite3_reset(insert.get());
-      if (!done) {
+      if (!StepAndReset(insert.get())) {
         error = sqlite3_errmsg(raw);
         return false;
       }
@@ -631,8 +636,7 @@ bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders,
         continue;
       newlyTouched.emplace_back(folder);
       sqlite3_bind_blob64(drop.get(), 1, folder.data(), folder.size(), SQLITE_STATIC);
-      dropped = sqlite3_step(drop.get()) == SQLITE_DONE;
-      sqlite3_reset(drop.get());
+      dropped = StepAndReset(drop.get());
     }
     if (!dropped) {
       error = sqlite3_errmsg(db);
