@@ -60,12 +60,12 @@ NameSays WhatNameSays(std::string_view name) {
 // The unit a folder is on its own, if it is one.
 bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
   if (import::IsMaildir(folder)) {
-    unit = {UnitKind::kMaildir, folder, std::nullopt};
+    unit = {UnitKind::kMaildir, folder, std::nullopt, std::nullopt};
     return true;
   }
   if (import::IsMboxBundle(folder) || import::IsAppleMailbox(folder) ||
       import::IsMhFolder(folder)) {
-    unit = {UnitKind::kMessaging, folder, std::nullopt};
+    unit = {UnitKind::kMessaging, folder, std::nullopt, std::nullopt};
     return true;
   }
   return false;
@@ -79,15 +79,15 @@ bool HoldsMoreMailboxes(const ImportUnit& unit) {
 
 bool FileUnit(const fs::path& file, ImportUnit& unit) {
   if (import::ProgramSourceOf(file) != import::ProgramSource::kNone) {
-    unit = {UnitKind::kProgram, file, std::nullopt};
+    unit = {UnitKind::kProgram, file, std::nullopt, std::nullopt};
     return true;
   }
   if (import::PimSourceOf(file) != import::PimSource::kNone) {
-    unit = {UnitKind::kPim, file, std::nullopt};
+    unit = {UnitKind::kPim, file, std::nullopt, std::nullopt};
     return true;
   }
   if (import::MessagingSourceOf(file) != import::MessagingSource::kNone) {
-    unit = {UnitKind::kMessaging, file, std::nullopt};
+    unit = {UnitKind::kMessaging, file, std::nullopt, std::nullopt};
     return true;
   }
   return false;
@@ -100,6 +100,12 @@ FileStamp StampThrough(int folderFd, const std::string& name) {
   if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
     return FileStamp{-1, 0, 0, 0, 0};
   return StampOfInfo(info);
+}
+
+std::optional<import::FileIdentity> IdentityOf(const FileStamp& stamp) {
+  if (stamp.size < 0)
+    return std::nullopt;
+  return import::FileIdentity{stamp.device, stamp.inode};
 }
 
 // From this many files on, a folder's files are stamped in two halves at once: the stat calls
@@ -150,8 +156,7 @@ class FolderWalk {
       if (entries[i].type != DT_REG || foldersOnly)
         continue;
       says[i] = WhatNameSays(entries[i].name);
-      if (says[i] == NameSays::kPim || says[i] == NameSays::kMessaging ||
-          says[i] == NameSays::kMaybeMessage)
+      if (says[i] != NameSays::kNothing && says[i] != NameSays::kIndex)
         toStamp.push_back(i);
     }
     std::vector<FileStamp> stamps(entries.size());
@@ -208,9 +213,10 @@ class FolderWalk {
       return;
     }
     if (says == NameSays::kMaybeProgram) {
-      // A program's database is stamped with its log by the sync, not here.
+      // A program's database is stamped with its log by the sync, not here; the file found is
+      // the one read.
       if (import::ProgramSourceOf(path) != import::ProgramSource::kNone)
-        walk_.units.push_back({UnitKind::kProgram, path, std::nullopt});
+        walk_.units.push_back({UnitKind::kProgram, path, std::nullopt, IdentityOf(stamp)});
       else
         ++walk_.passedOver;
       return;
@@ -226,8 +232,8 @@ class FolderWalk {
       return;
     }
     // The file the listing found: its import reads that one and no other.
-    walk_.units.push_back(
-        {says == NameSays::kPim ? UnitKind::kPim : UnitKind::kMessaging, path, stamp});
+    walk_.units.push_back({says == NameSays::kPim ? UnitKind::kPim : UnitKind::kMessaging, path,
+                           stamp, IdentityOf(stamp)});
   }
 
   const UnchangedCheck& unchanged_;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/import/file_reading.h"
 #include "tools/sync/sync_state.h"
 
 namespace kovra::sync {
@@ -27,6 +28,8 @@ struct ImportUnit {
   std::filesystem::path path;
   // The stamp of a file the walk looked at for the sync, taken through its folder.
   std::optional<FileStamp> stamp;
+  // The file the walk found in its folder, when it is a file: its import reads no other.
+  std::optional<import::FileIdentity> listed;
 };
 
 // Asked by the walk of a folder for each file of a kind the importers read, before anything of

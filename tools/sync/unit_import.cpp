@@ -21,8 +21,8 @@ import::ImportResult ImportOneUnit(import::StoreSession& session, const ImportUn
                                    const import::MboxRange& range){
     // A file the walk found through its folder is read only as that very file.
     std::optional<import::ListedFile> listing;
-if (unit.stamp && unit.stamp->size >= 0)
-  listing.emplace(unit.path, import::FileIdentity{unit.stamp->device, unit.stamp->inode});
+if (unit.listed)
+  listing.emplace(unit.path, *unit.listed);
 // A program's database is read by writers of its own, outside the session's batch.
 if (unit.kind == UnitKind::kProgram)
   return import::ImportProgramSource(session.device(), unit.path, options);
