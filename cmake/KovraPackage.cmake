@@ -21,7 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What the programs load or start at run time, which no linked library tells: Qt's platform
-# plugins draw the window; xdg-open opens a hit and the user manual in the host's programs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# plugins draw the window; the contacts library reads vCards, loaded when the first card is
+# read (tools/import/pim/vcard_library.h); xdg-open opens a hit and the user manual in the
+# host's programs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libebook-contacts-1.2-4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -1,5 +1,6 @@
 #include "tools/import/mail_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gmime/gmime.h>
 #include <sys/stat.h>
@@ -9,8 +10,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,19 +84,20 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-// A stream of the file for the parser, which then reads it in pieces; null, with the reason,
-// when it cannot be opened.
-GObjectPtr<GMimeStream> OpenFileStream(const std::filesystem::path& file, std::string& error,
-                                       std::int64_t begin = 0) {
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
+// A stream of the open file for the parser, which then reads it in pieces; null, with the
+// reason, when it cannot be made. The stream must go before the file is closed.
+GObjectPtr<GMimeStream> OpenFileStream(int file, std::string& error, std::int64_t begin = 0) {
+  // The same open file, never opened again by its path; the caller keeps and closes it.
+  InitMime();
+  // Its positions (and the parser's offsets) count from the file's start.
+  GObjectPtr<GMimeStream> stream(begin == 0 ? g_mime_stream_fs_new(file)
+                                            : g_mime_stream_fs_new_with_bounds(file, begin, -1));
+  if (stream == nullptr) {
+    error = "cannot be read";
     return nullptr;
   }
-  InitMime();
-  // Owns fd from here; its positions (and the parser's offsets) count from the file's start.
-  return GObjectPtr<GMimeStream>(begin == 0 ? g_mime_stream_fs_new(fd)
-                                            : g_mime_stream_fs_new_with_bounds(fd, begin, -1));
+  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
+  return stream;
 }
 
 // What the parser reported while it read one message. GMime reads on through damage; a cut
@@ -434,8 +436,6 @@ bool IsHiddenName(const std::filesystem::path& file) {
   return file.filename().native().starts_with('.');
 }
 
-constexpr const char* kLinkPassedOver = "a symbolic link: passed over";
-
 // The "new" and "cur" folders of a Maildir folder at or below `maildir`, each opened through
 // its parent and never through a link: a Maildir is never read outside itself.
 void ListMaildirFolder(const SourceFolder& maildir, const MaildirFolder& folder,
@@ -478,7 +478,10 @@ void ListMaildirFolder(const SourceFolder& maildir, const MaildirFolder& folder,
       } else if (entry.type == DT_REG) {
         const std::uint32_t flags =
             MaildirFlags(entry.name, part == std::string_view("new"), folder.mailFolder);
-        messages.push_back({partPath / entry.name, folder.mailFolder, flags});
+        messages.push_back({partPath / entry.name, folder.mailFolder, flags, std::nullopt});
+        struct stat info {};
+        if (fstatat(partFolder.fd(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+          messages.back().listed = FileIdentity{info.st_dev, info.st_ino};
       }
     }
   }
@@ -533,9 +536,15 @@ bool IsMboxBundle(const std::filesystem::path& folder) {
 
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error, std::vector<FileProblem>* notes) {
-  std::string raw;
-  if (!ReadWholeFile(file, raw, error))
+  struct stat info {};
+  const FileDescriptor opened(OpenForReading(file, error, &info));
+  if (opened.get() < 0)
     return false;
+  std::string raw;
+  if (!ReadWholeFile(opened.get(), raw, info.st_size)) {
+    error = "cannot be read";
+    return false;
+  }
   if (raw.empty()) {
     error = "empty file";
     return false;
@@ -543,7 +552,7 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   if (!CheckHeaderBlockSize(raw, error))
     return false;
   // The parser reads the file itself: a stream over `raw` would copy it whole.
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error);
   if (stream == nullptr)
     return false;
   const LibraryMessages said;
@@ -557,7 +566,7 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   if (notes != nullptr && EndsBeforeItsClosingBoundary(message.get(), parseNotes, raw))
     notes->push_back({file, kOpenEndNote, false});
   ImportedMessage record;
-  BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record);
+  BuildMessage(message.get(), std::move(raw), ModifiedTimeOf(info), folder, flags, record);
   sink(std::move(record));
   return true;
 }
@@ -596,16 +605,13 @@ std::uint32_t AppleMailFlags(std::string_view plist) {
 
 bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, std::string& error,
                   std::vector<FileProblem>* notes) {
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error);
+  struct stat info {};
+  const FileDescriptor opened(OpenForReading(file, error, &info));
+  if (opened.get() < 0)
+    return false;
+  GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error);
   if (stream == nullptr)
     return false;
-  const FileDescriptor opened(OpenForReading(file));
-  if (opened.get() < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  fstat(opened.get(), &info);
   const std::int64_t fileSize = info.st_size;
   char first[32] = {};
   const ssize_t got = pread(opened.get(), first, sizeof first, 0);
@@ -653,13 +659,16 @@ bool ReadEmlxFile(const std::filesystem::path& file, const MessageSink& sink, st
   if (folder == MailFolder::kDrafts || folder == MailFolder::kOutbox)
     flags |= kMessageFlagUnsent;
   ImportedMessage record;
-  BuildMessage(message.get(), std::move(raw), FileModifiedTime(file), folder, flags, record);
+  BuildMessage(message.get(), std::move(raw), ModifiedTimeOf(info), folder, flags, record);
   sink(std::move(record));
   return true;
 }
 
 bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows) {
-  std::ifstream in(file, std::ios::binary);
+  FileStream in;
+  std::string error;
+  if (!in.Open(file, error))
+    return false;
   char start[5] = {};
   if (!in.read(start, sizeof start) || std::memcmp(start, "From ", sizeof start) != 0)
     return false;
@@ -675,7 +684,10 @@ bool LooksLikeMbox(const std::filesystem::path& file, bool headerFollows) {
 }
 
 bool LooksLikeMessageFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  FileStream in;
+  std::string error;
+  if (!in.Open(file, error))
+    return false;
   std::string start(16 * 1024, '\0');
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   start.resize(static_cast<std::size_t>(in.gcount()));
@@ -714,24 +726,40 @@ bool LooksLikeMessageFile(const std::filesystem::path& file) {
 
 namespace {
 
-// Where the first "From " line at or after `begin` starts, after blank lines only; -1 when
-// something else comes first.
 std::int64_t FileSizeOf(int fd) {
   struct stat info {};
   return fstat(fd, &info) == 0 ? info.st_size : -1;
 }
 
-std::int64_t FirstFromLine(const std::filesystem::path& file, std::uint64_t begin) {
-  std::ifstream in(file, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(begin));
-  std::int64_t at = static_cast<std::int64_t>(begin);
-  char c = 0;
-  while (in.get(c) && (c == '\n' || c == '\r'))
-    ++at;
-  char rest[4] = {};
-  if (!in || c != 'F' || !in.read(rest, sizeof rest) || std::memcmp(rest, "rom ", 4) != 0)
-    return -1;
-  return at;
+// Where the first "From " line at or after `begin` of the open file starts, after blank lines
+// only; -1 when something else comes first.
+std::int64_t FirstFromLine(int fd, std::uint64_t begin) {
+  auto at = static_cast<std::int64_t>(begin);
+  char look[4096];
+  for (;;) {
+    const ssize_t got = pread(fd, look, sizeof look, static_cast<off_t>(at));
+    if (got <= 0)
+      return -1;
+    const std::string_view bytes(look, static_cast<std::size_t>(got));
+    const std::size_t text = bytes.find_first_not_of("\r\n");
+    if (text == std::string_view::npos) {
+      at += got;
+      continue;
+    }
+    at += static_cast<std::int64_t>(text);
+    char from[5] = {};
+    return pread(fd, from, sizeof from, static_cast<off_t>(at)) == sizeof from &&
+                   std::memcmp(from, "From ", sizeof from) == 0
+               ? at
+               : -1;
+  }
+}
+
+// True when the open file begins with the "From " line of an mbox.
+bool BeginsWithFromLine(int fd) {
+  char start[5] = {};
+  return pread(fd, start, sizeof start, 0) == sizeof start &&
+         std::memcmp(start, "From ", sizeof start) == 0;
 }
 
 }  // namespace
@@ -739,26 +767,25 @@ std::int64_t FirstFromLine(const std::filesystem::path& file, std::uint64_t begi
 bool ReadMboxFile(const std::filesystem::path& file, const MessageSink& sink,
                   std::vector<FileProblem>& problems, std::string& error, const MboxRange& range,
                   std::int64_t* unreadFrom) {
-  const FileDescriptor opened(OpenForReading(file));
-  if (opened.get() < 0) {
-    error = std::string("cannot be opened: ") + std::strerror(errno);
+  struct stat info {};
+  const FileDescriptor opened(OpenForReading(file, error, &info));
+  if (opened.get() < 0)
     return false;
-  }
-  const std::int64_t begin = range.begin == 0 ? 0 : FirstFromLine(file, range.begin);
-  if (range.begin == 0 ? !LooksLikeMbox(file) : begin < 0) {
+  const std::int64_t begin = range.begin == 0 ? 0 : FirstFromLine(opened.get(), range.begin);
+  if (range.begin == 0 ? !BeginsWithFromLine(opened.get()) : begin < 0) {
     error = range.begin == 0 ? "not an mbox file: it does not begin with a \"From \" line"
                              : "no \"From \" line where the last read ended, at byte " +
                                    std::to_string(range.begin);
     return false;
   }
-  GObjectPtr<GMimeStream> stream = OpenFileStream(file, error, begin);
+  GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error, begin);
   if (stream == nullptr)
     return false;
   const MailFolder folder = FolderForMailboxName(MailboxNameOf(file));
   // As from a Maildir: a message kept in a Drafts or Outbox folder was never sent.
   const std::uint32_t folderFlags =
       folder == MailFolder::kDrafts || folder == MailFolder::kOutbox ? kMessageFlagUnsent : 0;
-  const FileTime fileTime = FileModifiedTime(file);
+  const FileTime fileTime = ModifiedTimeOf(info);
   const LibraryMessages said;
   std::size_t expunged = 0;
   MboxSplitter splitter(opened.get(), begin, range.end);
@@ -944,6 +971,9 @@ std::vector<MaildirMessage> ListMaildir(const std::filesystem::path& folder,
 void ReadMaildirMessages(const std::vector<MaildirMessage>& messages, const MessageSink& sink,
                          std::vector<FileProblem>& problems) {
   for (const MaildirMessage& message : messages) {
+    std::optional<ListedFile> listing;
+    if (message.listed)
+      listing.emplace(message.file, *message.listed);
     std::string error;
     const bool read = AsciiLower(message.file.extension().string()) == ".emlx"
                           ? ReadEmlxFile(message.file, sink, error, &problems)
@@ -976,8 +1006,9 @@ std::uint64_t MhNumber(std::string_view name) {
 std::vector<std::pair<std::uint64_t, std::uint64_t>> UnseenRanges(
     const std::filesystem::path& folder, bool& known) {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
-  std::ifstream in(folder / ".mh_sequences", std::ios::binary);
-  known = static_cast<bool>(in);
+  FileStream in;
+  std::string error;
+  known = in.Open(folder / ".mh_sequences", error);
   std::string line;
   while (std::getline(in, line)) {
     if (AsciiLower(line.substr(0, line.find(':'))) != "unseen")
@@ -1022,23 +1053,43 @@ bool IsMhFolder(const std::filesystem::path& folder) {
   if (std::filesystem::is_regular_file(folder / ".mh_sequences", ec))
     return true;
   // Most folders give themselves away at their first entry; only an MH folder is listed whole.
-  std::filesystem::path lowest;
+  // So the listing begins with a small block, not the C library's 32 KiB of names.
+  const FileDescriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return false;
+  std::string lowest;
   std::uint64_t lowestNumber = 0;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError) || it->is_symlink(typeError))
+  std::vector<char> block(4096);
+  for (;;) {
+    const ssize_t got = getdents64(fd.get(), block.data(), block.size());
+    if (got < 0 && errno == EINTR)
       continue;
-    const std::string name = it->path().filename().string();
-    const std::uint64_t number = MhNumber(name);
-    if (number == 0 && !name.starts_with('.') && !name.starts_with(',') && !name.starts_with('#'))
+    if (got < 0)
       return false;
-    if (number != 0 && (lowestNumber == 0 || number < lowestNumber)) {
-      lowestNumber = number;
-      lowest = it->path();
+    if (got == 0)
+      break;
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, block.data() + at, offsetof(dirent64, d_name));
+      const std::string_view name(block.data() + at + offsetof(dirent64, d_name));
+      at += entry.d_reclen;
+      unsigned char type = entry.d_type;
+      struct stat info {};
+      if (type == DT_UNKNOWN && fstatat(fd.get(), name.data(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        type = S_ISREG(info.st_mode) ? DT_REG : DT_DIR;
+      if (type != DT_REG)
+        continue;
+      const std::uint64_t number = MhNumber(name);
+      if (number == 0 && !name.starts_with('.') && !name.starts_with(',') && !name.starts_with('#'))
+        return false;
+      if (number != 0 && (lowestNumber == 0 || number < lowestNumber)) {
+        lowestNumber = number;
+        lowest.assign(name);
+      }
     }
+    block.resize(64 * 1024);
   }
-  return !ec && lowestNumber != 0 && LooksLikeMessageFile(lowest);
+  return lowestNumber != 0 && LooksLikeMessageFile(folder / lowest);
 }
 
 std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
@@ -1057,7 +1108,7 @@ std::vector<MaildirMessage> ListMhFolder(const std::filesystem::path& folder,
     std::uint32_t flags = sequencesKnown && !isUnseen ? kMessageFlagRead : 0;
     if (mailFolder == MailFolder::kDrafts || mailFolder == MailFolder::kOutbox)
       flags |= kMessageFlagUnsent;
-    messages.push_back({std::move(file), mailFolder, flags});
+    messages.push_back({std::move(file), mailFolder, flags, std::nullopt});
   }
   if (!error.empty())
     problems.push_back({folder, "cannot be listed: " + error, false});
@@ -1077,7 +1128,7 @@ void AddAppleMessages(const std::filesystem::path& folder, int depth,
   std::string error;
   for (auto& file : SortedEntries(folder, false, nullptr, error)) {
     if (!IsHiddenName(file) && AsciiLower(file.extension().string()) == ".emlx")
-      messages.push_back({std::move(file), MailFolder::kInbox, 0});
+      messages.push_back({std::move(file), MailFolder::kInbox, 0, std::nullopt});
   }
   for (auto& sub : SortedEntries(folder, true, nullptr, error)) {
     if (!IsMboxNamed(sub) && depth < kDeepestMaildir)

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tools/import/file_reading.h"
 #include "tools/import/imported_records.h"
 
 namespace kovra::import {
@@ -78,6 +80,8 @@ struct MaildirMessage {
   std::filesystem::path file;
   MailFolder folder = MailFolder::kInbox;
   std::uint32_t flags = 0;
+  // The file its folder's listing found, when it was looked at there: no other is read.
+  std::optional<FileIdentity> listed;
 };
 
 // A Maildir or one of its Maildir++ subfolders, with the device folder its messages go to.

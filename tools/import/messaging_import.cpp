@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <system_error>
 
 #include "core/utf.h"
@@ -198,7 +197,7 @@ ImportResult WriteCalls(const fs::path& device, const std::vector<calls::CallRec
 ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
                                const std::function<void(std::size_t)>& itemTaken) {
   std::string error;
-  std::ifstream in;
+  FileStream in;
   if (!OpenFileForReading(source, in, error))
     return ImportResult::Refused(error);
   MessageBatch messages(session, u"SMS", itemTaken);

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -422,7 +421,7 @@ bool ReadPhoneBackup(std::istream& in, const PhoneBackupSink& sink, std::string&
 }
 
 bool ReadPhoneBackup(const std::filesystem::path& file, PhoneBackup& out, std::string& error) {
-  std::ifstream in;
+  FileStream in;
   if (!OpenFileForReading(file, in, error))
     return false;
   PhoneBackupSink sink{

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace kovra::import {
@@ -82,38 +84,44 @@ SourceFolder SourceFolder::OpenBelow(const std::filesystem::path& relative) cons
 }
 
 bool SourceFolder::List(std::vector<Entry>& entries) const {
+  // A descriptor of its own: the listing's offset is not the folder's.
   const int listingFd = fd_ < 0 ? -1 : openat(fd_, ".", kFolderFlags);
   if (listingFd < 0)
     return false;
-  DIR* dir = fdopendir(listingFd);
-  if (dir == nullptr) {
-    const int error = errno;
-    close(listingFd);
-    errno = error;
-    return false;
-  }
+  // Read in large blocks: a folder of a thousand files in one or two calls.
+  constexpr std::size_t kBlockBytes = 256 * 1024;
+  const std::unique_ptr<char[]> block(new char[kBlockBytes]);
   const std::size_t first = entries.size();
+  int error = 0;
   for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(dir);
-    if (entry == nullptr)
-      break;
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+    const ssize_t got = getdents64(listingFd, block.get(), kBlockBytes);
+    if (got < 0 && errno == EINTR)
       continue;
-    Entry listed{entry->d_name, entry->d_type};
-    if (listed.type == DT_UNKNOWN) {
-      struct stat info {};
-      if (fstatat(fd_, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        listed.type = S_ISLNK(info.st_mode)   ? DT_LNK
-                      : S_ISREG(info.st_mode) ? DT_REG
-                      : S_ISDIR(info.st_mode) ? DT_DIR
-                                              : DT_FIFO;
-      }
+    if (got <= 0) {
+      error = got < 0 ? errno : 0;
+      break;
     }
-    entries.push_back(std::move(listed));
+    for (ssize_t at = 0; at < got;) {
+      dirent64 entry;
+      std::memcpy(&entry, block.get() + at, offsetof(dirent64, d_name));
+      const char* name = block.get() + at + offsetof(dirent64, d_name);
+      at += entry.d_reclen;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+        continue;
+      Entry listed{name, entry.d_type};
+      if (listed.type == DT_UNKNOWN) {
+        struct stat info {};
+        if (fstatat(fd_, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+          listed.type = S_ISLNK(info.st_mode)   ? DT_LNK
+                        : S_ISREG(info.st_mode) ? DT_REG
+                        : S_ISDIR(info.st_mode) ? DT_DIR
+                                                : DT_FIFO;
+        }
+      }
+      entries.push_back(std::move(listed));
+    }
   }
-  const int error = errno;
-  closedir(dir);
+  close(listingFd);
   std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
   errno = error;

@@ -1,15 +1,24 @@
 #include "tools/kovra-device/unit_report.h"
 
+#include <unistd.h>
+
 #include "platform/host/standard_output.h"
 
 namespace kovra::tool {
 
 UnitReport::UnitReport() : progress_(std::cerr, ErrorIsTerminal()) {}
 
+bool UnitReport::OutputIsTerminal() {
+  static const bool terminal = isatty(STDOUT_FILENO) == 1;
+  return terminal;
+}
+
 void UnitReport::Result(const std::filesystem::path& unit, const import::ImportResult& result) {
   progress_.Clear();
   if (!result.ok) {
     leftOut_ = true;
+    // What was said on standard output comes first where both streams go to one file.
+    std::cout.flush();
     std::cerr << unit.string() << ": not imported: " << result.reason << '\n';
   } else {
     leftOut_ = leftOut_ || result.counts.skipped > 0;
@@ -17,7 +26,10 @@ void UnitReport::Result(const std::filesystem::path& unit, const import::ImportR
   }
   for (const std::string& note : result.notes)
     std::cout << "  " << note << '\n';
-  std::cout.flush();
+  // A line a file on a terminal, as it comes; into a file or a pipe in blocks, not one write
+  // per file read.
+  if (OutputIsTerminal())
+    std::cout.flush();
   NoteStandardOutputFailure();
 }
 
@@ -30,6 +42,7 @@ void UnitReport::Note(const std::string& line) {
 void UnitReport::Error(const std::string& line) {
   progress_.Clear();
   leftOut_ = true;
+  std::cout.flush();
   std::cerr << line << '\n';
 }
 

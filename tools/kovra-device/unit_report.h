@@ -30,6 +30,9 @@ class UnitReport {
   bool anythingLeftOut() const { return leftOut_; }
 
  private:
+  // True when standard output is a terminal, whose reader follows each line as it comes.
+  static bool OutputIsTerminal();
+
   ProgressLine progress_;
   bool leftOut_ = false;
 };

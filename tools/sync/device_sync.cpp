@@ -89,9 +89,11 @@ class SourceSync {
       Fail(ec.message());
       return;
     }
-    const SourceWalk walk = WalkSource(
-        path, [this](int folderFd, const std::string& name, const std::string& file,
-                     FileStamp& stamp) { return Unchanged(folderFd, name, file, stamp); });
+    const SourceWalk walk =
+        WalkSource(path, [this](const std::string& file, const FileStamp& stamp) {
+          // A file that could not be stamped is read: its import says why it fails.
+          return stamp.size >= 0 && state_.Unchanged(file, stamp);
+        });
     for (const std::string& note : walk.notes)
       Tell(note);
     totals_.filesUnchanged += walk.unchanged;
@@ -123,19 +125,6 @@ class SourceSync {
     }
     ++totals_.problems;
     observer_.SourceProblem(source_, line);
-  }
-
-  // One stat call per file, through its open folder, and no path made but the one in hand.
-  bool Unchanged(int folderFd, const std::string& name, const std::string& file,
-                 FileStamp& stamp) const {
-    struct stat info {};
-    if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(info.st_mode)) {
-      stamp = kNoStamp;  // its import says why it fails
-      return false;
-    }
-    stamp = StampOfInfo(info);
-    return state_.Unchanged(file, stamp);
   }
 
   // A file refused with the stamp it still has is not read again; it is named, and fails
@@ -369,6 +358,9 @@ bool SyncDevice(const fs::path& device, const std::vector<SyncSource>& sources,
   for (const SyncSource& source : sources)
     SourceSync(source, *state, session, batch, observer, totals).Run();
   CommitBatch(session, *state, batch, observer, totals);
+  // Not worth a word when it fails: the next sync reads the record's rows instead.
+  std::string compactError;
+  state->WriteCompactRecord(compactError);
   return true;
 }
 

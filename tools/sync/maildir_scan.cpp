@@ -102,8 +102,10 @@ class PartScan {
               [](const ChangedFile& a, const ChangedFile& b) { return a.name < b.name; });
     folder.firstChanged = scan_.changed.size();
     for (const ChangedFile& file : changed_) {
-      scan_.changed.push_back(
-          {part_ / file.name, mailFolder, import::MaildirFlags(file.name, inNew, mailFolder)});
+      scan_.changed.push_back({part_ / file.name, mailFolder,
+                               import::MaildirFlags(file.name, inNew, mailFolder), std::nullopt});
+      if (file.stamp.size >= 0)
+        scan_.changed.back().listed = import::FileIdentity{file.stamp.device, file.stamp.inode};
       scan_.stamps.push_back(file.stamp);
     }
     folder.endChanged = scan_.changed.size();

@@ -1,9 +1,13 @@
 #include "tools/sync/source_walk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "tools/import/mail_files.h"
 #include "tools/import/messaging_import.h"
@@ -34,9 +38,10 @@ NameSays WhatNameSays(std::string_view name) {
     return NameSays::kMaybeMessage;
   const std::string_view extension = name.substr(dot);
   const auto is = [&extension](std::string_view known) {
+    // ASCII letters alone, without the C library's locale.
     return extension.size() == known.size() &&
            std::equal(extension.begin(), extension.end(), known.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == b;
+             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
            });
   };
   if (is(".msf"))
@@ -55,12 +60,12 @@ NameSays WhatNameSays(std::string_view name) {
 // The unit a folder is on its own, if it is one.
 bool FolderUnit(const fs::path& folder, ImportUnit& unit) {
   if (import::IsMaildir(folder)) {
-    unit = {UnitKind::kMaildir, folder, std::nullopt};
+    unit = {UnitKind::kMaildir, folder, std::nullopt, std::nullopt};
     return true;
   }
   if (import::IsMboxBundle(folder) || import::IsAppleMailbox(folder) ||
       import::IsMhFolder(folder)) {
-    unit = {UnitKind::kMessaging, folder, std::nullopt};
+    unit = {UnitKind::kMessaging, folder, std::nullopt, std::nullopt};
     return true;
   }
   return false;
@@ -74,18 +79,58 @@ bool HoldsMoreMailboxes(const ImportUnit& unit) {
 
 bool FileUnit(const fs::path& file, ImportUnit& unit) {
   if (import::ProgramSourceOf(file) != import::ProgramSource::kNone) {
-    unit = {UnitKind::kProgram, file, std::nullopt};
+    unit = {UnitKind::kProgram, file, std::nullopt, std::nullopt};
     return true;
   }
   if (import::PimSourceOf(file) != import::PimSource::kNone) {
-    unit = {UnitKind::kPim, file, std::nullopt};
+    unit = {UnitKind::kPim, file, std::nullopt, std::nullopt};
     return true;
   }
   if (import::MessagingSourceOf(file) != import::MessagingSource::kNone) {
-    unit = {UnitKind::kMessaging, file, std::nullopt};
+    unit = {UnitKind::kMessaging, file, std::nullopt, std::nullopt};
     return true;
   }
   return false;
+}
+
+// The stamp of a file through its folder: one stat call, a size of -1 when it fails or the
+// file is no longer a regular one.
+FileStamp StampThrough(int folderFd, const std::string& name) {
+  struct stat info {};
+  if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    return FileStamp{-1, 0, 0, 0, 0};
+  return StampOfInfo(info);
+}
+
+std::optional<import::FileIdentity> IdentityOf(const FileStamp& stamp) {
+  if (stamp.size < 0)
+    return std::nullopt;
+  return import::FileIdentity{stamp.device, stamp.inode};
+}
+
+// From this many files on, a folder's files are stamped in two halves at once: the stat calls
+// are the walk's cost, and a second core takes half of them.
+constexpr std::size_t kFilesWorthASecondThread = 512;
+
+void StampFiles(int folderFd, const std::vector<import::SourceFolder::Entry>& entries,
+                const std::vector<std::size_t>& which, std::vector<FileStamp>& stamps) {
+  const auto stampRange = [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k)
+      stamps[which[k]] = StampThrough(folderFd, entries[which[k]].name);
+  };
+  std::size_t half = which.size();
+  std::thread second;
+  if (which.size() >= kFilesWorthASecondThread) {
+    half = which.size() / 2;
+    try {
+      second = std::thread(stampRange, half, which.size());
+    } catch (const std::system_error&) {
+      half = which.size();  // no thread to be had: all in this one
+    }
+  }
+  stampRange(0, half);
+  if (second.joinable())
+    second.join();
 }
 
 class FolderWalk {
@@ -103,10 +148,24 @@ class FolderWalk {
       if (entries.empty())
         return;
     }
+    // What each file's name says, and the stamps of those the importers may read, taken
+    // through the folder before any is looked up.
+    std::vector<NameSays> says(entries.size(), NameSays::kNothing);
+    std::vector<std::size_t> toStamp;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].type != DT_REG || foldersOnly)
+        continue;
+      says[i] = WhatNameSays(entries[i].name);
+      if (says[i] != NameSays::kNothing && says[i] != NameSays::kIndex)
+        toStamp.push_back(i);
+    }
+    std::vector<FileStamp> stamps(entries.size());
+    StampFiles(folder.fd(), entries, toStamp, stamps);
     // The path of each file is made in one buffer, over the folder's own.
     std::string path = folder.path().native() + '/';
     const std::size_t folderLength = path.size();
-    for (const import::SourceFolder::Entry& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const import::SourceFolder::Entry& entry = entries[i];
       path.resize(folderLength);
       path += entry.name;
       if (entry.type == DT_LNK) {
@@ -114,7 +173,7 @@ class FolderWalk {
       } else if (entry.type == DT_DIR) {
         EnterFolder(folder, entry.name, path, depth, foldersOnly);
       } else if (entry.type == DT_REG && !foldersOnly) {
-        TakeFile(folder.fd(), entry.name, path);
+        TakeFile(says[i], path, stamps[i]);
       }
       // Sockets, pipes and devices are nobody's export: passed over without a read.
     }
@@ -146,8 +205,7 @@ class FolderWalk {
     }
   }
 
-  void TakeFile(int folderFd, const std::string& name, const std::string& path) {
-    const NameSays says = WhatNameSays(name);
+  void TakeFile(NameSays says, const std::string& path, const FileStamp& stamp) {
     if (says == NameSays::kIndex)
       return;
     if (says == NameSays::kNothing) {
@@ -155,29 +213,27 @@ class FolderWalk {
       return;
     }
     if (says == NameSays::kMaybeProgram) {
-      // A program's database is stamped with its log by the sync, not here.
+      // A program's database is stamped with its log by the sync, not here; the file found is
+      // the one read.
       if (import::ProgramSourceOf(path) != import::ProgramSource::kNone)
-        walk_.units.push_back({UnitKind::kProgram, path, std::nullopt});
+        walk_.units.push_back({UnitKind::kProgram, path, std::nullopt, IdentityOf(stamp)});
       else
         ++walk_.passedOver;
       return;
     }
-    std::optional<FileStamp> stamp;
-    if (unchanged_) {
-      stamp.emplace();
-      // A file the device took unchanged is neither opened nor looked at again.
-      if (unchanged_(folderFd, name, path, *stamp)) {
-        ++walk_.unchanged;
-        return;
-      }
+    // A file the device took unchanged is neither opened nor looked at again.
+    if (unchanged_ && unchanged_(path, stamp)) {
+      ++walk_.unchanged;
+      return;
     }
     if (says == NameSays::kMaybeMessage &&
         import::MessagingSourceOf(path) == import::MessagingSource::kNone) {
       ++walk_.passedOver;
       return;
     }
-    walk_.units.push_back(
-        {says == NameSays::kPim ? UnitKind::kPim : UnitKind::kMessaging, path, stamp});
+    // The file the listing found: its import reads that one and no other.
+    walk_.units.push_back({says == NameSays::kPim ? UnitKind::kPim : UnitKind::kMessaging, path,
+                           stamp, IdentityOf(stamp)});
   }
 
   const UnchangedCheck& unchanged_;

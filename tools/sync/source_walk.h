@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/import/file_reading.h"
 #include "tools/sync/sync_state.h"
 
 namespace kovra::sync {
@@ -27,14 +28,15 @@ struct ImportUnit {
   std::filesystem::path path;
   // The stamp of a file the walk looked at for the sync, taken through its folder.
   std::optional<FileStamp> stamp;
+  // The file the walk found in its folder, when it is a file: its import reads no other.
+  std::optional<import::FileIdentity> listed;
 };
 
 // Asked by the walk of a folder for each file of a kind the importers read, before anything of
 // the file is read: true when the sync's record shows it unchanged, so that it is passed over.
-// Given the descriptor of the file's folder, its name and its path; fills the stamp it found
-// (a size of -1 when the file cannot be stamped).
-using UnchangedCheck = std::function<bool(int folderFd, const std::string& name,
-                                          const std::string& path, FileStamp& stamp)>;
+// Given the file's path and the stamp the walk took through its folder with one stat call
+// (a size of -1 when the file could not be stamped, or is no longer a regular file).
+using UnchangedCheck = std::function<bool(const std::string& path, const FileStamp& stamp)>;
 
 struct SourceWalk {
   std::vector<ImportUnit> units;  // in walk order: by name, depth first

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/sqlite/store_file.h"
 #include "platform/sqlite/transaction.h"
@@ -14,8 +15,9 @@ namespace kovra::sync {
 namespace {
 
 // 2 added the status-change time of files and the folders wholly taken; 3 keys every path by
-// its resolved form, and adds the tails of mboxes and the files refused.
-constexpr int kLayoutVersion = 3;
+// its resolved form, and adds the tails of mboxes and the files refused; 4 adds each folder's
+// files in one compact row.
+constexpr int kLayoutVersion = 4;
 
 constexpr const char* kCreateLayout =
     "CREATE TABLE IF NOT EXISTS synced_files ("
@@ -57,6 +59,16 @@ constexpr const char* kCreateRefused =
     " reason TEXT NOT NULL"
     ") WITHOUT ROWID";
 
+// The files directly inside a folder as synced_files holds them, by name, in one row: what a
+// sync reads of the record for a folder it walks. Written at the end of a sync for the folders
+// it looked up or took files in, and dropped in the same transaction as any file of the folder
+// is recorded, so that it never says less than synced_files.
+constexpr const char* kCreateFolderFiles =
+    "CREATE TABLE IF NOT EXISTS folder_files ("
+    " folder BLOB PRIMARY KEY,"
+    " files BLOB NOT NULL"  // per file: name length (4 bytes), name, then the stamp (5 × 8)
+    ")";
+
 // Files taken before the change time was kept show -1, which no file has: each is read once
 // more, and its items, already stored, stay single.
 constexpr const char* kAddChangeTime =
@@ -70,12 +82,101 @@ struct PathHash {
   }
 };
 
-// One remembered file: its path lies in the record's arena of path bytes.
+// How many folders' files the record keeps at hand at once.
+constexpr std::size_t kFoldersKept = 16;
+
+// One remembered file: its name lies in its folder's arena of name bytes.
 struct SyncedFile {
   std::size_t offset = 0;
   std::size_t length = 0;
   FileStamp stamp;
 };
+
+// The files the record holds directly inside one folder, by the bytes of their names.
+struct FolderFiles {
+  std::string names;
+  std::vector<SyncedFile> files;
+
+  std::string_view NameOf(const SyncedFile& file) const {
+    return std::string_view(names).substr(file.offset, file.length);
+  }
+  void Add(std::string_view name, const FileStamp& stamp) {
+    files.push_back(SyncedFile{names.size(), name.size(), stamp});
+    names += name;
+  }
+};
+
+// The compact row's numbers are little-endian, whatever machine wrote them.
+void PutNumber(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+bool TakeNumber(std::string_view& in, std::uint64_t& value, int bytes) {
+  if (in.size() < static_cast<std::size_t>(bytes))
+    return false;
+  value = 0;
+  for (int i = 0; i < bytes; ++i)
+    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+  in.remove_prefix(static_cast<std::size_t>(bytes));
+  return true;
+}
+
+std::string PackFolder(const FolderFiles& folder) {
+  std::string out;
+  out.reserve(folder.names.size() + folder.files.size() * 44);
+  for (const SyncedFile& file : folder.files) {
+    const FileStamp& stamp = file.stamp;
+    PutNumber(out, file.length, 4);
+    out += folder.NameOf(file);
+    for (const std::uint64_t value :
+         {static_cast<std::uint64_t>(stamp.size),
+          static_cast<std::uint64_t>(stamp.modifiedNanoseconds),
+          static_cast<std::uint64_t>(stamp.changedNanoseconds), stamp.device, stamp.inode})
+      PutNumber(out, value, 8);
+  }
+  return out;
+}
+
+// False when the row is not one PackFolder wrote; the folder is then read from synced_files.
+bool UnpackFolder(std::string_view in, FolderFiles& folder) {
+  // Each file takes 44 bytes of the row and a name of a few bytes: room for all at once.
+  folder.files.reserve(in.size() / 48);
+  folder.names.reserve(in.size() / 4);
+  while (!in.empty()) {
+    std::uint64_t length = 0;
+    if (!TakeNumber(in, length, 4) || in.size() < length)
+      return false;
+    const std::string_view name = in.substr(0, length);
+    in.remove_prefix(length);
+    std::uint64_t values[5];
+    for (std::uint64_t& value : values) {
+      if (!TakeNumber(in, value, 8))
+        return false;
+    }
+    if (!folder.files.empty() && !(folder.NameOf(folder.files.back()) < name))
+      return false;  // not in order: a lookup would miss
+    folder.Add(name,
+               FileStamp{static_cast<std::int64_t>(values[0]), static_cast<std::int64_t>(values[1]),
+                         static_cast<std::int64_t>(values[2]), values[3], values[4]});
+  }
+  return true;
+}
+
+// Runs a statement that gives no rows, made ready for its next bindings.
+bool StepAndReset(sqlite3_stmt* statement) {
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  sqlite3_reset(statement);
+  return done;
+}
+
+// Splits a path into its folder and its name at the last slash.
+std::pair<std::string_view, std::string_view> FolderAndName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos)
+    return {std::string_view(), path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
 
 // Resolves the folders of many paths, each folder once.
 class PathResolver {
@@ -147,13 +248,16 @@ bool Migrate(sqlite3* db, int found, std::string& error) {
   if (found == 1 && !sqlite::Execute(db, kAddChangeTime, &error))
     return false;
   if (!sqlite::Execute(db, kCreateFolders, &error) || !sqlite::Execute(db, kCreateTails, &error) ||
-      !sqlite::Execute(db, kCreateRefused, &error))
+      !sqlite::Execute(db, kCreateRefused, &error) ||
+      !sqlite::Execute(db, kCreateFolderFiles, &error))
     return false;
   PathResolver resolver;
-  if (found > 0 && (!RekeyByResolvedPath(db, "synced_files", resolver, error) ||
-                    !RekeyByResolvedPath(db, "synced_folders", resolver, error)))
+  if (found > 0 && found < 3 &&
+      (!RekeyByResolvedPath(db, "synced_files", resolver, error) ||
+       !RekeyByResolvedPath(db, "synced_folders", resolver, error)))
     return false;
-  return sqlite::Execute(db, "PRAGMA user_version = 3", &error) && transaction.Commit(error);
+  // Layout 3 gains only the compact rows, written by the next sync for each folder it reads.
+  return sqlite::Execute(db, "PRAGMA user_version = 4", &error) && transaction.Commit(error);
 }
 
 // The stamp in columns first..first+4 of a row: size, modified_ns, changed_ns, device, inode.
@@ -198,32 +302,161 @@ bool InsertStamped(sqlite3* db, const char* table,
 
 }  // namespace
 
-// The record as read at the start: all paths in one arena and the files sorted by their bytes,
-// so that looking a file up allocates nothing and the record costs little more than its paths.
+// The record, read folder by folder as the sync asks for them: a folder's files come from its
+// compact row in one step (or from synced_files when it has none), each name in one arena, so
+// that looking a file up allocates nothing. The walk asks for the files of one folder after
+// another, by name: the last folder and the place of the last name found are kept at hand.
 // Files taken during this sync are kept aside, in `taken`.
 struct SyncState::Impl {
   sqlite::ConnectionHandle db;
-  std::string paths;
-  std::vector<SyncedFile> files;
+  sqlite::StatementHandle compactRow;
+  sqlite::StatementHandle folderRows;
+  std::unordered_map<std::string, FolderFiles, PathHash, std::equal_to<>> byFolder;
+  std::string lastFolderPath;
+  const FolderFiles* lastFolder = nullptr;
+  std::size_t nextIndex = 0;
+  // Folders with files recorded during this sync: their compact rows were dropped.
+  std::unordered_set<std::string> touched;
+  // Folders read from synced_files for want of a compact row, which is then written.
+  std::unordered_set<std::string> withoutCompactRow;
   std::unordered_map<std::string, FileStamp, PathHash, std::equal_to<>> taken;
   std::unordered_map<std::string, FileStamp, PathHash, std::equal_to<>> folders;
   std::unordered_map<std::string, MboxTail, PathHash, std::equal_to<>> tails;
   std::unordered_map<std::string, RefusedFile, PathHash, std::equal_to<>> refused;
 
-  std::string_view PathOf(const SyncedFile& file) const {
-    return std::string_view(paths).substr(file.offset, file.length);
+  // The files of the folder as synced_files holds them; false when it cannot be read.
+  bool ReadRows(std::string_view folder, FolderFiles& out) {
+    sqlite3_stmt* rows = folderRows.get();
+    // Every path below the folder lies between "FOLDER/" and "FOLDER0" ('0' follows '/').
+    std::string low(folder), high(folder);
+    low += '/';
+    high += '0';
+    sqlite3_bind_blob64(rows, 1, low.data(), low.size(), SQLITE_STATIC);
+    sqlite3_bind_blob64(rows, 2, high.data(), high.size(), SQLITE_STATIC);
+    int step;
+    while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
+      const std::string_view name = PathInRow(rows).substr(low.size());
+      if (name.find('/') == std::string_view::npos)
+        out.Add(name, StampInRow(rows, 1));
+    }
+    sqlite3_reset(rows);
+    sqlite3_clear_bindings(rows);
+    return step == SQLITE_DONE;
   }
 
-  const FileStamp* Find(std::string_view path) const {
+  const FolderFiles& FolderOf(std::string_view folder) {
+    if (lastFolder != nullptr && folder == lastFolderPath)
+      return *lastFolder;
+    auto found = byFolder.find(folder);
+    if (found == byFolder.end()) {
+      FolderFiles files;
+      sqlite3_stmt* row = compactRow.get();
+      sqlite3_bind_blob64(row, 1, folder.data(), folder.size(), SQLITE_STATIC);
+      bool read = false;
+      if (sqlite3_step(row) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 0));
+        read =
+            UnpackFolder(std::string_view(bytes == nullptr ? "" : bytes,
+                                          static_cast<std::size_t>(sqlite3_column_bytes(row, 0))),
+                         files);
+      }
+      sqlite3_reset(row);
+      sqlite3_clear_bindings(row);
+      if (!read) {
+        // No compact row yet (or one this program did not write): the rows, and the compact
+        // row written at the end of the sync. A folder that cannot be read is taken as empty:
+        // its files are read again, never skipped on a guess.
+        files = FolderFiles();
+        if (!ReadRows(folder, files))
+          files = FolderFiles();
+        if (!files.files.empty())
+          withoutCompactRow.emplace(folder);
+        // SQLite orders blobs as memcmp does, as string_view does; checked all the same, since
+        // a lookup in a misordered folder would miss files and read them again each time.
+        const auto byName = [&files](const SyncedFile& a, const SyncedFile& b) {
+          return files.NameOf(a) < files.NameOf(b);
+        };
+        if (!std::is_sorted(files.files.begin(), files.files.end(), byName))
+          std::sort(files.files.begin(), files.files.end(), byName);
+      }
+      // The walk is done with a folder once it goes on to others: only a few are kept, so that
+      // a large record is held one folder at a time and its memory used again. One asked for
+      // again is read again.
+      if (byFolder.size() >= kFoldersKept) {
+        lastFolder = nullptr;
+        byFolder.clear();
+      }
+      found = byFolder.emplace(std::string(folder), std::move(files)).first;
+    }
+    lastFolderPath.assign(folder);
+    lastFolder = &found->second;
+    nextIndex = 0;
+    return found->second;
+  }
+
+  const FileStamp* Find(std::string_view path) {
     if (!taken.empty()) {
       const auto found = taken.find(path);
       if (found != taken.end())
         return &found->second;
     }
-    const auto found = std::lower_bound(
-        files.begin(), files.end(), path,
-        [this](const SyncedFile& file, std::string_view wanted) { return PathOf(file) < wanted; });
-    return found != files.end() && PathOf(*found) == path ? &found->stamp : nullptr;
+    const auto [folderPath, name] = FolderAndName(path);
+    const FolderFiles& folder = FolderOf(folderPath);
+    const std::vector<SyncedFile>& files = folder.files;
+    // The walk goes by name: the next file is most often the one after the last found.
+    std::size_t index = nextIndex;
+    if (index >= files.size() || folder.NameOf(files[index]) != name) {
+      index = static_cast<std::size_t>(
+          std::lower_bound(files.begin(), files.end(), name,
+                           [&folder](const SyncedFile& file, std::string_view wanted) {
+                             return folder.NameOf(file) < wanted;
+                           }) -
+          files.begin());
+      if (index == files.size() || folder.NameOf(files[index]) != name)
+        return nullptr;
+    }
+    nextIndex = index + 1;
+    return &files[index].stamp;
+  }
+
+  // Writes the compact row of each folder read from synced_files or with files recorded
+  // during this sync, from synced_files as it stands now.
+  bool WriteCompactRows(std::string& error) {
+    std::vector<std::string> stale(touched.begin(), touched.end());
+    for (const std::string& folder : withoutCompactRow) {
+      if (!touched.contains(folder))
+        stale.push_back(folder);
+    }
+    if (stale.empty())
+      return true;
+    sqlite3* raw = db.get();
+    sqlite::Transaction transaction(raw);
+    const auto insert =
+        sqlite::Prepare(raw, "INSERT OR REPLACE INTO folder_files (folder, files) VALUES (?1, ?2)");
+    if (insert == nullptr || !transaction.Begin(error)) {
+      if (error.empty())
+        error = sqlite3_errmsg(raw);
+      return false;
+    }
+    for (const std::string& folder : stale) {
+      FolderFiles files;
+      if (!ReadRows(folder, files)) {
+        error = sqlite3_errmsg(raw);
+        return false;
+      }
+      const std::string packed = PackFolder(files);
+      sqlite3_bind_blob64(insert.get(), 1, folder.data(), folder.size(), SQLITE_STATIC);
+      sqlite3_bind_blob64(insert.get(), 2, packed.data(), packed.size(), SQLITE_STATIC);
+      if (!StepAndReset(insert.get())) {
+        error = sqlite3_errmsg(raw);
+        return false;
+      }
+    }
+    if (!transaction.Commit(error))
+      return false;
+    touched.clear();
+    withoutCompactRow.clear();
+    return true;
   }
 };
 
@@ -282,26 +515,17 @@ std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, st
     error = file.string() + ": " + error;
     return nullptr;
   }
-  // Sized once: a record of many files is read without growing step by step.
-  const auto sizes = sqlite::Prepare(db, "SELECT count(*), total(length(path)) FROM synced_files");
-  if (sizes != nullptr && sqlite3_step(sizes.get()) == SQLITE_ROW) {
-    impl->files.reserve(static_cast<std::size_t>(sqlite3_column_int64(sizes.get(), 0)));
-    impl->paths.reserve(static_cast<std::size_t>(sqlite3_column_double(sizes.get(), 1)));
-  }
-  // In the order of the key: no sort here.
-  const auto rows = sqlite::Prepare(db,
-                                    "SELECT path, size, modified_ns, changed_ns, device, inode "
-                                    "FROM synced_files ORDER BY path");
-  if (rows == nullptr) {
+  // The files are read folder by folder, as the sync asks for them.
+  impl->folderRows =
+      sqlite::Prepare(db,
+                      "SELECT path, size, modified_ns, changed_ns, device, inode "
+                      "FROM synced_files WHERE path > ?1 AND path < ?2 ORDER BY path");
+  impl->compactRow = sqlite::Prepare(db, "SELECT files FROM folder_files WHERE folder = ?1");
+  if (impl->folderRows == nullptr || impl->compactRow == nullptr) {
     error = file.string() + ": not a sync record: " + sqlite3_errmsg(db);
     return nullptr;
   }
-  int step;
-  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    const std::string_view path = PathInRow(rows.get());
-    impl->files.push_back(SyncedFile{impl->paths.size(), path.size(), StampInRow(rows.get(), 1)});
-    impl->paths += path;
-  }
+  int step = SQLITE_DONE;
   const auto folders = sqlite::Prepare(
       db, "SELECT path, size, modified_ns, changed_ns, device, inode FROM synced_folders");
   if (step != SQLITE_DONE || folders == nullptr) {
@@ -342,14 +566,6 @@ std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, st
     error = file.string() + ": cannot be read: " + sqlite3_errmsg(db);
     return nullptr;
   }
-  // SQLite orders blobs as memcmp does, as string_view does; checked all the same, since a
-  // lookup in a misordered table would miss files and read them again each time.
-  const Impl& read = *impl;
-  const auto byPath = [&read](const SyncedFile& a, const SyncedFile& b) {
-    return read.PathOf(a) < read.PathOf(b);
-  };
-  if (!std::is_sorted(impl->files.begin(), impl->files.end(), byPath))
-    std::sort(impl->files.begin(), impl->files.end(), byPath);
   return std::unique_ptr<SyncState>(new SyncState(std::move(impl)));
 }
 
@@ -383,22 +599,20 @@ bool SyncState::FolderUnchanged(std::string_view folder, const FileStamp& stamp)
 void SyncState::ForEachFileIn(
     std::string_view folder,
     const std::function<void(std::string_view name, const FileStamp& stamp)>& visit) const {
-  const Impl& impl = *impl_;
-  std::string prefix(folder);
-  prefix += '/';
-  auto it = std::lower_bound(impl.files.begin(), impl.files.end(), std::string_view(prefix),
-                             [&impl](const SyncedFile& file, std::string_view wanted) {
-                               return impl.PathOf(file) < wanted;
-                             });
-  for (; it != impl.files.end(); ++it) {
-    const std::string_view path = impl.PathOf(*it);
-    if (!path.starts_with(prefix))
-      break;
-    const std::string_view name = path.substr(prefix.size());
-    if (name.find('/') != std::string_view::npos)
-      continue;
-    const auto latest = impl.taken.empty() ? impl.taken.end() : impl.taken.find(path);
-    visit(name, latest != impl.taken.end() ? latest->second : it->stamp);
+  Impl& impl = *impl_;
+  const FolderFiles& files = impl.FolderOf(folder);
+  std::string path(folder);
+  path += '/';
+  const std::size_t folderLength = path.size();
+  for (const SyncedFile& file : files.files) {
+    const std::string_view name = files.NameOf(file);
+    auto latest = impl.taken.end();
+    if (!impl.taken.empty()) {
+      path.resize(folderLength);
+      path += name;
+      latest = impl.taken.find(path);
+    }
+    visit(name, latest != impl.taken.end() ? latest->second : file.stamp);
   }
 }
 
@@ -409,6 +623,26 @@ bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders,
   if (!transaction.Begin(error) || !InsertStamped(db, "synced_files", files, error) ||
       !InsertStamped(db, "synced_folders", folders, error))
     return false;
+  // The compact row of a folder that gains or changes a file no longer says all: dropped with
+  // the same commit, written again at the end of the sync.
+  std::vector<std::string> newlyTouched;
+  {
+    const auto drop = sqlite::Prepare(db, "DELETE FROM folder_files WHERE folder = ?1");
+    bool dropped = drop != nullptr;
+    for (auto it = files.begin(); dropped && it != files.end(); ++it) {
+      const std::string_view folder = FolderAndName(it->first.native()).first;
+      if (impl_->touched.contains(std::string(folder)) ||
+          std::find(newlyTouched.begin(), newlyTouched.end(), folder) != newlyTouched.end())
+        continue;
+      newlyTouched.emplace_back(folder);
+      sqlite3_bind_blob64(drop.get(), 1, folder.data(), folder.size(), SQLITE_STATIC);
+      dropped = StepAndReset(drop.get());
+    }
+    if (!dropped) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+  }
   // A file taken is refused no more, and a tail kept for it before is replaced or dropped.
   const auto forget = [&](const char* table) {
     const auto remove =
@@ -445,6 +679,7 @@ bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders,
   }
   if (!transaction.Commit(error))
     return false;
+  impl_->touched.insert(newlyTouched.begin(), newlyTouched.end());
   for (const auto& [file, stamp] : files) {
     impl_->taken[file.native()] = stamp;
     if (!impl_->refused.empty())
@@ -456,6 +691,10 @@ bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders,
   for (const auto& [file, tail] : tails)
     impl_->tails[file.native()] = tail;
   return true;
+}
+
+bool SyncState::WriteCompactRecord(std::string& error) {
+  return impl_->WriteCompactRows(error);
 }
 
 bool SyncState::RecordRefused(const std::filesystem::path& file, const RefusedFile& refused,

@@ -61,8 +61,9 @@ std::string ResolvedPath(std::string_view path);
 
 class SyncState {
  public:
-  // Opens the device's record, creating it when missing, and reads it whole. Null, with the
-  // reason, when it cannot be opened or is not such a record.
+  // Opens the device's record, creating it when missing; the files it holds are read folder by
+  // folder as they are asked for. Null, with the reason, when it cannot be opened or is not
+  // such a record.
   static std::unique_ptr<SyncState> Open(const std::filesystem::path& file, std::string& error);
   ~SyncState();
   SyncState(const SyncState&) = delete;
@@ -93,6 +94,11 @@ class SyncState {
   // A file taken is no longer refused; an mbox's tail is kept beside it.
   bool Record(const StampedPaths& files, const StampedPaths& folders, const MboxTails& tails,
               std::string& error);
+
+  // Writes the compact form of the record (each folder's files in one row) for the folders this
+  // sync read or took files in, so that the next sync reads each folder in one step. Nothing is
+  // lost when it fails or is never called: the next sync reads those folders' rows.
+  bool WriteCompactRecord(std::string& error);
 
   // Remembers that the file, with this stamp, was refused, and why.
   bool RecordRefused(const std::filesystem::path& file, const RefusedFile& refused,

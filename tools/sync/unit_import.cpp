@@ -1,5 +1,8 @@
 #include "tools/sync/unit_import.h"
 
+#include <optional>
+
+#include "tools/import/file_reading.h"
 #include "tools/import/pim/pim_import.h"
 #include "tools/import/programs/program_import.h"
 
@@ -16,9 +19,13 @@ std::filesystem::path FileOfUnit(const ImportUnit& unit) {
 import::ImportResult ImportOneUnit(import::StoreSession& session, const ImportUnit& unit,
                                    const import::MessagingImportOptions& options,
                                    const import::MboxRange& range){
-    // A program's database is read by writers of its own, outside the session's batch.
-    if (unit.kind == UnitKind::kProgram) return import::ImportProgramSource(session.device(),
-                                                                            unit.path, options);
+    // A file the walk found through its folder is read only as that very file.
+    std::optional<import::ListedFile> listing;
+if (unit.listed)
+  listing.emplace(unit.path, *unit.listed);
+// A program's database is read by writers of its own, outside the session's batch.
+if (unit.kind == UnitKind::kProgram)
+  return import::ImportProgramSource(session.device(), unit.path, options);
 return import::ImportFileInSession(session, [&](import::StoreSession& files) {
   if (unit.kind == UnitKind::kPim)
     return import::ImportPimSource(files, unit.path);

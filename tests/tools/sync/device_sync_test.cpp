@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "tests/tools/import/sample_file.h"
 #include "tests/tools/kovra_device_run.h"
 #include "tests/tools/sync/stored_messages.h"
+#include "tools/import/file_reading.h"
 #include "tools/sync/sync_state.h"
 
 namespace kovra::sync {
@@ -358,6 +360,91 @@ TEST_F(DeviceSyncTest, ARecordOfTheFirstLayoutIsKeptAndEachFileReadOnceMore) {
   EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 1}}));
 }
 
+// The record of the layout before the compact rows (one row per file only) keeps every file:
+// nothing is read again, and the rows written then never hide a change.
+TEST_F(DeviceSyncTest, ARecordWithoutCompactRowsIsKeptAndItsRowsNeverHideAChange) {
+  for (const char* name : {"a/1.eml", "a/2.eml", "a/3.eml", "b/1.eml", "b/sub/1.eml"})
+    WriteSample(src / name, MessageFile("A1"));
+  ASSERT_EQ(Sync({Source(src)}).filesRead, 5u);
+  const auto query = [&](const char* sql) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(SyncStatePath(device.folder()).c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &row, nullptr);
+    const std::int64_t value = sqlite3_step(row) == SQLITE_ROW ? sqlite3_column_int64(row, 0) : -1;
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return value;
+  };
+  EXPECT_EQ(query("SELECT count(*) FROM folder_files"), 3);
+  EXPECT_EQ(query("DROP TABLE folder_files"), -1);
+  EXPECT_EQ(query("PRAGMA user_version = 3"), -1);
+
+  SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesUnchanged, 5u);
+  EXPECT_EQ(query("PRAGMA user_version"), 4);
+  EXPECT_EQ(query("SELECT count(*) FROM folder_files"), 3);
+  EXPECT_EQ(query("SELECT count(*) FROM synced_files"), 5);
+
+  WriteSample(src / "a" / "2.eml", MessageFile("A2, longer"));
+  WriteSample(src / "b" / "sub" / "2.eml", MessageFile("A3"));
+  totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 2u);
+  EXPECT_EQ(totals.filesUnchanged, 4u);
+  totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 0u);
+  EXPECT_EQ(totals.filesUnchanged, 6u);
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{{'A', 3}}));
+}
+
+// A folder of many files is stamped by two threads, each taking half of its files: every file
+// is still looked at, and only the changed ones are read.
+TEST_F(DeviceSyncTest, AFolderOfManyFilesShowsEachChangeAndReadsNothingElse) {
+  constexpr int kFiles = 1200;
+  for (int i = 0; i < kFiles; ++i)
+    WriteSample(src / "many" / (std::to_string(i) + ".eml"), MessageFile("A" + std::to_string(i)));
+  ASSERT_EQ(Sync({Source(src)}).filesRead, std::size_t{kFiles});
+  // One file early in the listing's order, one late, and one that becomes a link.
+  WriteSample(src / "many" / "1.eml", MessageFile("B1, longer"));
+  WriteSample(src / "many" / "999.eml", MessageFile("B2, longer"));
+  fs::remove(src / "many" / "5.eml");
+  fs::create_symlink(src / "many" / "6.eml", src / "many" / "5.eml");
+  const SyncTotals totals = Sync({Source(src)});
+  EXPECT_EQ(totals.filesRead, 2u);
+  EXPECT_EQ(totals.filesUnchanged, std::size_t{kFiles - 3});
+  EXPECT_EQ(observer.notes, std::vector<std::string>{(src / "many" / "5.eml").string() +
+                                                     ": a symbolic link: passed over"});
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()),
+            (std::map<char, int>{{'A', kFiles}, {'B', 2}}));
+}
+
+// A sync killed after a batch committed but before the compact rows were written again: the
+// record still knows the files of that batch.
+TEST_F(DeviceSyncTest, AFileRecordedAfterTheCompactRowsIsKnownWithoutThem) {
+  WriteSample(src / "1.eml", MessageFile("A1"));
+  WriteSample(src / "2.eml", MessageFile("A2"));
+  ASSERT_EQ(Sync({Source(src)}).filesRead, 2u);
+  const fs::path changed = src / "2.eml";
+  WriteSample(changed, MessageFile("A2, longer"));
+  FileStamp stamp;
+  ASSERT_TRUE(StampOf(changed, stamp));
+  std::string error;
+  {
+    const auto state = SyncState::Open(SyncStatePath(device.folder()), error);
+    ASSERT_NE(state, nullptr) << error;
+    EXPECT_FALSE(state->Unchanged(changed.native(), stamp));
+    ASSERT_TRUE(state->Record({{changed, stamp}}, {}, {}, error)) << error;
+    // Killed here: WriteCompactRecord never runs.
+  }
+  const auto state = SyncState::Open(SyncStatePath(device.folder()), error);
+  ASSERT_NE(state, nullptr) << error;
+  EXPECT_TRUE(state->Unchanged(changed.native(), stamp));
+  FileStamp first;
+  ASSERT_TRUE(StampOf(src / "1.eml", first));
+  EXPECT_TRUE(state->Unchanged((src / "1.eml").native(), first));
+}
+
 // Regression: another program's database in the record's place got the record's tables added
 // and its user_version changed.
 TEST_F(DeviceSyncTest, AnotherProgramsDatabaseInTheRecordsPlaceIsRefusedAndLeftAsItIs) {
@@ -587,6 +674,89 @@ TEST_F(DeviceSyncTest, LinkedFoldersOfAMaildirAreNamedAndNothingIsReadThroughThe
         (maildir / ".Sent" / "cur").string() + ": a symbolic link: passed over",
         (maildir / ".Archive").string() + ": a symbolic link: passed over"};
     EXPECT_EQ(observer.notes, notes);
+  }
+}
+
+// Calls `swap` when the first unit of the sync is about to be read: after every folder was
+// listed, before any file is opened.
+class SwappingObserver : public RecordingObserver {
+ public:
+  explicit SwappingObserver(std::function<void()> swap) : swap_(std::move(swap)) {}
+  void UnitStarted(const fs::path&, std::uint64_t) override {
+    if (swap_)
+      std::exchange(swap_, nullptr)();
+  }
+
+ private:
+  std::function<void()> swap_;
+};
+
+// Regression: the files below a source were opened by their paths after the listing, so a
+// symbolic link put in a file's place (or in its folder's) in between was followed and what it
+// pointed to was stored.
+TEST_F(DeviceSyncTest, AFileReplacedAfterTheListingIsPassedOverAndNothingOutsideIsRead) {
+  const fs::path outside = device.folder() / "private";
+  struct Case {
+    const char* why;
+    fs::path file;    // listed as a regular file, then replaced
+    fs::path folder;  // when set, the folder replaced by a link to `outside` instead
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a message file replaced by a link", src / "exports" / "a.eml", {}, import::kLinkPassedOver},
+      {"a message file's folder replaced by a link", src / "exports" / "a.eml", src / "exports",
+       "replaced since its folder was listed: passed over"},
+      {"a card file replaced by a link", src / "cards" / "a.vcf", {}, import::kLinkPassedOver},
+      {"an mbox replaced by a link", src / "Mail" / "Inbox.mbox", {}, import::kLinkPassedOver},
+      {"a Maildir message replaced by a link",
+       src / "Maildir" / "cur" / "1.x:2,S",
+       {},
+       import::kLinkPassedOver},
+      {"a Maildir's cur replaced by a link", src / "Maildir" / "cur" / "1.x:2,S",
+       src / "Maildir" / "cur", "replaced since its folder was listed: passed over"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    fs::remove_all(src);
+    fs::remove_all(outside);
+    const bool card = c.file.extension() == ".vcf";
+    const bool mbox = c.file.extension() == ".mbox";
+    const auto content = [&](std::string_view subject) {
+      return card ? "BEGIN:VCARD\nVERSION:3.0\nUID:" + std::string(subject) +
+                        "\nFN:" + std::string(subject) + "\nEND:VCARD\n"
+             : mbox ? MboxMessage(subject)
+                    : MessageFile(subject);
+    };
+    WriteSample(c.file, content("A1"));
+    if (c.file.parent_path().filename() == "cur")
+      fs::create_directories(src / "Maildir" / "new");
+    // The private file bears the same name, so that a folder swapped for a link leads to it.
+    const fs::path secret = outside / c.file.filename();
+    WriteSample(secret, content("P1"));
+    SwappingObserver swapping([&] {
+      if (c.folder.empty()) {
+        fs::remove(c.file);
+        fs::create_symlink(secret, c.file);
+      } else {
+        fs::rename(c.folder, c.folder.string() + ".old");
+        fs::create_symlink(outside, c.folder);
+      }
+    });
+    SyncTotals totals;
+    std::string error;
+    ASSERT_TRUE(SyncDevice(device.folder(), {Source(src)}, swapping, totals, error)) << error;
+    EXPECT_EQ(MessagesBySubjectLetter(device.folder()), (std::map<char, int>{}));
+    EXPECT_EQ(totals.items.imported, 0u);
+    const bool reasonNamed =
+        std::any_of(swapping.done.begin(), swapping.done.end(), [&](const auto& done) {
+          const import::ImportResult& result = done.second;
+          return result.reason == c.reason ||
+                 std::any_of(result.notes.begin(), result.notes.end(),
+                             [&](const std::string& note) {
+                               return note.find(c.reason) != std::string::npos;
+                             });
+        });
+    EXPECT_TRUE(reasonNamed) << c.reason;
   }
 }
 

@@ -165,7 +165,7 @@ ImportResult ImportPimSource(StoreSession& session, const std::filesystem::path&
   if (kind == PimSource::kNone)
     return ImportResult::Refused("neither a vCard nor an iCalendar file");
   std::string error;
-  std::ifstream in;
+  FileStream in;
   if (!OpenFileForReading(file, in, error))
     return ImportResult::Refused(error);
   const Sniffed sniffed = Sniff(in);

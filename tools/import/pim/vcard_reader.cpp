@@ -1,7 +1,5 @@
 #include "tools/import/pim/vcard_reader.h"
 
-#include <libebook-contacts/libebook-contacts.h>
-
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
@@ -10,11 +8,18 @@
 
 #include "core/utf.h"
 #include "tools/import/pim/vcard_encodings.h"
+#include "tools/import/pim/vcard_library.h"
 
 namespace kovra::import {
 namespace {
 
 using P = PimProperty;
+
+// The parser's functions; ReadVCards loads them before the first card.
+const VCardLibrary& VCardParser() {
+  std::string unused;
+  return *LoadVCardLibrary(unused);
+}
 
 struct VCardDeleter {
   void operator()(EVCard* card) const { g_object_unref(card); }
@@ -42,11 +47,11 @@ std::string_view TrimLine(std::string_view line) {
 // one value ("work,voice") and a 2.1 card may give them as bare parameters.
 std::vector<std::string> TypesOf(EVCardAttribute* attr) {
   std::vector<std::string> types;
-  for (GList* p = e_vcard_attribute_get_params(attr); p != nullptr; p = p->next) {
+  for (GList* p = VCardParser().attributeParams(attr); p != nullptr; p = p->next) {
     auto* param = static_cast<EVCardAttributeParam*>(p->data);
-    const char* name = e_vcard_attribute_param_get_name(param);
+    const char* name = VCardParser().paramName(param);
     bool isType = name != nullptr && IEquals(name, "TYPE");
-    for (GList* v = e_vcard_attribute_param_get_values(param); v != nullptr; v = v->next) {
+    for (GList* v = VCardParser().paramValues(param); v != nullptr; v = v->next) {
       std::string_view value(static_cast<const char*>(v->data));
       if (!isType)
         continue;
@@ -57,7 +62,7 @@ std::vector<std::string> TypesOf(EVCardAttribute* attr) {
         start = comma + 1;
       }
     }
-    if (name != nullptr && !isType && e_vcard_attribute_param_get_values(param) == nullptr) {
+    if (name != nullptr && !isType && VCardParser().paramValues(param) == nullptr) {
       types.push_back(Lower(name));  // 2.1: TEL;HOME;VOICE
     }
   }
@@ -78,12 +83,12 @@ bool HasType(const std::vector<std::string>& types, std::initializer_list<const 
 // and a note may be long.
 std::vector<std::string> ValuesOf(EVCardAttribute* attr) {
   std::vector<std::string> values;
-  if (e_vcard_attribute_get_param(attr, "ENCODING") == nullptr) {
-    for (GList* v = e_vcard_attribute_get_values(attr); v != nullptr; v = v->next)
+  if (VCardParser().attributeParam(attr, "ENCODING") == nullptr) {
+    for (GList* v = VCardParser().attributeValues(attr); v != nullptr; v = v->next)
       values.emplace_back(static_cast<const char*>(v->data));
     return values;
   }
-  for (GList* v = e_vcard_attribute_get_values_decoded(attr); v != nullptr; v = v->next) {
+  for (GList* v = VCardParser().attributeValuesDecoded(attr); v != nullptr; v = v->next) {
     auto* s = static_cast<GString*>(v->data);
     values.emplace_back(s->str, s->len);
   }
@@ -136,7 +141,7 @@ class ContactBuilder {
   ContactBuilder() : contact_(kPimFolderContacts) {}
 
   void Add(EVCardAttribute* attr) {
-    std::string name = Lower(e_vcard_attribute_get_name(attr));
+    std::string name = Lower(VCardParser().attributeName(attr));
     std::vector<std::string> values = ValuesOf(attr);
     std::vector<std::string> types = TypesOf(attr);
     auto value = [&](std::size_t i) { return i < values.size() ? values[i] : std::string(); };
@@ -301,7 +306,7 @@ bool ReadCard(const std::string& card, std::size_t line, PimItemSink& sink, Text
   std::vector<std::string> problems;
   const bool decoded = DecodeCardValues(card, plain, problems, repairs, label);
   std::unique_ptr<EVCard, VCardDeleter> vcard(
-      e_vcard_new_from_string(decoded ? plain.c_str() : card.c_str()));
+      VCardParser().newFromString(decoded ? plain.c_str() : card.c_str()));
   plain = std::string();  // the parser keeps its own copy
   if (!vcard) {
     sink.Skip();
@@ -310,11 +315,11 @@ bool ReadCard(const std::string& card, std::size_t line, PimItemSink& sink, Text
   }
   ContactBuilder builder;
   std::string revision;
-  for (GList* a = e_vcard_get_attributes(vcard.get()); a != nullptr; a = a->next) {
+  for (GList* a = VCardParser().getAttributes(vcard.get()); a != nullptr; a = a->next) {
     auto* attribute = static_cast<EVCardAttribute*>(a->data);
     builder.Add(attribute);
-    if (IEquals(e_vcard_attribute_get_name(attribute), "REV")) {
-      if (GList* value = e_vcard_attribute_get_values(attribute))
+    if (IEquals(VCardParser().attributeName(attribute), "REV")) {
+      if (GList* value = VCardParser().attributeValues(attribute))
         revision = RevisionOf(static_cast<const char*>(value->data));
     }
   }
@@ -331,6 +336,8 @@ bool ReadCard(const std::string& card, std::size_t line, PimItemSink& sink, Text
 }  // namespace
 
 bool ReadVCards(std::istream& in, PimItemSink& sink, std::string& error) {
+  if (LoadVCardLibrary(error) == nullptr)
+    return false;
   RawLineReader lines(in);
   TextRepairs repairs;
   std::string line, card;

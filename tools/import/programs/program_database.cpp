@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/import/file_reading.h"
 #include "tools/import/programs/rollback_snapshot.h"
 
 namespace kovra::import {
@@ -18,12 +19,28 @@ constexpr const char* kCompanionEndings[] = {"-journal", "-wal", "-shm"};
 
 bool IsRegularOrMissing(const fs::path& file, std::string& error) {
   struct stat info {};
-  if (stat(file.c_str(), &info) != 0)
+  // Not followed: a link in a companion's place would have SQLite read or write elsewhere.
+  if (lstat(file.c_str(), &info) != 0)
     return true;
   if (S_ISREG(info.st_mode))
     return true;
   error = file.string() + ": not a regular file";
   return false;
+}
+
+// The file's path through its folder as it resolves now, so that SQLite, which refuses any link
+// on the way, still opens a source the user named through a link of their own.
+fs::path ResolvedFolderOf(const fs::path& file) {
+  std::error_code ec;
+  const fs::path folder = fs::canonical(file.parent_path().empty() ? "." : file.parent_path(), ec);
+  return ec ? file : folder / file.filename();
+}
+
+// True when the path still leads, without a link, to the file that was opened.
+bool StillThere(const fs::path& file, const struct stat& opened) {
+  struct stat now {};
+  return lstat(ResolvedFolderOf(file).c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+         now.st_dev == opened.st_dev && now.st_ino == opened.st_ino;
 }
 
 std::string BusyReason(std::string_view program) {
@@ -69,13 +86,13 @@ ProgramDatabase::~ProgramDatabase() {
 std::unique_ptr<ProgramDatabase> ProgramDatabase::Open(const fs::path& file,
                                                        std::string_view program,
                                                        std::string& error) {
+  // Opened as every file of a source is: never through a link in its place, and only the file
+  // its folder's listing found there.
   struct stat info {};
-  if (stat(file.c_str(), &info) != 0) {
-    error = "cannot be read";
-    return nullptr;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = "not a regular file";
+  const FileDescriptor opened(OpenForReading(file, error, &info));
+  if (opened.get() < 0) {
+    if (error.starts_with("cannot be opened") || error == "no such file")
+      error = "cannot be read";
     return nullptr;
   }
   for (const char* ending : kCompanionEndings) {
@@ -84,7 +101,7 @@ std::unique_ptr<ProgramDatabase> ProgramDatabase::Open(const fs::path& file,
   }
   sqlite3* raw = nullptr;
   std::string bytes;
-  switch (TakeSnapshot(file, kProgramWaitMilliseconds, bytes, error)) {
+  switch (TakeSnapshot(file, opened.get(), kProgramWaitMilliseconds, bytes, error)) {
     case SnapshotOutcome::kTaken: {
       // Read from memory: the program's writes never wait for this reader.
       if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -115,9 +132,13 @@ std::unique_ptr<ProgramDatabase> ProgramDatabase::Open(const fs::path& file,
       error = "cannot be read (" + error + ")";
       return nullptr;
     case SnapshotOutcome::kNotRollbackMode:
-      // In WAL mode readers never hold off a writer: SQLite's read-only open reads it.
+      // In WAL mode readers never hold off a writer: SQLite's read-only open reads it, by its
+      // path. That path is the file's folder resolved now, which SQLite refuses to open when
+      // any part of it has become a symbolic link since; once read, the file there is checked
+      // to be the one opened above.
       // No URI: the path is taken as it is, whatever characters it holds.
-      if (sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      if (sqlite3_open_v2(ResolvedFolderOf(file).c_str(), &raw,
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
         error =
             raw != nullptr ? Failure(raw, sqlite3_extended_errcode(raw), program) : "out of memory";
         sqlite3_close_v2(raw);
@@ -134,6 +155,10 @@ std::unique_ptr<ProgramDatabase> ProgramDatabase::Open(const fs::path& file,
     status = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (status != SQLITE_OK) {
     error = Failure(raw, sqlite3_extended_errcode(raw), program);
+    return nullptr;
+  }
+  if (!StillThere(file, info)) {
+    error = "replaced since its folder was listed: passed over";
     return nullptr;
   }
   return std::unique_ptr<ProgramDatabase>(new ProgramDatabase(std::move(db), std::string(program)));

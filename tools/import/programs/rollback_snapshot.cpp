@@ -57,7 +57,7 @@ enum class JournalState { kNone, kPresent };
 // A journal that holds a transaction: there, not empty, its header not zeroed.
 JournalState JournalOf(const fs::path& file) {
   const FileDescriptor journal(
-      open((file.native() + "-journal").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+      open((file.native() + "-journal").c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (journal.get() < 0)
     return JournalState::kNone;
   struct stat info {};
@@ -81,18 +81,17 @@ bool SameStamp(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-SnapshotOutcome TakeSnapshot(const fs::path& file, int waitMilliseconds, std::string& bytes,
+SnapshotOutcome TakeSnapshot(const fs::path& file, int fd, int waitMilliseconds, std::string& bytes,
                              std::string& error) {
-  const FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat before {};
-  if (fd.get() < 0 || fstat(fd.get(), &before) != 0) {
+  if (fstat(fd, &before) != 0) {
     error = std::strerror(errno);
     return SnapshotOutcome::kFailed;
   }
   char header[kHeaderBytes];
   if (!S_ISREG(before.st_mode) || before.st_size < static_cast<off_t>(kHeaderBytes) ||
-      !ReadAt(fd.get(), header, kHeaderBytes, 0) ||
-      std::memcmp(header, kMagic, sizeof kMagic) != 0 || header[kWriteVersionAt] != 1) {
+      !ReadAt(fd, header, kHeaderBytes, 0) || std::memcmp(header, kMagic, sizeof kMagic) != 0 ||
+      header[kWriteVersionAt] != 1) {
     return SnapshotOutcome::kNotRollbackMode;
   }
   const auto deadline =
@@ -103,22 +102,22 @@ SnapshotOutcome TakeSnapshot(const fs::path& file, int waitMilliseconds, std::st
     if (JournalOf(file) == JournalState::kPresent) {
       // Looked at twice: a writer removes its journal before it lets go of its lock, and may
       // have done both between the first look and the lock's.
-      if (!LockHeld(fd.get()) && JournalOf(file) == JournalState::kPresent && !LockHeld(fd.get()))
+      if (!LockHeld(fd) && JournalOf(file) == JournalState::kPresent && !LockHeld(fd))
         return SnapshotOutcome::kCutOff;
       continue;
     }
-    if (fstat(fd.get(), &before) != 0) {
+    if (fstat(fd, &before) != 0) {
       error = std::strerror(errno);
       return SnapshotOutcome::kFailed;
     }
     bytes.resize(static_cast<std::size_t>(before.st_size));
-    if (!ReadAt(fd.get(), bytes.data(), bytes.size(), 0))
+    if (!ReadAt(fd, bytes.data(), bytes.size(), 0))
       continue;  // cut short by a write
     struct stat after {};
     char counter[4];
-    if (fstat(fd.get(), &after) != 0 || !SameStamp(before, after) ||
+    if (fstat(fd, &after) != 0 || !SameStamp(before, after) ||
         JournalOf(file) == JournalState::kPresent ||
-        !ReadAt(fd.get(), counter, sizeof counter, kChangeCounterAt) ||
+        !ReadAt(fd, counter, sizeof counter, kChangeCounterAt) ||
         std::memcmp(counter, bytes.data() + kChangeCounterAt, sizeof counter) != 0) {
       continue;
     }

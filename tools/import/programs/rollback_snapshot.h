@@ -21,10 +21,10 @@ enum class SnapshotOutcome {
   kFailed,
 };
 
-// Copies the file into `bytes` once it stands still: no journal beside it, the same size,
-// times and change counter before and after the copy. Waits for a write under way up to
-// `waitMilliseconds`. The reason of kFailed goes to `error`.
-SnapshotOutcome TakeSnapshot(const std::filesystem::path& file, int waitMilliseconds,
+// Copies the file, open as `fd`, into `bytes` once it stands still: no journal beside it, the
+// same size, times and change counter before and after the copy. Waits for a write under way up
+// to `waitMilliseconds`. The reason of kFailed goes to `error`.
+SnapshotOutcome TakeSnapshot(const std::filesystem::path& file, int fd, int waitMilliseconds,
                              std::string& bytes, std::string& error);
 
 }  // namespace kovra::import

@@ -6,6 +6,8 @@
 #include "core/utf.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/import/programs/program_fixture.h"
+#include "tests/tools/import/sample_file.h"
+#include "tools/import/file_reading.h"
 #include "tools/import/programs/iso_time.h"
 
 namespace kovra::import {
@@ -123,6 +125,63 @@ TEST(GnomeCallsTest, AFileBesideTheDatabaseThatIsNoRegularFileRefusesItAtOnce) {
     EXPECT_FALSE(ReadGnomeCalls(file, read, error));
     EXPECT_EQ(error, companion + ": not a regular file");
   }
+}
+
+// Regression: a program's database below a source was opened by its path after its folder was
+// listed, so a link or another file put in its place in between was read as the program's.
+TEST(GnomeCallsTest, ADatabaseReplacedSinceItsListingIsNotRead) {
+  struct Case {
+    const char* why;
+    bool writeAheadLog;
+    bool link;  // else another database renamed into its place
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"WAL mode, a link in its place", true, true, kLinkPassedOver},
+      {"WAL mode, another file in its place", true, false,
+       "replaced since its folder was listed: passed over"},
+      {"rollback mode, a link in its place", false, true, kLinkPassedOver},
+      {"rollback mode, another file in its place", false, false,
+       "replaced since its folder was listed: passed over"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "calls" / "records.db";
+    const fs::path other = dir.path() / "private" / "records.db";
+    MakeProgramDatabase(file, "gnome-calls-44", c.writeAheadLog);
+    MakeProgramDatabase(other, "gnome-calls-44", c.writeAheadLog);
+    struct stat listed {};
+    ASSERT_EQ(lstat(file.c_str(), &listed), 0);
+    const ListedFile listing(file, {listed.st_dev, listed.st_ino});
+    if (c.link) {
+      fs::remove(file);
+      fs::create_symlink(other, file);
+    } else {
+      fs::rename(other, file);
+    }
+    GnomeCallsRead read;
+    std::string error;
+    EXPECT_FALSE(ReadGnomeCalls(file, read, error));
+    EXPECT_EQ(error, c.reason);
+    EXPECT_TRUE(read.calls.empty());
+  }
+}
+
+// A link in the place of the log beside the database would have SQLite read it from elsewhere.
+TEST(GnomeCallsTest, ALinkBesideTheDatabaseRefusesIt) {
+  testing::TempDir dir;
+  const fs::path file = dir.path() / "calls" / "records.db";
+  MakeProgramDatabase(file, "gnome-calls-44", true);
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  WriteSample(elsewhere, "");
+  const std::string wal = file.native() + "-wal";
+  fs::remove(wal);
+  fs::create_symlink(elsewhere, wal);
+  GnomeCallsRead read;
+  std::string error;
+  EXPECT_FALSE(ReadGnomeCalls(file, read, error));
+  EXPECT_EQ(error, wal + ": not a regular file");
 }
 
 }  // namespace
