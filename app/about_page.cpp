@@ -10,7 +10,7 @@
 namespace kovra {
 
 void AboutPage::OnInit(Page& page) {
-  TheShell().InitFullScreenPage(page);
+  InstalledShell().InitFullScreenPage(page);
   CreateMenuBar(page, DONE_MENU_BAR);
 }
 
@@ -18,8 +18,8 @@ bool AboutPage::OnCommand(Page& page, std::int32_t command) {
   // Escape leaves the page as Done does: it only shows information.
   if (command != OK_COMMAND && command != DONE_COMMAND && command != kEscapeCommand)
     return false;
-  TheShell().LowerInputPanel();
-  Ui().EndPage(page, command);
+  InstalledShell().LowerInputPanel();
+  InstalledWindowServices().EndPage(page, command);
   return true;
 }
 
@@ -28,13 +28,13 @@ void AboutPage::OnSize(Page& page) {
 }
 
 void ShowAboutPage(Page& mainPage) {
-  TheShell().LowerInputPanel();
+  InstalledShell().LowerInputPanel();
   AboutPage about;
-  Ui().RunModalPage(ChooseTemplate(kAboutPageLayout), &mainPage, about);
+  InstalledWindowServices().RunModalPage(ChooseTemplate(kAboutPageLayout), &mainPage, about);
 }
 
 void OpenUserManual(Page& mainPage) {
-  TheShell().LowerInputPanel();
+  InstalledShell().LowerInputPanel();
   char16_t path[kModulePathUnits + std::size(kUserManualName)];
   CopyText(path, programFolder);
   AppendText(path, kUserManualName);

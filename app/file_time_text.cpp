@@ -7,7 +7,7 @@ namespace kovra {
 
 void AppendFileTime(OpenFile& file, char16_t* text, std::size_t textUnits) {
   SystemTime local{};
-  if (!FileTimeToSystemTime(Core().UniversalToLocal(file.LastWriteTime()), local))
+  if (!FileTimeToSystemTime(InstalledCoreServices().UniversalToLocal(file.LastWriteTime()), local))
     return;
   AppendFileTime(local, text, textUnits);
 }

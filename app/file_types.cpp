@@ -28,7 +28,7 @@ void ReadFileTexts(const char16_t* path, bool pathCut, char16_t* timeText, std::
     sizeText[0] = 0;
   if (pathCut)
     return;
-  std::unique_ptr<OpenFile> file = Core().Open(path, FileOpenMode::kReadExisting);
+  std::unique_ptr<OpenFile> file = InstalledCoreServices().Open(path, FileOpenMode::kReadExisting);
   if (!file)
     return;
   if (sizeText != nullptr)

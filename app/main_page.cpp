@@ -71,19 +71,19 @@ OptionsCommandEntry OptionsCommandOf(SearchType type) {
 }
 
 int InsertResultRow(Page& page, int row, const char16_t* subject, const char16_t* attribute) {
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   int inserted = ui.InsertRow(page, RESULT_LIST, row, subject, attribute);
   ui.SetFullRowSelect(page, RESULT_LIST);
   return inserted;
 }
 
 void MainPage::SetGoEnabled(bool enabled) {
-  TheShell().SetButtonEnabled(mainPageState.menuBar, GO_COMMAND, enabled);
+  InstalledShell().SetButtonEnabled(mainPageState.menuBar, GO_COMMAND, enabled);
 }
 
 // Replaces the popup's first item, the OptionsCommand, with the one of `type`.
 void MainPage::PutOptionsCommand(SearchType type) {
-  Shell& shell = TheShell();
+  Shell& shell = InstalledShell();
   Menu* popup = shell.GetButtonMenu(mainPageState.menuBar, MENU_BUTTON);
   OptionsCommandEntry entry = OptionsCommandOf(type);
   shell.RemoveMenuItem(popup, mainPageState.optionsCommand);
@@ -92,9 +92,9 @@ void MainPage::PutOptionsCommand(SearchType type) {
 }
 
 void MainPage::OnInit(Page& page) {
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   mainPageState.page = &page;
-  TheShell().InitFullScreenPage(page);
+  InstalledShell().InitFullScreenPage(page);
   mainPageState.menuBar = CreateMenuBar(page, MAIN_MENU_BAR);
   mainPageState.hasPhone = DeviceHasPhoneLine();
   LoadOptions();
@@ -120,8 +120,8 @@ bool MainPage::OnCommand(Page& page, std::int32_t command) {
     case OK_COMMAND:
       SaveOptions();
       DeleteMailAttachments();
-      Ui().EndPage(page, OK_COMMAND);
-      Ui().SendClose(page);
+      InstalledWindowServices().EndPage(page, OK_COMMAND);
+      InstalledWindowServices().SendClose(page);
       return true;
     case GO_COMMAND:
       OnGo(page);
@@ -169,12 +169,12 @@ bool MainPage::OnClose(Page&) {
   ClosePimSession();  // ending a session that is not open does no harm
   SaveOptions();
   DeleteMailAttachments();
-  Ui().PostQuit(0);
+  InstalledWindowServices().PostQuit(0);
   return true;
 }
 
 void MainPage::OnTypeChange(Page& page) {
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   int position = ui.GetListSelection(page, TYPE_LIST);
   char16_t findText[kFindEditUnits];
   ui.GetText(page, FIND_EDIT, findText, kFindEditUnits);
@@ -190,7 +190,7 @@ void MainPage::OnTypeChange(Page& page) {
 }
 
 void MainPage::OnFindTextChange(Page& page) {
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   char16_t findText[kFindEditUnits];
   ui.GetText(page, FIND_EDIT, findText, kFindEditUnits);
   if (findText[0] == u'\0') {
@@ -215,7 +215,7 @@ void MainPage::OnFindTextChange(Page& page) {
 }
 
 void MainPage::OnGo(Page& page) {
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   SetGoEnabled(false);
   mainPageState.shownType = static_cast<std::int32_t>(mainPageState.selectedType);
   ui.DeleteAllRows(page, RESULT_LIST);
@@ -225,7 +225,7 @@ void MainPage::OnGo(Page& page) {
     return;
 
   // The search blocks the page: show that it runs before it starts.
-  TheShell().LowerInputPanel();
+  InstalledShell().LowerInputPanel();
   InsertResultRow(page, 0, u"Finding...", u"");
   ui.EnableControl(page, FIND_EDIT, false);
   ui.EnableControl(page, TYPE_LIST, false);
@@ -240,7 +240,7 @@ void MainPage::OnGo(Page& page) {
 }
 
 void MainPage::ShowHits(Page& page) {
-  Ui().DeleteAllRows(page, RESULT_LIST);
+  InstalledWindowServices().DeleteAllRows(page, RESULT_LIST);
   auto shown = static_cast<SearchType>(mainPageState.shownType);
   std::int32_t rows = ComposeRows(shown, mainPageState.hasPhone);
   for (std::int32_t row = 0; row < rows; ++row) {

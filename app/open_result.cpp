@@ -27,7 +27,7 @@ class PimSessionScope {
 };
 
 void BringCallLogForward() {
-  Shell& shell = TheShell();
+  Shell& shell = InstalledShell();
   if (TopWindow* callLog = shell.FindWindowByClass(kCallLogClass))
     shell.BringForward(callLog);
 }
@@ -83,11 +83,11 @@ void ShowOpenError(Page& owner, std::uint32_t error) {
   CopyText(message, u"Can't open the file!\nError ");
   AppendDecimal(message, error);
   AppendText(message, u"!");
-  Ui().ShowMessage(&owner, message, u"Error", MessageIcon::kError);
+  InstalledWindowServices().ShowMessage(&owner, message, u"Error", MessageIcon::kError);
 }
 
 void StartDeviceProgram(Page& owner, const char16_t* program, const char16_t* path) {
-  Shell& shell = TheShell();
+  Shell& shell = InstalledShell();
   if (shell.StartProgram(program, path))
     return;
   ShowOpenError(owner, shell.LastError());
@@ -95,7 +95,7 @@ void StartDeviceProgram(Page& owner, const char16_t* program, const char16_t* pa
 
 void OpenResult(Page& mainPage) {
   PimSessionScope session;
-  std::int32_t row = Ui().GetSelectionMark(mainPage, RESULT_LIST);
+  std::int32_t row = InstalledWindowServices().GetSelectionMark(mainPage, RESULT_LIST);
   if (row < 0 || mainPageState.shownType == kNoShownType)
     return;
   switch (static_cast<SearchType>(mainPageState.shownType)) {

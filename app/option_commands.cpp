@@ -51,12 +51,12 @@ bool RunOptionsCommand(Page& mainPage, MenuBar* menuBar, std::int32_t command) {
   // Only a session that was begun is ended: a store that refused the logon has none to end.
   bool inSession = entry.storeSession && OpenPimSession() == 1;
   if (entry.lowerInputPanel)
-    TheShell().LowerInputPanel();
+    InstalledShell().LowerInputPanel();
   entry.page->Run(&mainPage);
   char16_t findText[kFindEditUnits];
-  Ui().GetText(mainPage, FIND_EDIT, findText, kFindEditUnits);
+  InstalledWindowServices().GetText(mainPage, FIND_EDIT, findText, kFindEditUnits);
   if (findText[0] != u'\0')
-    TheShell().SetButtonEnabled(menuBar, GO_COMMAND, true);
+    InstalledShell().SetButtonEnabled(menuBar, GO_COMMAND, true);
   if (inSession)
     ClosePimSession();
   return true;

@@ -11,18 +11,19 @@
 namespace kovra {
 
 int RunProgram() {
-  Shell& shell = TheShell();
+  Shell& shell = InstalledShell();
   if (TopWindow* running = shell.FindWindowByTitle(kProgramTitle)) {
     shell.BringForward(running);
     return 0;
   }
   char16_t modulePath[kModulePathUnits];
-  Core().GetModulePath(modulePath, kModulePathUnits);
+  InstalledCoreServices().GetModulePath(modulePath, kModulePathUnits);
   DeriveProgramFolder(modulePath);
   ClearResultTables();
   mainPageState = {};  // the page state of a new run
   MainPage page;
-  return static_cast<int>(Ui().RunModalPage(ChooseTemplate(kMainPageLayout), nullptr, page));
+  return static_cast<int>(
+      InstalledWindowServices().RunModalPage(ChooseTemplate(kMainPageLayout), nullptr, page));
 }
 
 void DeleteMailAttachments() {
@@ -30,7 +31,7 @@ void DeleteMailAttachments() {
   CopyText(pattern, kMailAttachmentsFolder);
   AppendText(pattern, u"*");
   FindEntry entry;
-  std::unique_ptr<FolderListing> listing = Core().FindFirst(pattern, entry);
+  std::unique_ptr<FolderListing> listing = InstalledCoreServices().FindFirst(pattern, entry);
   if (listing == nullptr)
     return;
   do {
@@ -41,7 +42,7 @@ void DeleteMailAttachments() {
     char16_t path[std::size(kMailAttachmentsFolder) + kFindNameUnits];
     CopyText(path, kMailAttachmentsFolder);
     AppendText(path, entry.name);
-    Core().DeleteFile(path);
+    InstalledCoreServices().DeleteFile(path);
   } while (listing->Next(entry));
 }
 

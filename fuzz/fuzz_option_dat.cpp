@@ -23,7 +23,7 @@ std::filesystem::path OptionsHostPath() {
     static kovra::DeviceFolder device(config);
     kovra::InstallCoreServices(&device);
     char16_t modulePath[kovra::kModulePathUnits];
-    kovra::Core().GetModulePath(modulePath, kovra::kModulePathUnits);
+    kovra::InstalledCoreServices().GetModulePath(modulePath, kovra::kModulePathUnits);
     kovra::DeriveProgramFolder(modulePath);
     const std::filesystem::path folder = config.root / "Program Files" / "Kovra Find";
     std::filesystem::create_directories(folder);

@@ -12,7 +12,7 @@ MenuBar* CreateMenuBar(Page& page, std::uint16_t resourceId) {
   // Bar 102 is described by its menu bar data; the others are built from their menus.
   if (resourceId == RESET_MENU_BAR || resourceId == DONE_MENU_BAR)
     info.flags = kMenuBarFromMenu;
-  return TheShell().CreateMenuBar(info);
+  return InstalledShell().CreateMenuBar(info);
 }
 
 }  // namespace kovra

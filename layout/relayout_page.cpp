@@ -9,7 +9,7 @@ namespace {
 // Puts the template's image back into a static or button whose title is a resource number,
 // destroying the one the control had.
 void RenewImage(Control* control, std::uint32_t style, std::uint16_t imageId) {
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   if ((style & 0x3) == 0x3) {
     if (Icon* icon = ui.LoadIcon(imageId)) {
       if (Icon* old = ui.SetControlIcon(control, icon))
@@ -28,7 +28,7 @@ void FixUpControl(Control* control, const TemplateField& className, const Templa
                   std::uint32_t style, std::uint32_t extendedStyle) {
   if (!className.isNumber)
     return;
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   switch (className.number) {
     case CLASS_LIST_BOX:
     case CLASS_COMBO_BOX: {
@@ -52,7 +52,7 @@ void FixUpControl(Control* control, const TemplateField& className, const Templa
 }  // namespace
 
 bool RelayoutPage(Page& page, std::uint16_t templateId) {
-  WindowServices& ui = Ui();
+  WindowServices& ui = InstalledWindowServices();
   std::span<const std::uint8_t> data = ui.LoadResource(ResourceType::kDialog, templateId);
   if (data.empty())
     return false;

@@ -13,7 +13,7 @@ ScreenShape ScreenShapeOf(int width, int height) {
 ScreenShape GetScreenShape() {
   int width = 0;
   int height = 0;
-  Ui().GetScreenSize(width, height);
+  InstalledWindowServices().GetScreenSize(width, height);
   return ScreenShapeOf(width, height);
 }
 

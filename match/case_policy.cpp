@@ -11,7 +11,7 @@ bool FoldsCase() {
 
 void FoldForComparison(char16_t* text) {
   if (FoldsCase())
-    Core().UpperCaseInPlace(text);
+    InstalledCoreServices().UpperCaseInPlace(text);
 }
 
 const char16_t* EndingForComparison(const char16_t* lowerCase, const char16_t* upperCase) {

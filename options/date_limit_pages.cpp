@@ -67,18 +67,19 @@ DateLimitOptionPage::DateLimitOptionPage(const PageLayout& layout,
 void DateLimitOptionPage::ShowOptions(Page& page) {
   ShowChecks(page, controls_.checks);
   // Entries at fixed positions: the selected index is the DateLimitMode.
-  Ui().InsertListEntry(page, controls_.modeList, kDateLimitBefore, u"Before");
-  Ui().InsertListEntry(page, controls_.modeList, kDateLimitAfter, u"After");
-  Ui().SetListSelection(page, controls_.modeList, searchOptions.*controls_.dateMode);
+  InstalledWindowServices().InsertListEntry(page, controls_.modeList, kDateLimitBefore, u"Before");
+  InstalledWindowServices().InsertListEntry(page, controls_.modeList, kDateLimitAfter, u"After");
+  InstalledWindowServices().SetListSelection(page, controls_.modeList,
+                                             searchOptions.*controls_.dateMode);
   EnableLimitControls(page, searchOptions.*controls_.dateLimit != 0);
   // The stored day is not shown: Done with the limit on stores the day the picker shows,
   // today unless the user picks another.
-  Ui().SetDate(page, controls_.datePicker, TheClock().LocalNow());
+  InstalledWindowServices().SetDate(page, controls_.datePicker, InstalledClock().LocalNow());
 }
 
 bool DateLimitOptionPage::OnNotify(Page& page, const Notification& notification) {
   if (notification.id == controls_.limitSwitch) {
-    bool on = Ui().IsChecked(page, controls_.limitSwitch);
+    bool on = InstalledWindowServices().IsChecked(page, controls_.limitSwitch);
     searchOptions.*controls_.dateLimit = on ? 1 : 0;
     EnableLimitControls(page, on);
     if (on)
@@ -100,19 +101,19 @@ bool DateLimitOptionPage::StoreOptions(Page& page) {
   }
   if (searchOptions.*controls_.dateLimit != 0) {
     StoreSelectedMode(page);
-    Ui().GetDate(page, controls_.datePicker, searchOptions.*controls_.date);
+    InstalledWindowServices().GetDate(page, controls_.datePicker, searchOptions.*controls_.date);
   }
   return true;
 }
 
 void DateLimitOptionPage::EnableLimitControls(Page& page, bool enabled) {
-  Ui().EnableControl(page, controls_.modeList, enabled);
-  Ui().EnableControl(page, controls_.datePicker, enabled);
+  InstalledWindowServices().EnableControl(page, controls_.modeList, enabled);
+  InstalledWindowServices().EnableControl(page, controls_.datePicker, enabled);
 }
 
 void DateLimitOptionPage::StoreSelectedMode(Page& page) {
-  searchOptions.*controls_.dateMode =
-      static_cast<DateLimitMode>(Ui().GetListSelection(page, controls_.modeList));
+  searchOptions.*controls_.dateMode = static_cast<DateLimitMode>(
+      InstalledWindowServices().GetListSelection(page, controls_.modeList));
 }
 
 EmailOptionPage::EmailOptionPage()

@@ -24,24 +24,26 @@ constexpr std::span<const CheckBinding> kKindChecks = std::span(kFileChecks).fir
 // "All Files" switches every other choice off; the type box switches the ending box. The
 // check states stay as they are.
 void EnableChoices(Page& page) {
-  bool allFiles = Ui().IsChecked(page, FILE_ALL_FILES_CHECK);
+  bool allFiles = InstalledWindowServices().IsChecked(page, FILE_ALL_FILES_CHECK);
   for (const CheckBinding& kind : kKindChecks)
-    Ui().EnableControl(page, kind.id, !allFiles);
-  Ui().EnableControl(page, FILE_CUSTOM_TYPE_CHECK, !allFiles);
-  Ui().EnableControl(page, FILE_CUSTOM_TYPE_EDIT,
-                     !allFiles && Ui().IsChecked(page, FILE_CUSTOM_TYPE_CHECK));
+    InstalledWindowServices().EnableControl(page, kind.id, !allFiles);
+  InstalledWindowServices().EnableControl(page, FILE_CUSTOM_TYPE_CHECK, !allFiles);
+  InstalledWindowServices().EnableControl(
+      page, FILE_CUSTOM_TYPE_EDIT,
+      !allFiles && InstalledWindowServices().IsChecked(page, FILE_CUSTOM_TYPE_CHECK));
 }
 
 // Holds typing and pasting to the box's characters, with the caret at the end.
 void LimitEnding(Page& page) {
   char16_t text[kFileEndingBoxCharacters + 2];
-  std::size_t length = Ui().GetText(page, FILE_CUSTOM_TYPE_EDIT, text, std::size(text));
+  std::size_t length =
+      InstalledWindowServices().GetText(page, FILE_CUSTOM_TYPE_EDIT, text, std::size(text));
   if (length <= kFileEndingBoxCharacters)
     return;
   text[kFileEndingBoxCharacters] = u'\0';
-  Ui().SetText(page, FILE_CUSTOM_TYPE_EDIT, text);
-  Ui().SetEditSelection(page, FILE_CUSTOM_TYPE_EDIT, kFileEndingBoxCharacters,
-                        kFileEndingBoxCharacters);
+  InstalledWindowServices().SetText(page, FILE_CUSTOM_TYPE_EDIT, text);
+  InstalledWindowServices().SetEditSelection(page, FILE_CUSTOM_TYPE_EDIT, kFileEndingBoxCharacters,
+                                             kFileEndingBoxCharacters);
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ void FileOptionPage::ShowOptions(Page& page) {
   ShowChecks(page, kFileChecks);
   char16_t ending[kFileCustomTypeTextUnits];
   CopyFileCustomTypeText(ending);
-  Ui().SetText(page, FILE_CUSTOM_TYPE_EDIT, ending);
+  InstalledWindowServices().SetText(page, FILE_CUSTOM_TYPE_EDIT, ending);
   EnableChoices(page);
 }
 
@@ -78,7 +80,7 @@ bool FileOptionPage::StoreOptions(Page& page) {
   if (searchOptions.fileCustomType != 0) {
     // The record's field keeps the first 9 characters of the box.
     char16_t ending[kFileCustomTypeTextUnits];
-    Ui().GetText(page, FILE_CUSTOM_TYPE_EDIT, ending, std::size(ending));
+    InstalledWindowServices().GetText(page, FILE_CUSTOM_TYPE_EDIT, ending, std::size(ending));
     CopyText(searchOptions.fileCustomTypeText, ending);
     if (ending[0] == u'\0') {
       ShowPrompt(page, u"Please input file type.", MessageIcon::kInformation);

@@ -11,11 +11,11 @@ OptionPage::OptionPage(const PageLayout& layout, std::uint16_t menuBar)
     : layout_(layout), menuBar_(menuBar) {}
 
 std::intptr_t OptionPage::Run(Page* owner) {
-  return Ui().RunModalPage(ChooseTemplate(layout_), owner, *this);
+  return InstalledWindowServices().RunModalPage(ChooseTemplate(layout_), owner, *this);
 }
 
 void OptionPage::OnInit(Page& page) {
-  TheShell().InitFullScreenPage(page);
+  InstalledShell().InitFullScreenPage(page);
   CreateMenuBar(page, menuBar_);
   ShowOptions(page);
 }
@@ -24,8 +24,8 @@ bool OptionPage::OnCommand(Page& page, std::int32_t command) {
   if (command != OK_COMMAND && command != DONE_COMMAND && command != kEscapeCommand)
     return false;
   if (StoreOptions(page)) {
-    TheShell().LowerInputPanel();
-    Ui().EndPage(page, command);
+    InstalledShell().LowerInputPanel();
+    InstalledWindowServices().EndPage(page, command);
   }
   return true;
 }
@@ -44,12 +44,12 @@ bool OptionPage::OnClose(Page&) {
 
 void ShowChecks(Page& page, std::span<const CheckBinding> checks) {
   for (const CheckBinding& check : checks)
-    Ui().SetChecked(page, check.id, searchOptions.*check.field != 0);
+    InstalledWindowServices().SetChecked(page, check.id, searchOptions.*check.field != 0);
 }
 
 void StoreChecks(Page& page, std::span<const CheckBinding> checks) {
   for (const CheckBinding& check : checks)
-    searchOptions.*check.field = Ui().IsChecked(page, check.id) ? 1 : 0;
+    searchOptions.*check.field = InstalledWindowServices().IsChecked(page, check.id) ? 1 : 0;
 }
 
 bool AnyFlagSet(std::span<const CheckBinding> checks) {
@@ -61,7 +61,7 @@ bool AnyFlagSet(std::span<const CheckBinding> checks) {
 }
 
 void ShowPrompt(Page& page, const char16_t* text, MessageIcon icon) {
-  Ui().ShowMessage(&page, text, u"Prompt", icon);
+  InstalledWindowServices().ShowMessage(&page, text, u"Prompt", icon);
 }
 
 }  // namespace kovra

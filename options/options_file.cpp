@@ -58,7 +58,7 @@ bool CopyTail(OpenFile& old, OpenFile& next) {
 
 bool AnythingNamed(const char16_t* path) {
   FindEntry entry{};
-  return Core().FindFirst(path, entry) != nullptr;
+  return InstalledCoreServices().FindFirst(path, entry) != nullptr;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool AnythingNamed(const char16_t* path) {
 void LoadOptions() {
   OptionsPath path;
   BuildOptionsPath(path);
-  std::unique_ptr<OpenFile> file = Core().Open(path, FileOpenMode::kReadExisting);
+  std::unique_ptr<OpenFile> file = InstalledCoreServices().Open(path, FileOpenMode::kReadExisting);
   if (file == nullptr) {
     ApplyDefaultOptions();
     return;
@@ -95,11 +95,12 @@ void SaveOptions() {
   BuildOptionsPath(nextPath, kNextOptionsFileName);
 
   // A file that is there but cannot be written (read-only, or no regular file) stays as it is.
-  std::unique_ptr<OpenFile> old = Core().Open(path, FileOpenMode::kReadWriteExisting);
+  std::unique_ptr<OpenFile> old =
+      InstalledCoreServices().Open(path, FileOpenMode::kReadWriteExisting);
   if (old == nullptr && AnythingNamed(path))
     return;
-  Core().DeleteFile(nextPath);  // left by a run that stopped half-way
-  std::unique_ptr<OpenFile> next = Core().Open(nextPath, FileOpenMode::kCreateNew);
+  InstalledCoreServices().DeleteFile(nextPath);  // left by a run that stopped half-way
+  std::unique_ptr<OpenFile> next = InstalledCoreServices().Open(nextPath, FileOpenMode::kCreateNew);
   if (next == nullptr)
     return;
   const OptionsImage image = EncodeOptions(searchOptions);
@@ -107,8 +108,8 @@ void SaveOptions() {
                      (old == nullptr || CopyTail(*old, *next)) && next->Flush();
   next.reset();
   old.reset();
-  if (!whole || !Core().ReplaceFile(nextPath, path))
-    Core().DeleteFile(nextPath);
+  if (!whole || !InstalledCoreServices().ReplaceFile(nextPath, path))
+    InstalledCoreServices().DeleteFile(nextPath);
 }
 
 }  // namespace kovra

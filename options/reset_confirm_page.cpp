@@ -13,18 +13,18 @@ ResetConfirmPage::ResetConfirmPage()
 bool ResetConfirmPage::OnCommand(Page& page, std::int32_t command) {
   if (command == OK_COMMAND || command == YES_COMMAND) {
     StoreOptions(page);
-    Ui().EndPage(page, command);
+    InstalledWindowServices().EndPage(page, command);
     return true;
   }
   if (command == NO_COMMAND || command == kEscapeCommand) {
-    Ui().EndPage(page, NO_COMMAND);
+    InstalledWindowServices().EndPage(page, NO_COMMAND);
     return true;
   }
   return false;
 }
 
 bool ResetConfirmPage::OnClose(Page& page) {
-  Ui().EndPage(page, NO_COMMAND);
+  InstalledWindowServices().EndPage(page, NO_COMMAND);
   return true;
 }
 

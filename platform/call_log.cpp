@@ -8,7 +8,7 @@ namespace {
 CallLogService* installedCallLog = nullptr;
 }
 
-CallLogService& CallLog() {
+CallLogService& InstalledCallLogService() {
   if (installedCallLog == nullptr) {
     std::fputs("kovra: call log used before a device was installed\n", stderr);
     std::abort();

@@ -52,7 +52,7 @@ class CallLogService {
 
 // The front end installs the call log of its device before anything runs; tests install
 // the one of a temporary device.
-CallLogService& CallLog();
+CallLogService& InstalledCallLogService();
 void InstallCallLogService(CallLogService* service);
 
 }  // namespace kovra

@@ -8,7 +8,7 @@ namespace {
 Clock* installedClock = nullptr;
 }
 
-Clock& TheClock() {
+Clock& InstalledClock() {
   if (installedClock == nullptr) {
     std::fputs("kovra: clock used before a device was installed\n", stderr);
     std::abort();

@@ -13,7 +13,7 @@ class Clock {
   virtual SystemTime LocalNow() = 0;
 };
 
-Clock& TheClock();
+Clock& InstalledClock();
 void InstallClock(Clock* clock);
 
 }  // namespace kovra

@@ -8,7 +8,7 @@ namespace {
 CoreServices* installedCore = nullptr;
 }
 
-CoreServices& Core() {
+CoreServices& InstalledCoreServices() {
   if (installedCore == nullptr) {
     std::fputs("kovra: core services used before a device was installed\n", stderr);
     std::abort();
@@ -16,6 +16,8 @@ CoreServices& Core() {
   return *installedCore;
 }
 
-void InstallCoreServices(CoreServices* services) { installedCore = services; }
+void InstallCoreServices(CoreServices* services) {
+  installedCore = services;
+}
 
 }  // namespace kovra

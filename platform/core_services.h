@@ -127,7 +127,7 @@ class CoreServices {
 
 // The services the logic calls. The front end installs them before anything runs; tests
 // install a temporary device.
-CoreServices& Core();
+CoreServices& InstalledCoreServices();
 void InstallCoreServices(CoreServices* services);
 
 }  // namespace kovra

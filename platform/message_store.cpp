@@ -6,7 +6,7 @@ MessageStoreService* installedStore = nullptr;
 MessageViewer* installedViewer = nullptr;
 }  // namespace
 
-MessageStoreService* MessageStore() {
+MessageStoreService* InstalledMessageStore() {
   return installedStore;
 }
 void InstallMessageStore(MessageStoreService* service) {

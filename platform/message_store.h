@@ -149,7 +149,7 @@ class MessageStoreService {
 
 // The store the searches read; null until a device installs one, which the searches take as a
 // failed logon.
-MessageStoreService* MessageStore();
+MessageStoreService* InstalledMessageStore();
 void InstallMessageStore(MessageStoreService* service);
 
 // What the messaging application shows of one message.

@@ -8,7 +8,7 @@ namespace {
 Shell* installedShell = nullptr;
 }
 
-Shell& TheShell() {
+Shell& InstalledShell() {
   if (installedShell == nullptr) {
     std::fputs("kovra: shell used before it was installed\n", stderr);
     std::abort();

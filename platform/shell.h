@@ -61,7 +61,7 @@ class Shell {
   virtual std::uint32_t LastError() = 0;
 };
 
-Shell& TheShell();
+Shell& InstalledShell();
 void InstallShell(Shell* shell);
 
 }  // namespace kovra

@@ -8,7 +8,7 @@ namespace {
 TelephonyService* installedTelephony = nullptr;
 }
 
-TelephonyService& Telephony() {
+TelephonyService& InstalledTelephonyService() {
   if (installedTelephony == nullptr) {
     std::fputs("kovra: telephony used before a device was installed\n", stderr);
     std::abort();

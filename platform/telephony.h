@@ -93,7 +93,7 @@ class TelephonyService {
 
 // The front end installs the lines of its device before anything runs; tests install the
 // ones of a temporary device.
-TelephonyService& Telephony();
+TelephonyService& InstalledTelephonyService();
 void InstallTelephonyService(TelephonyService* service);
 
 }  // namespace kovra

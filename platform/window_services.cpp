@@ -8,7 +8,7 @@ namespace {
 WindowServices* installedUi = nullptr;
 }
 
-WindowServices& Ui() {
+WindowServices& InstalledWindowServices() {
   if (installedUi == nullptr) {
     std::fputs("kovra: window services used before they were installed\n", stderr);
     std::abort();

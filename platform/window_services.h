@@ -175,7 +175,7 @@ class WindowServices {
 };
 
 // The services the page handlers call. The front end installs them before any page runs.
-WindowServices& Ui();
+WindowServices& InstalledWindowServices();
 void InstallWindowServices(WindowServices* services);
 
 }  // namespace kovra

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   }
   kovra::HostDevice device(folder);
   char16_t modulePath[kovra::kModulePathUnits];
-  kovra::Core().GetModulePath(modulePath, kovra::kModulePathUnits);
+  kovra::InstalledCoreServices().GetModulePath(modulePath, kovra::kModulePathUnits);
   kovra::DeriveProgramFolder(modulePath);
 
   kovra::ApplyDefaultOptions();

@@ -36,7 +36,7 @@ bool DirectionSelected(std::uint32_t direction) {
 // cannot hold.
 SystemTime LocalTimeOf(FileTime universal) {
   SystemTime local{};
-  if (!FileTimeToSystemTime(Core().UniversalToLocal(universal), local))
+  if (!FileTimeToSystemTime(InstalledCoreServices().UniversalToLocal(universal), local))
     local = SystemTime{};
   return local;
 }
@@ -45,7 +45,7 @@ SystemTime LocalTimeOf(FileTime universal) {
 
 void SearchCallHistory(char16_t* queryText) {
   callResultCount = 0;
-  std::unique_ptr<OpenCallLog> log = CallLog().Open();
+  std::unique_ptr<OpenCallLog> log = InstalledCallLogService().Open();
   if (log == nullptr)
     return;
 

@@ -61,7 +61,7 @@ bool DeviceQualifies(TelephonyService& lines, LineApplication application, std::
 }  // namespace
 
 int HasCellularLine() {
-  TelephonyService& lines = Telephony();
+  TelephonyService& lines = InstalledTelephonyService();
   std::uint32_t apiVersion = kLineApiVersion2_0;
   LineStartOptions options{};
   options.totalSize = sizeof options;

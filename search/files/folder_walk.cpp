@@ -22,9 +22,9 @@ class Walk {
     path_[baseLength] = u'*';
     path_[baseLength + 1] = 0;
     FindEntry entry;
-    std::unique_ptr<FolderListing> listing = parent == nullptr
-                                                 ? Core().FindFirst(path_, entry)
-                                                 : Core().FindFirstInEntry(*parent, path_, entry);
+    std::unique_ptr<FolderListing> listing =
+        parent == nullptr ? InstalledCoreServices().FindFirst(path_, entry)
+                          : InstalledCoreServices().FindFirstInEntry(*parent, path_, entry);
     if (!listing)
       return;
     AsciiName ascii;

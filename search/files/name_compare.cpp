@@ -57,7 +57,7 @@ const char16_t* NameCompare::Compared(const char16_t* name) {
   upper_[i] = 0;
   if (i < std::size(upper_) - 1 && name[i] != 0) {
     CopyText(upper_ + i, std::size(upper_) - i, name + i);
-    Core().UpperCaseInPlace(upper_ + i);
+    InstalledCoreServices().UpperCaseInPlace(upper_ + i);
   }
   return upper_;
 }
@@ -98,7 +98,7 @@ bool NameCompare::NameEndsWith(const char16_t* name, const char16_t* lowerEnding
   if (ascii)
     return true;
   CopyTextUnits(tail, std::size(tail), name + nameLength - endingLength, endingLength);
-  Core().UpperCaseInPlace(tail);
+  InstalledCoreServices().UpperCaseInPlace(tail);
   return MatchSuffix(tail, upperEnding) == 1;
 }
 

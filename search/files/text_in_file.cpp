@@ -46,11 +46,12 @@ int FindTextInOpenFile(OpenFile* file, const char16_t* query) {
 }  // namespace
 
 int FindTextInFile(const char16_t* path, const char16_t* query) {
-  return FindTextInOpenFile(Core().Open(path, FileOpenMode::kReadExisting).get(), query);
+  return FindTextInOpenFile(InstalledCoreServices().Open(path, FileOpenMode::kReadExisting).get(),
+                            query);
 }
 
 int FindTextInListedFile(FolderListing& folder, const char16_t* path, const char16_t* query) {
-  return FindTextInOpenFile(Core().OpenEntryForReading(folder, path).get(), query);
+  return FindTextInOpenFile(InstalledCoreServices().OpenEntryForReading(folder, path).get(), query);
 }
 
 }  // namespace kovra

@@ -20,7 +20,7 @@ bool IsSmsStore(const PropertyValue& displayName) {
 }  // namespace
 
 void WalkMessageStores(StoreChoice choice, const FolderVisitor& visitFolder) {
-  MessageStoreService* service = MessageStore();
+  MessageStoreService* service = InstalledMessageStore();
   if (service == nullptr)
     return;
   std::unique_ptr<MessageSession> session = service->Logon();
@@ -73,7 +73,7 @@ void WalkFolderMessages(
   if (!contents)
     return;
   // Messages are opened through a logon of the folder's own, ended when the folder is done.
-  MessageStoreService* service = MessageStore();
+  MessageStoreService* service = InstalledMessageStore();
   std::unique_ptr<MessageSession> session = service != nullptr ? service->Logon() : nullptr;
   if (!session)
     return;
@@ -111,7 +111,7 @@ bool ReadDeliveryDay(Message& message, SystemTime& day) {
   if (!GetOneProp(message, PR_MESSAGE_DELIVERY_TIME, value))
     return false;
   // The store keeps universal time; the user's days and clock are local.
-  return FileTimeToSystemTime(Core().UniversalToLocal(value.time), day);
+  return FileTimeToSystemTime(InstalledCoreServices().UniversalToLocal(value.time), day);
 }
 
 bool PassesDateLimit(bool hasDay, const SystemTime& day, std::int32_t dateLimit,

@@ -46,7 +46,7 @@ class AboutPageTest : public ::testing::Test {
       menu->actions()[3]->trigger();  // "About"
       EXPECT_EQ(testing::ControlOf<QLineEdit>(ui_.ui(), main, FIND_EDIT)->text(), "kept");
       EXPECT_EQ(ui_.ui().screen().TopPage(), &main);
-      Ui().SendClose(main);
+      InstalledWindowServices().SendClose(main);
     });
     RunProgram();
   }
@@ -86,7 +86,7 @@ TEST_F(AboutPageTest, TheManualOpensInTheBrowserFromTheProgramFolder) {
         ->findChild<QMenu*>(testing::MenuName(MENU_BUTTON))
         ->actions()[4]
         ->trigger();
-    Ui().SendClose(main);
+    InstalledWindowServices().SendClose(main);
   });
   RunProgram();
   // The browser stand-in touches the path it was given.

@@ -33,7 +33,7 @@ TEST(AppendFileTimeTest, AppendsTheLocalMonthDayYearAndTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     device.SetLastWriteTime(u"\\a.txt", FileTimeFromUnixSeconds(c.universalUnixSeconds));
-    auto file = Core().Open(u"\\a.txt", FileOpenMode::kReadExisting);
+    auto file = InstalledCoreServices().Open(u"\\a.txt", FileOpenMode::kReadExisting);
     ASSERT_TRUE(file);
     char16_t text[20] = u"at ";
     AppendFileTime(*file, text);
@@ -47,7 +47,7 @@ TEST(AppendFileTimeTest, StaysWithinItsField) {
   testing::TempDevice device;
   device.WriteFile(u"\\a.txt", "x");
   device.SetLastWriteTime(u"\\a.txt", FileTimeFromUnixSeconds(1205568300));
-  auto file = Core().Open(u"\\a.txt", FileOpenMode::kReadExisting);
+  auto file = InstalledCoreServices().Open(u"\\a.txt", FileOpenMode::kReadExisting);
   ASSERT_TRUE(file);
   char16_t text[8] = u"";
   AppendFileTime(*file, text);

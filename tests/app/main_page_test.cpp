@@ -88,7 +88,7 @@ class MainPageTest : public ::testing::Test {
       body();
       Page* page = ui_.ui().screen().TopPage();
       if (page != nullptr && ui_.ui().windowServices().PageWidget(*page)->isVisible())
-        Ui().SendClose(*page);
+        InstalledWindowServices().SendClose(*page);
     });
     return RunProgram();
   }
@@ -126,7 +126,7 @@ class MainPageTest : public ::testing::Test {
   }
   void ClickRow(int row) {
     QTreeWidget* list = ResultList();
-    Ui().Repaint(page());
+    InstalledWindowServices().Repaint(page());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(10, list->visualItemRect(list->topLevelItem(row)).center().y()));
   }

@@ -96,7 +96,7 @@ class OpenStoreHitTest : public ::testing::Test {
       testing::ControlOf<QLineEdit>(ui_.ui(), page, FIND_EDIT)->setText("kiwi");
       window->findChild<QToolButton*>(testing::ButtonName(GO_COMMAND))->click();
       afterSearch(window, testing::ControlOf<QTreeWidget>(ui_.ui(), page, RESULT_LIST));
-      Ui().SendClose(page);
+      InstalledWindowServices().SendClose(page);
     });
     RunProgram();
   }

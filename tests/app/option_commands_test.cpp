@@ -50,7 +50,7 @@ class OptionCommandsTest : public ::testing::Test {
   void Run(const std::function<void()>& body) {
     QTimer::singleShot(0, [this, body] {
       body();
-      Ui().SendClose(*mainPageState.page);
+      InstalledWindowServices().SendClose(*mainPageState.page);
     });
     RunProgram();
   }
@@ -81,7 +81,7 @@ class OptionCommandsTest : public ::testing::Test {
       onPage(*open);
       if (screen_.ui().windowServices().PageWidget(*open)->isVisible()) {
         ADD_FAILURE() << "the page stayed open";
-        Ui().EndPage(*open, 0);
+        InstalledWindowServices().EndPage(*open, 0);
       }
     });
     auto* popup = screen_.ui()

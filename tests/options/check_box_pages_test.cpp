@@ -127,7 +127,7 @@ TEST_F(CheckBoxPagesTest, TheTitleBarOkButtonActsAsDone) {
               Click(open, id);
             PressOk(open);
             EXPECT_TRUE(IsOpen(open));
-            Ui().SendClose(open);
+            InstalledWindowServices().SendClose(open);
             EXPECT_TRUE(IsOpen(open));
             // Escape leaves an option page as Done does: the rule holds it too.
             QTest::keyClick(ui().windowServices().PageWidget(open), Qt::Key_Escape);

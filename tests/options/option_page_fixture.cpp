@@ -34,7 +34,7 @@ OptionPageTest::OptionPageTest() {
   searchOptions = {};
   ApplyDefaultOptions();
   char16_t modulePath[kModulePathUnits];
-  Core().GetModulePath(modulePath, kModulePathUnits);
+  InstalledCoreServices().GetModulePath(modulePath, kModulePathUnits);
   DeriveProgramFolder(modulePath);
   device_.MakeFolder(programFolder);
 }
@@ -45,7 +45,7 @@ std::intptr_t OptionPageTest::RunOpen(OptionPage& page, const std::function<void
     ASSERT_NE(open, nullptr);
     body(*open);
     if (IsOpen(*open))
-      Ui().EndPage(*open, kLeftOpen);
+      InstalledWindowServices().EndPage(*open, kLeftOpen);
   });
   return page.Run(nullptr);
 }

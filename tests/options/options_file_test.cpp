@@ -96,7 +96,7 @@ class OptionsFileTest : public ::testing::Test {
   void SetUp() override {
     searchOptions = {};
     char16_t modulePath[kModulePathUnits];
-    Core().GetModulePath(modulePath, kModulePathUnits);
+    InstalledCoreServices().GetModulePath(modulePath, kModulePathUnits);
     DeriveProgramFolder(modulePath);
     device_.MakeFolder(programFolder);
     optionsPath_ = programFolder;
@@ -107,7 +107,7 @@ class OptionsFileTest : public ::testing::Test {
   std::string ReadOptionsFile() { return device_.ReadFile(optionsPath_); }
   bool OptionsFileExists() { return std::filesystem::exists(device_.HostPath(optionsPath_)); }
   static void SaveOptionsOn(const DiskFault& fault) {
-    FullDiskCore disk(Core(), fault);
+    FullDiskCore disk(InstalledCoreServices(), fault);
     SaveOptions();
   }
   bool NextFileExists() {

@@ -55,10 +55,10 @@ std::intptr_t RunPage(std::uint16_t templateId, RecordingPage& handler,
       previous(page);
     QTimer::singleShot(0, [&, body, result, pagePointer = &page] {
       body(*pagePointer);
-      Ui().EndPage(*pagePointer, result);
+      InstalledWindowServices().EndPage(*pagePointer, result);
     });
   };
-  std::intptr_t answer = Ui().RunModalPage(templateId, owner, handler);
+  std::intptr_t answer = InstalledWindowServices().RunModalPage(templateId, owner, handler);
   handler.onInit = previous;
   return answer;
 }

@@ -204,11 +204,11 @@ void ShootEveryPage(kovra::QtFrontEnd& ui, kovra::DeviceViewers& viewers, Shoote
       kovra::Page* top = ui.screen().TopPage();
       shooter.Save(top == main ? nullptr : top, opened.name, suffix);
       if (top != nullptr && top != main)
-        kovra::Ui().EndPage(*top, opened.leave);
+        kovra::InstalledWindowServices().EndPage(*top, opened.leave);
     });
     ui.screen().DeliverCommand(*main, opened.command);
   }
-  kovra::Ui().SendClose(*main);
+  kovra::InstalledWindowServices().SendClose(*main);
 }
 
 // Puts a file back as it was when it ends: its bytes, or no file when there was none.

@@ -131,7 +131,7 @@ bool IsDeviceFolder(const std::filesystem::path& folder) {
 // The program folder and the options, as the main page has them when it opens.
 void LoadProgramOptions() {
   char16_t modulePath[kModulePathUnits];
-  Core().GetModulePath(modulePath, kModulePathUnits);
+  InstalledCoreServices().GetModulePath(modulePath, kModulePathUnits);
   DeriveProgramFolder(modulePath);
   LoadOptions();
 }

@@ -75,7 +75,7 @@ void CallLogViewer::Open() {
 
 void CallLogViewer::Reload() {
   list_->clear();
-  std::unique_ptr<OpenCallLog> log = CallLog().Open();
+  std::unique_ptr<OpenCallLog> log = InstalledCallLogService().Open();
   if (!log)
     return;
   QList<QTreeWidgetItem*> rows;

@@ -137,7 +137,7 @@ void ShowAbovePage(DeviceScreen& screen, QWidget& window, const QString& caption
 
 QString LocalTimeText(FileTime universal) {
   SystemTime local{};
-  if (!FileTimeToSystemTime(Core().UniversalToLocal(universal), local))
+  if (!FileTimeToSystemTime(InstalledCoreServices().UniversalToLocal(universal), local))
     return QString();
   return QStringLiteral("%1-%2-%3 %4:%5:%6")
       .arg(local.year, 4, 10, QLatin1Char('0'))

@@ -31,7 +31,7 @@ using testing::TempDevice;
 std::map<std::u16string, std::uint32_t> List(const char16_t* pattern) {
   std::map<std::u16string, std::uint32_t> entries;
   FindEntry entry{};
-  auto listing = Core().FindFirst(pattern, entry);
+  auto listing = InstalledCoreServices().FindFirst(pattern, entry);
   if (!listing)
     return entries;
   do {
@@ -45,7 +45,7 @@ std::map<std::u16string, std::uint32_t> List(const char16_t* pattern) {
 std::optional<std::set<std::u16string>> NamesInEntry(FolderListing& parent,
                                                      const char16_t* pattern) {
   FindEntry entry{};
-  auto listing = Core().FindFirstInEntry(parent, pattern, entry);
+  auto listing = InstalledCoreServices().FindFirstInEntry(parent, pattern, entry);
   if (!listing)
     return std::nullopt;
   std::set<std::u16string> names;
@@ -65,7 +65,7 @@ bool ListUpTo(FolderListing& parent, FindEntry& entry, const char16_t* name) {
 }
 
 std::string ReadAll(const char16_t* path) {
-  auto file = Core().Open(path, FileOpenMode::kReadExisting);
+  auto file = InstalledCoreServices().Open(path, FileOpenMode::kReadExisting);
   if (!file)
     return "<cannot open>";
   std::string content(file->Size(), '\0');
@@ -109,8 +109,8 @@ TEST(DeviceFolderTest, ListingThatCannotStartGivesNullAndAnError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.pattern));
     FindEntry entry{};
-    EXPECT_EQ(Core().FindFirst(c.pattern, entry), nullptr);
-    EXPECT_EQ(Core().LastError(), c.error);
+    EXPECT_EQ(InstalledCoreServices().FindFirst(c.pattern, entry), nullptr);
+    EXPECT_EQ(InstalledCoreServices().LastError(), c.error);
   }
 }
 
@@ -185,11 +185,12 @@ TEST(DeviceFolderTest, NoDevicePathLeadsOutsideTheRoot) {
   };
   for (const char16_t* path : refused) {
     SCOPED_TRACE(Utf16ToUtf8(path));
-    EXPECT_EQ(Core().Open(path, FileOpenMode::kReadExisting), nullptr);
-    EXPECT_EQ(Core().Open(path, FileOpenMode::kReadWriteAlways), nullptr);
-    EXPECT_FALSE(Core().DeleteFile(path));
+    EXPECT_EQ(InstalledCoreServices().Open(path, FileOpenMode::kReadExisting), nullptr);
+    EXPECT_EQ(InstalledCoreServices().Open(path, FileOpenMode::kReadWriteAlways), nullptr);
+    EXPECT_FALSE(InstalledCoreServices().DeleteFile(path));
     FindEntry entry{};
-    EXPECT_EQ(Core().FindFirst((std::u16string(path) + u"\\*").c_str(), entry), nullptr);
+    EXPECT_EQ(InstalledCoreServices().FindFirst((std::u16string(path) + u"\\*").c_str(), entry),
+              nullptr);
   }
   EXPECT_TRUE(std::filesystem::exists(outside.path() / "secret"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), {}), 1);
@@ -203,13 +204,13 @@ TEST(DeviceFolderTest, OpensOnlyRegularFiles) {
   ASSERT_EQ(mkfifo(device.HostPath(u"\\x.htm").c_str(), 0644), 0);
   // No writer holds the pipe: a blocking open would hang here.
   for (const auto mode : {FileOpenMode::kReadExisting, FileOpenMode::kReadWriteAlways}) {
-    EXPECT_EQ(Core().Open(u"\\x.htm", mode), nullptr);
-    EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(ENXIO));
-    EXPECT_EQ(Core().Open(u"\\Folder", mode), nullptr);
-    EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(EISDIR));
+    EXPECT_EQ(InstalledCoreServices().Open(u"\\x.htm", mode), nullptr);
+    EXPECT_EQ(InstalledCoreServices().LastError(), static_cast<std::uint32_t>(ENXIO));
+    EXPECT_EQ(InstalledCoreServices().Open(u"\\Folder", mode), nullptr);
+    EXPECT_EQ(InstalledCoreServices().LastError(), static_cast<std::uint32_t>(EISDIR));
   }
-  EXPECT_EQ(Core().Open(u"\\missing.txt", FileOpenMode::kReadExisting), nullptr);
-  EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(ENOENT));
+  EXPECT_EQ(InstalledCoreServices().Open(u"\\missing.txt", FileOpenMode::kReadExisting), nullptr);
+  EXPECT_EQ(InstalledCoreServices().LastError(), static_cast<std::uint32_t>(ENOENT));
   EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\missing.txt")));
 }
 
@@ -225,7 +226,7 @@ TEST(DeviceFolderTest, AFolderEnteredThroughItsListingIsNeverALinkPutInItsPlace)
   device.WriteFile(u"\\Other\\b.txt", "b");
 
   FindEntry entry{};
-  auto parent = Core().FindFirst(u"\\*", entry);
+  auto parent = InstalledCoreServices().FindFirst(u"\\*", entry);
   ASSERT_NE(parent, nullptr);
   ASSERT_TRUE(ListUpTo(*parent, entry, u"Sub"));
   EXPECT_EQ(NamesInEntry(*parent, u"\\Sub\\*"), (std::set<std::u16string>{u"a.txt"}));
@@ -248,7 +249,7 @@ std::ostream& operator<<(std::ostream& out, const ReadAnswer& answer) {
 
 ReadAnswer Answer(std::unique_ptr<OpenFile> file) {
   if (!file)
-    return {std::nullopt, Core().LastError()};
+    return {std::nullopt, InstalledCoreServices().LastError()};
   std::string content(file->Size(), '\0');
   EXPECT_EQ(file->Read(content.data(), content.size()), static_cast<std::int64_t>(content.size()));
   return {content, 0};
@@ -275,11 +276,14 @@ void ExpectListedFilesOpenAsByPath(const char16_t* folder, const ListedFileCase*
     SCOPED_TRACE(Utf16ToUtf8(c.name));
     const std::u16string path = std::u16string(folder) + u"\\" + c.name;
     FindEntry entry{};
-    auto listing = Core().FindFirst((std::u16string(folder) + u"\\*").c_str(), entry);
+    auto listing =
+        InstalledCoreServices().FindFirst((std::u16string(folder) + u"\\*").c_str(), entry);
     ASSERT_NE(listing, nullptr);
     ASSERT_TRUE(ListUpTo(*listing, entry, c.name));
-    EXPECT_EQ(Answer(Core().OpenEntryForReading(*listing, path.c_str())), c.expected);
-    EXPECT_EQ(Answer(Core().Open(path.c_str(), FileOpenMode::kReadExisting)), c.expected);
+    EXPECT_EQ(Answer(InstalledCoreServices().OpenEntryForReading(*listing, path.c_str())),
+              c.expected);
+    EXPECT_EQ(Answer(InstalledCoreServices().Open(path.c_str(), FileOpenMode::kReadExisting)),
+              c.expected);
   }
 }
 
@@ -332,12 +336,13 @@ TEST(DeviceFolderTest, AnUnreadableListedFileGivesTheErrorOfItsPath) {
   const std::optional<std::string> answers = testing::RunWherePermissionsHold([] {
     std::ostringstream said;
     FindEntry entry{};
-    auto listing = Core().FindFirst(u"\\d\\*", entry);
+    auto listing = InstalledCoreServices().FindFirst(u"\\d\\*", entry);
     if (listing == nullptr || !ListUpTo(*listing, entry, u"locked.htm"))
       return std::string("not listed");
     said << "through its listing: "
-         << Answer(Core().OpenEntryForReading(*listing, u"\\d\\locked.htm")) << "; by its path: "
-         << Answer(Core().Open(u"\\d\\locked.htm", FileOpenMode::kReadExisting));
+         << Answer(InstalledCoreServices().OpenEntryForReading(*listing, u"\\d\\locked.htm"))
+         << "; by its path: "
+         << Answer(InstalledCoreServices().Open(u"\\d\\locked.htm", FileOpenMode::kReadExisting));
     return said.str();
   });
   ASSERT_TRUE(answers) << "root could not be given up";
@@ -367,14 +372,15 @@ TEST(DeviceFolderTest, ALinkPutInAListedFilesPlaceIsFollowedOnlyAsItsPathIs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf16ToUtf8(c.name));
     FindEntry entry{};
-    auto listing = Core().FindFirst(u"\\d\\*", entry);
+    auto listing = InstalledCoreServices().FindFirst(u"\\d\\*", entry);
     ASSERT_NE(listing, nullptr);
     ASSERT_TRUE(ListUpTo(*listing, entry, c.name));
     const std::filesystem::path host = device.HostPath(u"\\d") / Utf16ToUtf8(c.name);
     std::filesystem::remove(host);
     ASSERT_EQ(symlink(c.target.c_str(), host.c_str()), 0);
     const std::u16string path = u"\\d\\" + std::u16string(c.name);
-    EXPECT_EQ(Answer(Core().OpenEntryForReading(*listing, path.c_str())), c.expected);
+    EXPECT_EQ(Answer(InstalledCoreServices().OpenEntryForReading(*listing, path.c_str())),
+              c.expected);
   }
 }
 
@@ -384,7 +390,8 @@ TEST(DeviceFolderTest, ReadsWritesAndKeepsContentWhenOpenedForWriting) {
   const FileTime written = FileTimeFromUnixSeconds(1205571900, 123456700);  // 2008-03-15 09:05
   device.SetLastWriteTime(u"\\Program Files\\option.dat", written);
   {
-    auto file = Core().Open(u"\\Program Files\\option.dat", FileOpenMode::kReadExisting);
+    auto file =
+        InstalledCoreServices().Open(u"\\Program Files\\option.dat", FileOpenMode::kReadExisting);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->Size(), 10u);
     EXPECT_EQ(file->LastWriteTime(), written);
@@ -396,13 +403,15 @@ TEST(DeviceFolderTest, ReadsWritesAndKeepsContentWhenOpenedForWriting) {
     EXPECT_EQ(file->Write("x", 1), -1);
   }
   {
-    auto file = Core().Open(u"\\Program Files\\option.dat", FileOpenMode::kReadWriteAlways);
+    auto file = InstalledCoreServices().Open(u"\\Program Files\\option.dat",
+                                             FileOpenMode::kReadWriteAlways);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->Write("ab", 2), 2);
   }
   EXPECT_EQ(device.ReadFile(u"\\Program Files\\option.dat"), "ab23456789");
   {
-    auto file = Core().Open(u"\\Program Files\\new.dat", FileOpenMode::kReadWriteAlways);
+    auto file =
+        InstalledCoreServices().Open(u"\\Program Files\\new.dat", FileOpenMode::kReadWriteAlways);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->Size(), 0u);
   }
@@ -410,31 +419,36 @@ TEST(DeviceFolderTest, ReadsWritesAndKeepsContentWhenOpenedForWriting) {
   ASSERT_EQ(stat(device.HostPath(u"\\Program Files\\new.dat").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777 & ~0022u, 0644u & ~0022u);
   // A file cannot be created in a folder that does not exist.
-  EXPECT_EQ(Core().Open(u"\\No Folder\\new.dat", FileOpenMode::kReadWriteAlways), nullptr);
+  EXPECT_EQ(InstalledCoreServices().Open(u"\\No Folder\\new.dat", FileOpenMode::kReadWriteAlways),
+            nullptr);
 }
 
 TEST(DeviceFolderTest, WritesAFileBesideAnotherAndPutsItInItsPlace) {
   TempDevice device;
   device.WriteFile(u"\\Program Files\\option.dat", "old");
-  EXPECT_EQ(Core().Open(u"\\Program Files\\option.dat", FileOpenMode::kCreateNew), nullptr)
+  EXPECT_EQ(InstalledCoreServices().Open(u"\\Program Files\\option.dat", FileOpenMode::kCreateNew),
+            nullptr)
       << "a new file never opens one that exists";
-  EXPECT_EQ(Core().Open(u"\\Program Files\\none.dat", FileOpenMode::kReadWriteExisting), nullptr);
+  EXPECT_EQ(
+      InstalledCoreServices().Open(u"\\Program Files\\none.dat", FileOpenMode::kReadWriteExisting),
+      nullptr);
   EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\Program Files\\none.dat")));
   {
-    auto file = Core().Open(u"\\Program Files\\option.dat.new", FileOpenMode::kCreateNew);
+    auto file =
+        InstalledCoreServices().Open(u"\\Program Files\\option.dat.new", FileOpenMode::kCreateNew);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->Write("new", 3), 3);
     EXPECT_TRUE(file->Flush());
   }
-  EXPECT_TRUE(
-      Core().ReplaceFile(u"\\Program Files\\option.dat.new", u"\\Program Files\\option.dat"));
+  EXPECT_TRUE(InstalledCoreServices().ReplaceFile(u"\\Program Files\\option.dat.new",
+                                                  u"\\Program Files\\option.dat"));
   EXPECT_EQ(device.ReadFile(u"\\Program Files\\option.dat"), "new");
   EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\Program Files\\option.dat.new")));
   // Nothing to move: the file stays as it is.
-  EXPECT_FALSE(
-      Core().ReplaceFile(u"\\Program Files\\option.dat.new", u"\\Program Files\\option.dat"));
+  EXPECT_FALSE(InstalledCoreServices().ReplaceFile(u"\\Program Files\\option.dat.new",
+                                                   u"\\Program Files\\option.dat"));
   EXPECT_EQ(device.ReadFile(u"\\Program Files\\option.dat"), "new");
-  EXPECT_FALSE(Core().ReplaceFile(u"\\Program Files\\option.dat", u"\\"));
+  EXPECT_FALSE(InstalledCoreServices().ReplaceFile(u"\\Program Files\\option.dat", u"\\"));
 }
 
 TEST(DeviceFolderTest, DeletesFilesButNeverFolders) {
@@ -443,15 +457,15 @@ TEST(DeviceFolderTest, DeletesFilesButNeverFolders) {
   device.WriteFile(u"\\Mail Attachments\\Sub\\b.txt", "b");
   ASSERT_EQ(symlink("Sub", device.HostPath(u"\\Mail Attachments\\link").c_str()), 0);
 
-  EXPECT_TRUE(Core().DeleteFile(u"\\Mail Attachments\\a.txt"));
+  EXPECT_TRUE(InstalledCoreServices().DeleteFile(u"\\Mail Attachments\\a.txt"));
   EXPECT_FALSE(std::filesystem::exists(device.HostPath(u"\\Mail Attachments\\a.txt")));
-  EXPECT_FALSE(Core().DeleteFile(u"\\Mail Attachments\\a.txt"));
-  EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(ENOENT));
-  EXPECT_FALSE(Core().DeleteFile(u"\\Mail Attachments\\Sub"));
-  EXPECT_EQ(Core().LastError(), static_cast<std::uint32_t>(EISDIR));
-  EXPECT_FALSE(Core().DeleteFile(u"\\"));
+  EXPECT_FALSE(InstalledCoreServices().DeleteFile(u"\\Mail Attachments\\a.txt"));
+  EXPECT_EQ(InstalledCoreServices().LastError(), static_cast<std::uint32_t>(ENOENT));
+  EXPECT_FALSE(InstalledCoreServices().DeleteFile(u"\\Mail Attachments\\Sub"));
+  EXPECT_EQ(InstalledCoreServices().LastError(), static_cast<std::uint32_t>(EISDIR));
+  EXPECT_FALSE(InstalledCoreServices().DeleteFile(u"\\"));
   // A link goes, not the folder it names.
-  EXPECT_TRUE(Core().DeleteFile(u"\\Mail Attachments\\link"));
+  EXPECT_TRUE(InstalledCoreServices().DeleteFile(u"\\Mail Attachments\\link"));
   EXPECT_EQ(device.ReadFile(u"\\Mail Attachments\\Sub\\b.txt"), "b");
 }
 
@@ -503,7 +517,7 @@ TEST_F(MountedDeviceTest, FoldersEnteredThroughTheirListingShowWhatTheirPathShow
   for (const char16_t* folder : {u"My Documents", u"Windows", u"Media", u"Storage Card"}) {
     SCOPED_TRACE(Utf16ToUtf8(folder));
     FindEntry entry{};
-    auto parent = Core().FindFirst(u"\\*", entry);
+    auto parent = InstalledCoreServices().FindFirst(u"\\*", entry);
     ASSERT_NE(parent, nullptr);
     ASSERT_TRUE(ListUpTo(*parent, entry, folder));
     const std::u16string pattern = u"\\" + std::u16string(folder) + u"\\*";
@@ -519,20 +533,23 @@ TEST_F(MountedDeviceTest, PathsUnderAMountPointReachTheMountedFolderOnly) {
   EXPECT_EQ(ReadAll(u"\\Storage Card\\Photos\\a.jpg"), "jpeg");
   EXPECT_EQ(ReadAll(u"\\My Documents\\Photos\\a.jpg"), "jpeg");
   // Names compare exactly: this is a folder of the root, which does not exist.
-  EXPECT_EQ(Core().Open(u"\\storage card\\Photos\\a.jpg", FileOpenMode::kReadExisting), nullptr);
+  EXPECT_EQ(
+      InstalledCoreServices().Open(u"\\storage card\\Photos\\a.jpg", FileOpenMode::kReadExisting),
+      nullptr);
   // Neither "..", nor a link inside the card, leads out of it.
   ASSERT_EQ(symlink(device_->fsRoot().c_str(), (card_.path() / "out").c_str()), 0);
   device_->WriteFile(u"\\inside.txt", "");
   for (const char16_t* path :
        {u"\\Storage Card\\..\\inside.txt", u"\\Storage Card\\out\\inside.txt"}) {
     SCOPED_TRACE(Utf16ToUtf8(path));
-    EXPECT_EQ(Core().Open(path, FileOpenMode::kReadExisting), nullptr);
+    EXPECT_EQ(InstalledCoreServices().Open(path, FileOpenMode::kReadExisting), nullptr);
   }
   // The mount point itself is no file to delete.
-  EXPECT_FALSE(Core().DeleteFile(u"\\Storage Card"));
+  EXPECT_FALSE(InstalledCoreServices().DeleteFile(u"\\Storage Card"));
   EXPECT_TRUE(std::filesystem::exists(card_.path()));
   {
-    auto file = Core().Open(u"\\Media\\Card\\new.txt", FileOpenMode::kReadWriteAlways);
+    auto file =
+        InstalledCoreServices().Open(u"\\Media\\Card\\new.txt", FileOpenMode::kReadWriteAlways);
     ASSERT_NE(file, nullptr);
   }
   EXPECT_TRUE(std::filesystem::exists(deep_.path() / "new.txt"));
@@ -552,29 +569,31 @@ TEST_F(MountedDeviceTest, FilesListedUnderAndBesideMountPointsOpenAsByTheirPaths
 
   // The same file in a folder entered through its parent's listing.
   FindEntry entry{};
-  auto card = Core().FindFirst(u"\\Storage Card\\*", entry);
+  auto card = InstalledCoreServices().FindFirst(u"\\Storage Card\\*", entry);
   ASSERT_NE(card, nullptr);
   ASSERT_TRUE(ListUpTo(*card, entry, u"Photos"));
-  auto photos = Core().FindFirstInEntry(*card, u"\\Storage Card\\Photos\\*", entry);
+  auto photos =
+      InstalledCoreServices().FindFirstInEntry(*card, u"\\Storage Card\\Photos\\*", entry);
   ASSERT_NE(photos, nullptr);
   ASSERT_TRUE(ListUpTo(*photos, entry, u"a.jpg"));
-  EXPECT_EQ(Answer(Core().OpenEntryForReading(*photos, u"\\Storage Card\\Photos\\a.jpg")),
+  EXPECT_EQ(Answer(InstalledCoreServices().OpenEntryForReading(*photos,
+                                                               u"\\Storage Card\\Photos\\a.jpg")),
             (ReadAnswer{"jpeg"}));
 }
 
 TEST(DeviceFolderTest, ModulePathIsTheDefaultAndIsCutToTheField) {
   TempDevice device;
   char16_t path[256];
-  Core().GetModulePath(path, std::size(path));
+  InstalledCoreServices().GetModulePath(path, std::size(path));
   EXPECT_TRUE(TextEquals(path, u"\\Program Files\\Kovra Find\\Kovra Find.exe"));
   char16_t shortField[9];
-  Core().GetModulePath(shortField, std::size(shortField));
+  InstalledCoreServices().GetModulePath(shortField, std::size(shortField));
   EXPECT_TRUE(TextEquals(shortField, u"\\Program"));
 }
 
 TEST(DeviceFolderTest, UninstallsItsServicesWhenClosed) {
   { TempDevice device; }
-  EXPECT_DEATH(Core(), "before a device was installed");
+  EXPECT_DEATH(InstalledCoreServices(), "before a device was installed");
 }
 
 }  // namespace
@@ -589,7 +608,7 @@ std::vector<std::pair<std::u16string, bool>> ListWithAsciiNames(const char16_t* 
   std::vector<std::pair<std::u16string, bool>> names;
   FindEntry entry{};
   AsciiName ascii;
-  auto listing = Core().FindFirst(pattern, entry);
+  auto listing = InstalledCoreServices().FindFirst(pattern, entry);
   if (!listing)
     return names;
   do {
@@ -665,7 +684,7 @@ TEST(DeviceFolderTest, ListsFoldersLargerThanOneBlock) {
   }
   FindEntry entry{};
   AsciiName ascii;
-  auto outer = Core().FindFirst(u"\\Big\\*", entry);
+  auto outer = InstalledCoreServices().FindFirst(u"\\Big\\*", entry);
   ASSERT_TRUE(outer);
   std::set<std::string> outerNames;
   std::size_t outerCount = 0;
@@ -677,7 +696,7 @@ TEST(DeviceFolderTest, ListsFoldersLargerThanOneBlock) {
     outerNames.insert(name);
     if (name == "Sub") {
       FindEntry inner{};
-      auto sub = Core().FindFirstInEntry(*outer, u"\\Big\\Sub\\*", inner);
+      auto sub = InstalledCoreServices().FindFirstInEntry(*outer, u"\\Big\\Sub\\*", inner);
       ASSERT_TRUE(sub);
       std::set<std::u16string> innerNames;
       do {

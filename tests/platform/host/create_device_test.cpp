@@ -30,7 +30,7 @@ TEST(CreateDeviceTest, MakesADeviceThatOpensWithTheDefaults) {
   HostDevice device(folder);
   std::map<std::u16string, std::uint32_t> root;
   FindEntry entry{};
-  auto listing = Core().FindFirst(u"\\*", entry);
+  auto listing = InstalledCoreServices().FindFirst(u"\\*", entry);
   ASSERT_NE(listing, nullptr);
   do {
     root.emplace(entry.name, entry.attributes);
@@ -40,7 +40,8 @@ TEST(CreateDeviceTest, MakesADeviceThatOpensWithTheDefaults) {
       (std::map<std::u16string, std::uint32_t>{
           {u"My Documents", 0x10}, {u"Program Files", 0x10}, {u"Temp", 0x10}, {u"Windows", 0x10}}));
   // The program's folder is there, so its options file can be written.
-  EXPECT_NE(Core().Open(u"\\Program Files\\Kovra Find\\option.dat", FileOpenMode::kReadWriteAlways),
+  EXPECT_NE(InstalledCoreServices().Open(u"\\Program Files\\Kovra Find\\option.dat",
+                                         FileOpenMode::kReadWriteAlways),
             nullptr);
 }
 

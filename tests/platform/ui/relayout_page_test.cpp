@@ -67,15 +67,15 @@ TEST(RelayoutPageTest, APageKeepsTheTextsAndSelectionItHad) {
   RunPage(CONTACT_OPTION_PAGE_PORTRAIT, handler, [&](Page& page) {
     ASSERT_TRUE(RelayoutPage(page, CONTACT_OPTION_PAGE_SQUARE));
     char16_t text[100];
-    Ui().GetText(page, CONTACT_HOME_CHECK, text, 100);
+    InstalledWindowServices().GetText(page, CONTACT_HOME_CHECK, text, 100);
     EXPECT_EQ(std::u16string(text), u"Home information\nHome and other address");
   });
   RunPage(MAIN_PAGE_PORTRAIT, handler, [&](Page& page) {
     for (int i = 0; i < 5; ++i)
-      Ui().InsertListEntry(page, TYPE_LIST, i, u"entry");
-    Ui().SetListSelection(page, TYPE_LIST, 3);
+      InstalledWindowServices().InsertListEntry(page, TYPE_LIST, i, u"entry");
+    InstalledWindowServices().SetListSelection(page, TYPE_LIST, 3);
     ASSERT_TRUE(RelayoutPage(page, MAIN_PAGE_LANDSCAPE));
-    EXPECT_EQ(Ui().GetListSelection(page, TYPE_LIST), 3);
+    EXPECT_EQ(InstalledWindowServices().GetListSelection(page, TYPE_LIST), 3);
   });
   RunPage(ABOUT_PAGE_PORTRAIT, handler, [&](Page& page) {
     ASSERT_TRUE(RelayoutPage(page, ABOUT_PAGE_LANDSCAPE));

@@ -82,7 +82,7 @@ TEST(WindowServicesTest, APageFromItsTemplateReportsWhatItsControlsDo) {
     EXPECT_EQ(ui.windowServices().InsertRow(page, RESULT_LIST, 1, u"b.doc", u"Word"), 1);
     EXPECT_EQ(ui.windowServices().GetSelectionMark(page, RESULT_LIST), -1);
     auto* list = qobject_cast<QTreeWidget*>(ui.windowServices().ControlWidget(page, RESULT_LIST));
-    Ui().Repaint(page);
+    InstalledWindowServices().Repaint(page);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(10, list->visualItemRect(list->topLevelItem(1)).center().y()));
     EXPECT_TRUE(Delivered(handler, RESULT_LIST, NotifyCode::kListClick));
@@ -130,7 +130,7 @@ TEST(WindowServicesTest, TheMenuPopupsFirstItemCanBeRemovedInsertedAndGrayed) {
   RunPage(MAIN_PAGE_SQUARE, handler, [&](Page& page) {
     MenuBar* bar = CreateMenuBar(page, MAIN_MENU_BAR);
     ASSERT_NE(bar, nullptr);
-    Shell& shell = TheShell();
+    Shell& shell = InstalledShell();
     Menu* popup = shell.GetButtonMenu(bar, MENU_BUTTON);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(shell.GetButtonMenu(bar, GO_COMMAND), nullptr);
@@ -168,7 +168,8 @@ TEST(WindowServicesTest, MessageBoxesShowCaptionTextAndIconAndAreAnswered) {
     QString text;
     int icon = -1;
     testing::AnswerNextMessageBox(&caption, &text, &icon);
-    Ui().ShowMessage(&page, u"Can't open the file!\nError 2!", u"Error", MessageIcon::kError);
+    InstalledWindowServices().ShowMessage(&page, u"Can't open the file!\nError 2!", u"Error",
+                                          MessageIcon::kError);
     EXPECT_EQ(caption, "Error");
     EXPECT_EQ(text, "Can't open the file!\nError 2!");
     EXPECT_EQ(icon, QMessageBox::Critical);
@@ -181,7 +182,7 @@ TEST(WindowServicesTest, TitleBarOkIsCommandOneAndAnUnansweredCloseActsAsIt) {
   RunPage(ABOUT_PAGE_PORTRAIT, handler, [&](Page& page) {
     auto* ok = Find<QToolButton>(fixture.ui(), page, "okButton");
     ASSERT_NE(ok, nullptr);
-    TheShell().InitFullScreenPage(page);
+    InstalledShell().InitFullScreenPage(page);
     EXPECT_FALSE(ok->isHidden());
     ok->click();
     EXPECT_EQ(handler.commands, std::vector<std::int32_t>{OK_COMMAND});
@@ -203,7 +204,7 @@ TEST(WindowServicesTest, TurningTheScreenResizesEveryOpenPageAndSendsEachItsSize
                           Qt::ControlModifier);
           int width = 0;
           int height = 0;
-          Ui().GetScreenSize(width, height);
+          InstalledWindowServices().GetScreenSize(width, height);
           EXPECT_EQ(width, 320);
           EXPECT_EQ(height, 240);
           EXPECT_EQ(fixture.ui().windowServices().PageWidget(main)->size(), QSize(320, 240));
@@ -213,7 +214,7 @@ TEST(WindowServicesTest, TurningTheScreenResizesEveryOpenPageAndSendsEachItsSize
 
           fixture.ui().windowServices().PageWidget(main)->resize(
               300, 300);  // the user resizes the window
-          Ui().GetScreenSize(width, height);
+          InstalledWindowServices().GetScreenSize(width, height);
           EXPECT_EQ(width, 300);
           EXPECT_EQ(height, 300);
           EXPECT_EQ(fixture.ui().windowServices().PageWidget(option)->size(), QSize(300, 300));
@@ -230,13 +231,16 @@ TEST(WindowServicesTest, AQuitRequestEndsEveryModalRun) {
   std::intptr_t innerResult = 0;
   outer.onInit = [&](Page& page) {
     QTimer::singleShot(0, [&, pagePointer = &page] {
-      inner.onInit = [](Page&) { QTimer::singleShot(0, [] { Ui().PostQuit(5); }); };
-      innerResult = Ui().RunModalPage(TASK_OPTION_PAGE_PORTRAIT, pagePointer, inner);
+      inner.onInit = [](Page&) {
+        QTimer::singleShot(0, [] { InstalledWindowServices().PostQuit(5); });
+      };
+      innerResult =
+          InstalledWindowServices().RunModalPage(TASK_OPTION_PAGE_PORTRAIT, pagePointer, inner);
     });
   };
-  EXPECT_EQ(Ui().RunModalPage(MAIN_PAGE_PORTRAIT, nullptr, outer), 5);
+  EXPECT_EQ(InstalledWindowServices().RunModalPage(MAIN_PAGE_PORTRAIT, nullptr, outer), 5);
   EXPECT_EQ(innerResult, 5);
-  EXPECT_EQ(Ui().RunModalPage(9999, nullptr, outer), -1);  // no such template
+  EXPECT_EQ(InstalledWindowServices().RunModalPage(9999, nullptr, outer), -1);  // no such template
 }
 
 // Guards against a quit request outliving its run: a page ended with a result and then asked
@@ -246,11 +250,11 @@ TEST(WindowServicesTest, AQuitRequestOfAnEndedRunDoesNotEndTheNextRun) {
   RecordingPage first;
   first.onInit = [](Page& page) {
     QTimer::singleShot(0, [pagePointer = &page] {
-      Ui().EndPage(*pagePointer, 1);
-      Ui().PostQuit(0);
+      InstalledWindowServices().EndPage(*pagePointer, 1);
+      InstalledWindowServices().PostQuit(0);
     });
   };
-  EXPECT_EQ(Ui().RunModalPage(MAIN_PAGE_PORTRAIT, nullptr, first), 1);
+  EXPECT_EQ(InstalledWindowServices().RunModalPage(MAIN_PAGE_PORTRAIT, nullptr, first), 1);
   RecordingPage second;
   bool stillOpen = false;
   RunPage(MAIN_PAGE_PORTRAIT, second, [&](Page& page) {
@@ -268,8 +272,8 @@ TEST(WindowServicesTest, AQuitRequestDiesWithTheServicesThatPostedIt) {
     UiFixture fixture;
     RecordingPage page;
     RunPage(MAIN_PAGE_PORTRAIT, page, [&](Page& open) {
-      Ui().EndPage(open, 1);
-      Ui().PostQuit(0);
+      InstalledWindowServices().EndPage(open, 1);
+      InstalledWindowServices().PostQuit(0);
       pageClosedBeforeTheQuit = !fixture.ui().windowServices().PageWidget(open)->isVisible();
     });
   }
@@ -289,7 +293,7 @@ TEST(WindowServicesTest, DeviceProgramsStartTheirHostProgramsWithoutAShell) {
     return (folder.path() / "a;b $(x).txt").string();
   };
   fixture.ui().shell().SetHostPrograms(programs);
-  Shell& shell = TheShell();
+  Shell& shell = InstalledShell();
 
   EXPECT_FALSE(shell.StartProgram(u"\\windows\\iexplore.exe", u"\\a;b $(x).txt"));
   EXPECT_EQ(shell.LastError(), static_cast<std::uint32_t>(ENOENT));

@@ -262,7 +262,7 @@ TEST(FolderWalkTest, GivesNamesThatAreNotUtf8AsPathsThatOpen) {
   struct Opener final : FileVisitor {
     bool TableFull() const override { return false; }
     void VisitFile(const char16_t*, const char16_t* path, FolderListing&) override {
-      opened = Core().Open(path, FileOpenMode::kReadExisting) != nullptr;
+      opened = InstalledCoreServices().Open(path, FileOpenMode::kReadExisting) != nullptr;
     }
     bool opened = false;
   } opener;

@@ -38,7 +38,7 @@ TEST_F(NameCompareTest, FoldsANameAsThePlatformFoldsItsCopy) {
     SCOPED_TRACE(c.why);
     char16_t expected[kFindNameUnits];
     CopyText(expected, c.name.c_str());
-    Core().UpperCaseInPlace(expected);
+    InstalledCoreServices().UpperCaseInPlace(expected);
     EXPECT_EQ(std::u16string(compare.Compared(c.name.c_str())), std::u16string(expected));
   }
 

@@ -55,7 +55,7 @@ TEST(FindTextInFileTest, AnswersAsTheMatcherOverTheWholeContent) {
     const int expected = WholeContentAnswer(c.content, c.query);
     EXPECT_EQ(FindTextInFile(u"\\page.htm", c.query), expected);
     FindEntry entry{};
-    auto folder = Core().FindFirst(u"\\page.htm", entry);
+    auto folder = InstalledCoreServices().FindFirst(u"\\page.htm", entry);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(FindTextInListedFile(*folder, u"\\page.htm", c.query), expected);
   }
@@ -71,7 +71,7 @@ TEST(FindTextInFileTest, FailsForWhatCannotBeOpened) {
     // Even the empty query, which every content holds.
     EXPECT_EQ(FindTextInFile(path, u""), 1);
     FindEntry entry{};
-    auto folder = Core().FindFirst(path, entry);
+    auto folder = InstalledCoreServices().FindFirst(path, entry);
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(FindTextInListedFile(*folder, path, u""), 1);
   }

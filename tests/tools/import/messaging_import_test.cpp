@@ -106,7 +106,7 @@ class MessagingImportTest : public ::testing::Test {
   // their five folders in order, messages in folder order.
   std::vector<StoredMessage> StoredMessages() {
     std::vector<StoredMessage> found;
-    auto session = MessageStore()->Logon();
+    auto session = InstalledMessageStore()->Logon();
     if (session == nullptr)
       return found;
     CapturingViewer viewer;
@@ -136,7 +136,7 @@ class MessagingImportTest : public ::testing::Test {
 
   std::vector<std::u16string> StoreNames() {
     std::vector<std::u16string> names;
-    auto session = MessageStore()->Logon();
+    auto session = InstalledMessageStore()->Logon();
     auto stores = session != nullptr ? session->GetStoresTable() : nullptr;
     TableRow row;
     while (stores != nullptr && stores->QueryRow(row))
