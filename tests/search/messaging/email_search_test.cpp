@@ -308,20 +308,21 @@ TEST_F(EmailSearchTest, MissingPropertiesAndStoresGiveFewerHitsNeverAFault) {
 // fields are tested each on its own, never joined.
 TEST_F(EmailSearchTest, EachMessageIsTestedOnItsOwnTextsWhateverTheOneBeforeHeld) {
   const std::u16string longSubject = u"Caf\u00e9 d\u00e9j\u00e0 " + std::u16string(60, u'x');
-  TestMessage first;
-  first.subject = longSubject;
-  first.senderAddress = u"\u00c9lodie@example.fr";
-  first.rawText = "Subject: x\r\n\r\nzqxj in the body";
-  TestMessage bare;
-  TestMessage shortTexts;
-  shortTexts.subject = u"Tea";
-  shortTexts.senderAddress = u"b@c";
-  shortTexts.rawText = "Subject: y\r\n\r\nnothing";
-  TestMessage accented;
-  accented.subject = u"caf\u00c9";
-  const std::int64_t mail = Store(u"Mail");
-  for (const TestMessage& message : {first, bare, shortTexts, accented})
-    Add(mail, FolderKind::kInbox, message);
+  auto mail = [](std::optional<std::u16string> subject, std::optional<std::u16string> sender,
+                 std::optional<std::string> rawText) {
+    TestMessage message;
+    message.subject = std::move(subject);
+    message.senderAddress = std::move(sender);
+    message.rawText = std::move(rawText);
+    return message;
+  };
+  const std::int64_t store = Store(u"Mail");
+  for (const TestMessage& message :
+       {mail(longSubject, u"\u00c9lodie@example.fr", "Subject: x\r\n\r\nzqxj in the body"),
+        TestMessage{}, mail(u"Tea", u"b@c", "Subject: y\r\n\r\nnothing"),
+        mail(u"caf\u00c9", std::nullopt, std::nullopt)}) {
+    Add(store, FolderKind::kInbox, message);
+  }
   CloseWriter();
   searchOptions.emailContent = 1;
 
