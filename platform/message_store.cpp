@@ -17,8 +17,12 @@ void InstallMessageViewer(MessageViewer* viewer) {
 }
 
 bool GetOneProp(PropertyHolder& holder, PropertyTag tag, PropertyValue& value) {
+  return holder.GetOne(tag, value);
+}
+
+bool PropertyHolder::GetOne(PropertyTag tag, PropertyValue& value) {
   std::vector<PropertyValue> values;
-  if (!holder.GetProps(std::span(&tag, 1), values) || values.size() != 1 || values[0].tag != tag) {
+  if (!GetProps(std::span(&tag, 1), values) || values.size() != 1 || values[0].tag != tag) {
     return false;
   }
   value = std::move(values[0]);

@@ -92,9 +92,14 @@ class PropertyHolder {
   // One value per tag asked, in the order asked, an absent one with ErrorTagOf(tag). False
   // when the call itself failed; values is then empty.
   virtual bool GetProps(std::span<const PropertyTag> tags, std::vector<PropertyValue>& values) = 0;
+  // What GetOneProp gives. A holder that keeps its values at hand overrides it to fill value in
+  // place, reusing the memory value already holds: the searches read a few properties of every
+  // message.
+  virtual bool GetOne(PropertyTag tag, PropertyValue& value);
 };
 
-// The second way to read one property: true only when the value came back with the tag asked.
+// The second way to read one property: true only when the value came back with the tag asked;
+// value is left alone otherwise.
 bool GetOneProp(PropertyHolder& holder, PropertyTag tag, PropertyValue& value);
 
 // A raw-text stream.
@@ -104,6 +109,13 @@ class RawTextStream {
   // Reads up to min(bytes, kRawTextReadBytes) bytes; gives the count read, 0 at the end, -1 on
   // a failed read.
   virtual std::int64_t Read(void* buffer, std::size_t bytes) = 0;
+  // The first min(bytes, size) bytes of a stream not yet read, at once: what reads of
+  // kRawTextReadBytes from the start up to `bytes` give when none fails. False, with nothing
+  // read, when the stream cannot answer so; it is then read as before.
+  virtual bool ReadStart(void* /*buffer*/, std::size_t /*bytes*/, std::size_t& got) {
+    got = 0;
+    return false;
+  }
 };
 
 class MessageFolder {

@@ -3,12 +3,17 @@
 namespace kovra::messaging {
 
 std::vector<std::uint8_t> MakeEntryId(EntryKind kind, std::int64_t rowId) {
-  std::vector<std::uint8_t> id(kEntryIdBytes);
+  std::vector<std::uint8_t> id;
+  AssignEntryId(id, kind, rowId);
+  return id;
+}
+
+void AssignEntryId(std::vector<std::uint8_t>& id, EntryKind kind, std::int64_t rowId) {
+  id.resize(kEntryIdBytes);
   id[0] = static_cast<std::uint8_t>(kind);
   const auto value = static_cast<std::uint64_t>(rowId);
   for (std::size_t i = 0; i < 8; ++i)
     id[1 + i] = static_cast<std::uint8_t>(value >> (8 * i));
-  return id;
 }
 
 std::optional<std::int64_t> ParseEntryId(EntryKind kind, std::span<const std::uint8_t> entryId) {

@@ -62,6 +62,8 @@ enum class EntryKind : std::uint8_t { kStore = 'S', kFolder = 'F', kMessage = 'M
 inline constexpr std::size_t kEntryIdBytes = 9;
 
 std::vector<std::uint8_t> MakeEntryId(EntryKind kind, std::int64_t rowId);
+// The same entry id written over `id`, whose memory is reused.
+void AssignEntryId(std::vector<std::uint8_t>& id, EntryKind kind, std::int64_t rowId);
 
 // The row id of an entry id of this kind; nothing for anything else.
 std::optional<std::int64_t> ParseEntryId(EntryKind kind, std::span<const std::uint8_t> entryId);

@@ -46,6 +46,18 @@ PropertyValue BinaryValue(PropertyTag tag, std::vector<std::uint8_t> bytes) {
   return value;
 }
 
+// The text of a column written over `out`, whose memory is reused; false for NULL (out empty).
+bool AssignColumnText(sqlite3_stmt* statement, int column, std::u16string& out) {
+  out.clear();
+  if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+    return false;
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+  const int bytes = sqlite3_column_bytes16(statement, column);
+  if (text != nullptr)
+    out.assign(text, static_cast<std::size_t>(bytes) / sizeof(char16_t));
+  return true;
+}
+
 // A message as one row of the message table gives it.
 struct MessageRow {
   std::int64_t id = 0;
@@ -59,9 +71,9 @@ struct MessageRow {
   // Reads subject, sender_name, sender_address, delivery_time and flags from the statement's
   // columns first to first + 4.
   void ReadColumns(sqlite3_stmt* statement, int first) {
-    subject = sqlite::ColumnText(statement, first, hasSubject);
-    senderName = sqlite::ColumnText(statement, first + 1, hasSenderName);
-    senderAddress = sqlite::ColumnText(statement, first + 2, hasSenderAddress);
+    hasSubject = AssignColumnText(statement, first, subject);
+    hasSenderName = AssignColumnText(statement, first + 1, senderName);
+    hasSenderAddress = AssignColumnText(statement, first + 2, senderAddress);
     // A time before 1601 cannot be a FILETIME; such a value is taken as absent.
     deliveryTime.reset();
     if (sqlite3_column_type(statement, first + 3) == SQLITE_INTEGER &&
@@ -75,9 +87,11 @@ struct MessageRow {
 };
 
 // The message row a contents table handed out last, kept for the logons that see the same
-// state of the store: opening the message just fetched then needs no second lookup.
+// state of the store: opening the message just fetched then needs no second lookup. A message
+// that ends leaves its row as the spare, so the next row's texts reuse its memory.
 struct ReadAhead {
   std::optional<MessageRow> row;
+  MessageRow spare;
 };
 
 // Which file a connection reads, to tell a store replaced on disk from the one still open.
@@ -269,6 +283,9 @@ class MessageContentsTable final : public MessageTable {
         storeId_(storeId) {}
 
   bool QueryRow(TableRow& row) override {
+    // The entry id of the row handed out last lends its memory to this row's.
+    if (!row.columns.empty())
+      entryIdBytes_ = std::move(row.columns[0].bytes);
     row.columns.clear();
     if (done_)
       return false;
@@ -278,11 +295,13 @@ class MessageContentsTable final : public MessageTable {
       return false;
     }
     const std::int64_t id = sqlite3_column_int64(statement, 0);
-    row.columns.push_back(BinaryValue(PR_ENTRYID, messaging::MakeEntryId(EntryKind::kMessage, id)));
+    messaging::AssignEntryId(entryIdBytes_, EntryKind::kMessage, id);
+    row.columns.push_back(BinaryValue(PR_ENTRYID, std::move(entryIdBytes_)));
     if (connection_->readAheadShared()) {
-      std::optional<MessageRow>& ahead = connection_->readAhead().row;
+      ReadAhead& readAhead = connection_->readAhead();
+      std::optional<MessageRow>& ahead = readAhead.row;
       if (!ahead)
-        ahead.emplace();
+        ahead.emplace(std::move(readAhead.spare));
       ahead->id = id;
       ahead->folderId = folderId_;
       ahead->storeId = storeId_;
@@ -296,6 +315,7 @@ class MessageContentsTable final : public MessageTable {
   StatementHandle statement_;
   std::int64_t folderId_;
   std::int64_t storeId_;
+  std::vector<std::uint8_t> entryIdBytes_;
   bool done_ = false;
 };
 
@@ -379,8 +399,26 @@ class SqliteRawText final : public RawTextStream {
     return static_cast<std::int64_t>(count);
   }
 
+  // Straight into the caller's buffer: no block read ahead, no copy out of it.
+  bool ReadStart(void* buffer, std::size_t bytes, std::size_t& got) override {
+    got = 0;
+    if (offset_ != 0)
+      return false;
+    const std::size_t count = std::min(bytes, size_);
+    if (count > 0 && sqlite3_blob_read(blob_, buffer, static_cast<int>(count), 0) != SQLITE_OK) {
+      return false;
+    }
+    got = count;
+    offset_ = count;
+    return true;
+  }
+
  private:
   bool ReadAhead() {
+    // The block is made at the first read that needs it: a stream read from its start at once
+    // never does.
+    if (ahead_.empty())
+      ahead_.resize(kRawTextReadAheadBytes);
     const std::size_t bytes = std::min(ahead_.size(), size_ - offset_);
     if (sqlite3_blob_read(blob_, ahead_.data(), static_cast<int>(bytes),
                           static_cast<int>(offset_)) != SQLITE_OK) {
@@ -396,7 +434,7 @@ class SqliteRawText final : public RawTextStream {
   std::size_t size_;
   std::size_t offset_ = 0;
   // The block read ahead: bytes aheadStart_ to aheadEnd_ of the raw text.
-  std::array<std::uint8_t, kRawTextReadAheadBytes> ahead_;
+  std::vector<std::uint8_t> ahead_;
   std::size_t aheadStart_ = 0;
   std::size_t aheadEnd_ = 0;
 };
@@ -405,12 +443,27 @@ class SqliteMessage final : public Message {
  public:
   SqliteMessage(std::shared_ptr<Connection> connection, MessageRow row)
       : connection_(std::move(connection)), row_(std::move(row)) {}
+  // The row's texts keep their memory for the next row a contents table reads.
+  ~SqliteMessage() override { connection_->readAhead().spare = std::move(row_); }
+  SqliteMessage(const SqliteMessage&) = delete;
+  SqliteMessage& operator=(const SqliteMessage&) = delete;
 
+  // Values already in the list are written over, their memory reused.
   bool GetProps(std::span<const PropertyTag> tags, std::vector<PropertyValue>& values) override {
-    values.clear();
-    values.reserve(tags.size());
-    for (PropertyTag tag : tags)
-      values.push_back(ValueOf(tag));
+    values.resize(tags.size());
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      if (!Has(tags[i]))
+        values[i] = Absent(tags[i]);
+      else
+        Fill(tags[i], values[i]);
+    }
+    return true;
+  }
+
+  bool GetOne(PropertyTag tag, PropertyValue& value) override {
+    if (!Has(tag))
+      return false;
+    Fill(tag, value);
     return true;
   }
 
@@ -422,40 +475,63 @@ class SqliteMessage final : public Message {
   }
 
  private:
-  PropertyValue ValueOf(PropertyTag tag) const {
-    PropertyValue value;
-    value.tag = tag;
+  bool Has(PropertyTag tag) const {
     switch (tag) {
       case PR_ENTRYID:
-        value.bytes = messaging::MakeEntryId(EntryKind::kMessage, row_.id);
-        return value;
+      case PR_PARENT_ENTRYID:
+        return true;
       case PR_SUBJECT_W:
-        return row_.hasSubject ? TextValue(tag, row_.subject) : Absent(tag);
+        return row_.hasSubject;
       case PR_SENDER_NAME_W:
-        return row_.hasSenderName ? TextValue(tag, row_.senderName) : Absent(tag);
+        return row_.hasSenderName;
       case PR_SENDER_EMAIL_ADDRESS_W:
-        return row_.hasSenderAddress ? TextValue(tag, row_.senderAddress) : Absent(tag);
+        return row_.hasSenderAddress;
       case PR_MESSAGE_DELIVERY_TIME:
-        if (!row_.deliveryTime)
-          return Absent(tag);
-        value.time = *row_.deliveryTime;
-        return value;
+        return row_.deliveryTime.has_value();
       case PR_MESSAGE_FLAGS:
-        if (!row_.flags)
-          return Absent(tag);
+        return row_.flags.has_value();
+      case PR_STORE_ENTRYID:
+        return row_.storeId.has_value();
+      default:
+        return false;
+    }
+  }
+
+  // The value of a tag Has gives, every other member cleared as in a value made new.
+  void Fill(PropertyTag tag, PropertyValue& value) const {
+    value.tag = tag;
+    value.number = 0;
+    value.time = 0;
+    value.text.clear();
+    value.bytes.clear();
+    switch (tag) {
+      case PR_ENTRYID:
+        messaging::AssignEntryId(value.bytes, EntryKind::kMessage, row_.id);
+        return;
+      case PR_SUBJECT_W:
+        value.text = row_.subject;
+        return;
+      case PR_SENDER_NAME_W:
+        value.text = row_.senderName;
+        return;
+      case PR_SENDER_EMAIL_ADDRESS_W:
+        value.text = row_.senderAddress;
+        return;
+      case PR_MESSAGE_DELIVERY_TIME:
+        value.time = *row_.deliveryTime;
+        return;
+      case PR_MESSAGE_FLAGS:
         value.number = *row_.flags;
-        return value;
+        return;
       // Where the message lives, for the viewer that names its store and folder.
       case PR_PARENT_ENTRYID:
-        value.bytes = messaging::MakeEntryId(EntryKind::kFolder, row_.folderId);
-        return value;
+        messaging::AssignEntryId(value.bytes, EntryKind::kFolder, row_.folderId);
+        return;
       case PR_STORE_ENTRYID:
-        if (!row_.storeId)
-          return Absent(tag);
-        value.bytes = messaging::MakeEntryId(EntryKind::kStore, *row_.storeId);
-        return value;
+        messaging::AssignEntryId(value.bytes, EntryKind::kStore, *row_.storeId);
+        return;
       default:
-        return Absent(tag);
+        return;
     }
   }
 

@@ -21,6 +21,9 @@ char rawTextBytes[kEmailRawTextUnits];
 char16_t recipients[kRecipientsUnits];
 char16_t foldedField[80];
 RawTextQuery rawTextQuery;
+// The sender's address as read, kept from message to message so that a read reuses its memory.
+std::vector<PropertyValue> senderValues;
+PropertyValue senderValue;
 
 // A field of the record is compared in a folded copy, so the record keeps its case.
 template <std::size_t N>
@@ -36,18 +39,15 @@ bool FieldMatches(const char16_t (&field)[N], const char16_t* queryText) {
 // The sender's address: a second, separate read when the first read fails outright.
 void ReadSenderAddress(Message& message, char16_t* out, std::size_t outUnits) {
   const PropertyTag tag = PR_SENDER_EMAIL_ADDRESS_W;
-  std::vector<PropertyValue> values;
-  PropertyValue value;
-  bool found = false;
-  if (message.GetProps(std::span(&tag, 1), values)) {
-    found = values.size() == 1 && values[0].tag == tag;
-    if (found)
-      value = std::move(values[0]);
-  } else {
-    found = GetOneProp(message, tag, value);
+  const PropertyValue* found = nullptr;
+  if (message.GetProps(std::span(&tag, 1), senderValues)) {
+    if (senderValues.size() == 1 && senderValues[0].tag == tag)
+      found = &senderValues[0];
+  } else if (GetOneProp(message, tag, senderValue)) {
+    found = &senderValue;
   }
-  if (found) {
-    CopyTextUnits(out, outUnits, value.text.data(), value.text.size());
+  if (found != nullptr) {
+    CopyTextUnits(out, outUnits, found->text.data(), found->text.size());
   } else {
     out[0] = 0;
   }
@@ -57,7 +57,6 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
                const char16_t* queryText) {
   // Read straight into the next free record; it only counts once the message is a hit.
   EmailResult& record = emailResults[emailResultCount];
-  ReadEntryId(message, rowEntryId, record.entryId);
   ReadTextProperty(message, PR_SUBJECT_W, record.subject, std::size(record.subject));
   ReadSenderAddress(message, record.sender, std::size(record.sender));
 
@@ -100,6 +99,7 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
                        searchOptions.emailDate)) {
     return;
   }
+  ReadEntryId(message, rowEntryId, record.entryId);
   record.detailText[0] = 0;
   ++emailResultCount;
 }

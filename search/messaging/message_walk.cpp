@@ -13,6 +13,10 @@ namespace {
 constexpr PropertyTag kFolderTags[] = {kInboxEntryIdTag, PR_IPM_OUTBOX_ENTRYID, kDraftsEntryIdTag,
                                        PR_IPM_SENTMAIL_ENTRYID, PR_IPM_WASTEBASKET_ENTRYID};
 
+// The value a message's property is read into, reused from read to read so that reading a
+// text reuses the memory of the last one; the search runs on one thread.
+PropertyValue readValue;
+
 bool IsSmsStore(const PropertyValue& displayName) {
   return displayName.tag == PR_DISPLAY_NAME_W && displayName.text == kSmsStoreName;
 }
@@ -89,29 +93,26 @@ void WalkFolderMessages(
 }
 
 void ReadEntryId(Message& message, std::span<const std::uint8_t> rowEntryId, EntryId& out) {
-  PropertyValue value;
-  if (GetOneProp(message, PR_ENTRYID, value)) {
-    CopyEntryId(out, value.bytes);
+  if (GetOneProp(message, PR_ENTRYID, readValue)) {
+    CopyEntryId(out, readValue.bytes);
   } else {
     CopyEntryId(out, rowEntryId);
   }
 }
 
 void ReadTextProperty(Message& message, PropertyTag tag, char16_t* out, std::size_t outUnits) {
-  PropertyValue value;
-  if (GetOneProp(message, tag, value)) {
-    CopyTextUnits(out, outUnits, value.text.data(), value.text.size());
+  if (GetOneProp(message, tag, readValue)) {
+    CopyTextUnits(out, outUnits, readValue.text.data(), readValue.text.size());
   } else if (outUnits > 0) {
     out[0] = 0;
   }
 }
 
 bool ReadDeliveryDay(Message& message, SystemTime& day) {
-  PropertyValue value;
-  if (!GetOneProp(message, PR_MESSAGE_DELIVERY_TIME, value))
+  if (!GetOneProp(message, PR_MESSAGE_DELIVERY_TIME, readValue))
     return false;
   // The store keeps universal time; the user's days and clock are local.
-  return FileTimeToSystemTime(InstalledCoreServices().UniversalToLocal(value.time), day);
+  return FileTimeToSystemTime(InstalledCoreServices().UniversalToLocal(readValue.time), day);
 }
 
 bool PassesDateLimit(bool hasDay, const SystemTime& day, std::int32_t dateLimit,

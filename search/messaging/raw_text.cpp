@@ -13,19 +13,20 @@ std::size_t ReadRawText(Message& message, char* out, std::size_t maxBytes) {
   std::unique_ptr<RawTextStream> stream = message.OpenRawText();
   if (!stream)
     return 0;
+  // A stream that can read its start at once gives what the reads below give when none fails.
   std::size_t length = 0;
-  for (std::size_t read = 0; read < maxBytes / kRawTextReadBytes; ++read) {
-    const std::int64_t got = stream->Read(out + length, kRawTextReadBytes);
-    if (got <= 0)
-      break;
-    const auto count = static_cast<std::size_t>(got);
-    if (const void* zero = std::memchr(out + length, 0, count))
-      return static_cast<std::size_t>(static_cast<const char*>(zero) - out);
-    length += count;
-    if (count < kRawTextReadBytes)
-      break;
+  if (!stream->ReadStart(out, maxBytes / kRawTextReadBytes * kRawTextReadBytes, length)) {
+    for (std::size_t read = 0; read < maxBytes / kRawTextReadBytes; ++read) {
+      const std::int64_t got = stream->Read(out + length, kRawTextReadBytes);
+      if (got <= 0)
+        break;
+      length += static_cast<std::size_t>(got);
+      if (static_cast<std::size_t>(got) < kRawTextReadBytes)
+        break;
+    }
   }
-  return length;
+  const void* zero = std::memchr(out, 0, length);
+  return zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - out) : length;
 }
 
 void CopyRawTextUnits(char16_t* dest, std::size_t destUnits, std::string_view rawText) {

@@ -22,14 +22,14 @@ void TestSms(Message& message, std::span<const std::uint8_t> rowEntryId,
              const char16_t* queryText) {
   // Read straight into the next free record; it only counts once the message is a hit.
   SmsResult& record = smsResults[smsResultCount];
-  ReadEntryId(message, rowEntryId, record.entryId);
-  ReadTextProperty(message, PR_SUBJECT_W, messageText, std::size(messageText));
   ReadTextProperty(message, PR_SENDER_NAME_W, record.name, kSmsNameUnits);
-  SystemTime day{};
-  const bool hasDay = ReadDeliveryDay(message, day);
   ReadTextProperty(message, PR_SENDER_EMAIL_ADDRESS_W, senderAddress, std::size(senderAddress));
 
+  // The day is read only for a message that matched: every hit has passed the limit.
+  SystemTime day{};
+  bool hasDay = false;
   auto passesLimit = [&] {
+    hasDay = ReadDeliveryDay(message, day);
     return PassesDateLimit(hasDay, day, searchOptions.smsDateLimit, searchOptions.smsDateMode,
                            searchOptions.smsDate);
   };
@@ -50,12 +50,14 @@ void TestSms(Message& message, std::span<const std::uint8_t> rowEntryId,
     }
   }
   if (!decided && searchOptions.smsContent == 1) {
+    ReadTextProperty(message, PR_SUBJECT_W, messageText, std::size(messageText));
     FoldForComparison(messageText);
     hit = FindText(messageText, queryText) == 0 && passesLimit();
   }
   if (!hit)
     return;
 
+  ReadEntryId(message, rowEntryId, record.entryId);
   CleanPhoneNumber(senderAddress, record.number, kSmsNumberUnits);
   if (hasDay) {
     FormatDateTime(day, record.timeText);

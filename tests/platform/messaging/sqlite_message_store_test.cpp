@@ -185,6 +185,85 @@ TEST_F(MessagingStoreTest, MessagesKeepTheirPropertiesAndAbsentOnesComeBackAsErr
   EXPECT_EQ(session->OpenMessage(messaging::MakeEntryId(messaging::EntryKind::kStore, 1)), nullptr);
 }
 
+// Every member of a value, so that a value read over an earlier one can be compared whole with
+// one made new.
+std::string Describe(const PropertyValue& value) {
+  std::string out = std::to_string(value.tag) + "|" + std::to_string(value.number) + "|" +
+                    std::to_string(value.time) + "|" +
+                    std::string(value.text.begin(), value.text.end()) + "|";
+  for (std::uint8_t byte : value.bytes)
+    out += std::to_string(byte) + ".";
+  return out;
+}
+
+// A message writes its values over those a list or a value already holds, reusing their memory:
+// what comes back must be what a list or value made new gets, with no member left from before.
+TEST_F(MessagingStoreTest, ValuesReadOverEarlierOnesAreThoseOfANewRead) {
+  {
+    auto writer = OpenWriter();
+    const auto mail = writer->OpenOrCreateStore(u"Mail");
+    ASSERT_TRUE(mail);
+    NewMessage full;
+    full.subject = u"A subject much longer than a short string keeps in place";
+    full.senderName = u"\u00c9lodie";
+    full.senderAddress = u"elodie@example.fr";
+    full.deliveryTime = 133'000'000'000'000'000ull;
+    full.flags = 3;
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full));
+    NewMessage few;
+    few.subject = u"Hi";
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, few));
+  }
+  SqliteMessageStore service(databaseFile());
+  auto session = service.Logon();
+  ASSERT_NE(session, nullptr);
+  const auto ids = MessageIds(*session, kInboxEntryIdTag);
+  ASSERT_EQ(ids.size(), 2u);
+  auto full = session->OpenMessage(ids[0]);
+  auto few = session->OpenMessage(ids[1]);
+  ASSERT_NE(full, nullptr);
+  ASSERT_NE(few, nullptr);
+
+  static constexpr PropertyTag kTags[] = {
+      PR_ENTRYID,       PR_SUBJECT_W,      PR_SENDER_NAME_W, PR_SENDER_EMAIL_ADDRESS_W,
+      PR_MESSAGE_FLAGS, PR_PARENT_ENTRYID, PR_STORE_ENTRYID, PR_MESSAGE_DELIVERY_TIME};
+  // The same tags turned by one place: every value lands on one of another type.
+  std::vector<PropertyTag> turned(std::begin(kTags) + 1, std::end(kTags));
+  turned.push_back(kTags[0]);
+  struct Case {
+    const char* why;
+    Message* first;
+    Message* second;
+  };
+  const Case cases[] = {{"a full message over a full one", full.get(), full.get()},
+                        {"a message with few values over a full one", full.get(), few.get()},
+                        {"a full message over one with few values", few.get(), full.get()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<PropertyValue> reused;
+    ASSERT_TRUE(c.first->GetProps(kTags, reused));
+    std::vector<PropertyValue> fresh;
+    ASSERT_TRUE(c.second->GetProps(turned, fresh));
+    ASSERT_TRUE(c.second->GetProps(turned, reused));
+    ASSERT_EQ(reused.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+      EXPECT_EQ(Describe(reused[i]), Describe(fresh[i])) << i;
+
+    for (PropertyTag tag : kTags) {
+      SCOPED_TRACE(tag);
+      PropertyValue over;
+      ASSERT_TRUE(GetOneProp(*c.first, PR_SUBJECT_W, over));
+      over.bytes = {1, 2, 3};
+      const std::string before = Describe(over);
+      PropertyValue made;
+      const bool found = GetOneProp(*c.second, tag, made);
+      EXPECT_EQ(GetOneProp(*c.second, tag, over), found);
+      EXPECT_EQ(Describe(over), found ? Describe(made) : before)
+          << "an absent value leaves the value alone";
+    }
+  }
+}
+
 // The stream answers its reads from blocks read ahead: every byte must come back in its place
 // wherever a block ends, so the bytes written repeat no short pattern.
 TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {

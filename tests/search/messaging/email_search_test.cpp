@@ -302,6 +302,67 @@ TEST_F(EmailSearchTest, MissingPropertiesAndStoresGiveFewerHitsNeverAFault) {
   EXPECT_EQ(emailResultCount, 0) << "a damaged store";
 }
 
+// The store hands out each message's texts in the memory the message before it used, and the
+// search reads them into values it keeps from message to message: a shorter or absent text, or
+// one that is not ASCII after one that is, must never show what an earlier message left, and
+// fields are tested each on its own, never joined.
+TEST_F(EmailSearchTest, EachMessageIsTestedOnItsOwnTextsWhateverTheOneBeforeHeld) {
+  const std::u16string longSubject = u"Caf\u00e9 d\u00e9j\u00e0 " + std::u16string(60, u'x');
+  auto mail = [](std::optional<std::u16string> subject, std::optional<std::u16string> sender,
+                 std::optional<std::string> rawText) {
+    TestMessage message;
+    message.subject = std::move(subject);
+    message.senderAddress = std::move(sender);
+    message.rawText = std::move(rawText);
+    return message;
+  };
+  const std::int64_t store = Store(u"Mail");
+  for (const TestMessage& message :
+       {mail(longSubject, u"\u00c9lodie@example.fr", "Subject: x\r\n\r\nzqxj in the body"),
+        TestMessage{}, mail(u"Tea", u"b@c", "Subject: y\r\n\r\nnothing"),
+        mail(u"caf\u00c9", std::nullopt, std::nullopt)}) {
+    Add(store, FolderKind::kInbox, message);
+  }
+  CloseWriter();
+  searchOptions.emailContent = 1;
+
+  struct Case {
+    const char* why;
+    const char16_t* query;
+    std::int32_t matchCase;
+    std::vector<std::u16string> hits;
+  };
+  const Case cases[] = {
+      {"the long subject's tail is its own", u"xxxx", 0, {longSubject}},
+      {"a short subject after a long one", u"ea", 0, {u"Tea"}},
+      {"not ASCII, folded", u"CAF\u00c9", 0, {longSubject, u"caf\u00c9"}},
+      {"not ASCII, match case", u"caf\u00c9", 1, {u"caf\u00c9"}},
+      {"not ASCII, match case, other case", u"Caf\u00c9", 1, {}},
+      {"sender not ASCII, folded", u"\u00e9lodie", 0, {longSubject}},
+      {"sender not ASCII, match case", u"\u00e9lodie", 1, {}},
+      {"content of the first only", u"zqxj", 0, {longSubject}},
+      {"sender and subject are not joined", u"b@cTea", 0, {}},
+      {"subject and content are not joined", u"TeaNothing", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    searchRequest.matchCase = c.matchCase;
+    RunEmail(c.query);
+    EXPECT_EQ(HitSubjects(), c.hits);
+  }
+
+  searchRequest.matchCase = 1;
+  RunEmail(u"");
+  ASSERT_EQ(emailResultCount, 4);
+  const std::u16string senders[] = {u"\u00c9lodie@example.fr", u"", u"b@c", u""};
+  const std::u16string subjects[] = {longSubject.substr(0, 79), u"", u"Tea", u"caf\u00c9"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::u16string(emailResults[i].sender), senders[i]);
+    EXPECT_EQ(std::u16string(emailResults[i].subject), subjects[i]);
+  }
+}
+
 class RecordingViewer : public MessageViewer {
  public:
   void ShowMessage(const DisplayedMessage& message) override {

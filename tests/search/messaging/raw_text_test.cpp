@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/search_request.h"
 #include "match/case_policy.h"
 #include "match/text_match.h"
+#include "search/messaging/email_search.h"
+#include "search/messaging/message_walk.h"
 #include "tests/search/messaging/messaging_fixture.h"
 
 namespace kovra::testing {
 namespace {
+
+using messaging::FolderKind;
 
 // The units a raw text's bytes stand for, folded in place as the search's case policy asks.
 std::u16string FoldedUnits(std::string_view bytes) {
@@ -20,6 +26,91 @@ std::u16string FoldedUnits(std::string_view bytes) {
     units.push_back(UnitOfRawByte(byte));
   FoldForComparison(units.data());
   return units;
+}
+
+// A message whose raw text can only be read in reads of at most 1024 bytes: the way every
+// stream is read when it cannot give its start at once.
+class ChunkReadsOnly final : public Message {
+ public:
+  explicit ChunkReadsOnly(Message& message) : message_(message) {}
+  bool GetProps(std::span<const PropertyTag> tags, std::vector<PropertyValue>& values) override {
+    return message_.GetProps(tags, values);
+  }
+  std::unique_ptr<RawTextStream> OpenRawText() override {
+    std::unique_ptr<RawTextStream> stream = message_.OpenRawText();
+    return stream ? std::make_unique<Reads>(std::move(stream)) : nullptr;
+  }
+
+ private:
+  class Reads final : public RawTextStream {
+   public:
+    explicit Reads(std::unique_ptr<RawTextStream> stream) : stream_(std::move(stream)) {}
+    std::int64_t Read(void* buffer, std::size_t bytes) override {
+      return stream_->Read(buffer, bytes);
+    }
+
+   private:
+    std::unique_ptr<RawTextStream> stream_;
+  };
+  Message& message_;
+};
+
+using ReadRawTextTest = MessagingSearchTest;
+
+// The store's stream gives the start of a raw text in one read; what ReadRawText makes of it
+// must be what the reads of 1024 bytes give: as many bytes as whole reads fit in the buffer,
+// cut at the end of the raw text and at its first zero byte.
+TEST_F(ReadRawTextTest, OneReadGivesWhatReadsOfAKibibyteGive) {
+  struct Stored {
+    std::size_t size;
+    std::size_t zeroAt;  // no zero byte when beyond the size
+  };
+  const Stored stored[] = {{0, 1},         {1, 1},         {1023, 9999},   {1024, 9999},
+                           {1025, 9999},   {10239, 99999}, {10240, 99999}, {10241, 99999},
+                           {30000, 99999}, {5000, 0},      {5000, 1500},   {12000, 10239},
+                           {12000, 10240}};
+  std::mt19937 random(5);
+  const std::int64_t mail = Store(u"Mail");
+  for (const Stored& s : stored) {
+    std::string raw(s.size, 'x');
+    for (char& byte : raw)
+      byte = static_cast<char>(1 + random() % 255);
+    if (s.zeroAt < s.size)
+      raw[s.zeroAt] = 0;
+    TestMessage message;
+    message.rawText = raw;
+    Add(mail, FolderKind::kInbox, message);
+  }
+  TestMessage none;
+  Add(mail, FolderKind::kInbox, none);
+  CloseWriter();
+
+  const std::size_t buffers[] = {kEmailRawTextUnits, 3000, 1024, 1023};
+  std::size_t visited = 0;
+  WalkMessageStores(StoreChoice::kEmailStores, [&](MessageStoreHandle& store,
+                                                   std::span<const std::uint8_t> folder) {
+    WalkFolderMessages(
+        store, folder, [] { return false; },
+        [&](Message& message, std::span<const std::uint8_t>) {
+          for (std::size_t bytes : buffers) {
+            SCOPED_TRACE(::testing::Message() << "message " << visited << ", buffer " << bytes);
+            std::vector<char> once(bytes, '?');
+            std::vector<char> chunked(bytes, '?');
+            ChunkReadsOnly chunkReads(message);
+            const std::size_t length = ReadRawText(message, once.data(), bytes);
+            ASSERT_EQ(length, ReadRawText(chunkReads, chunked.data(), bytes));
+            EXPECT_TRUE(std::equal(once.begin(), once.begin() + length, chunked.begin()));
+            if (visited < std::size(stored)) {
+              const Stored& s = stored[visited];
+              EXPECT_EQ(length, std::min({s.size, s.zeroAt, bytes / 1024 * 1024}));
+            } else {
+              EXPECT_EQ(length, 0u) << "no raw text";
+            }
+          }
+          ++visited;
+        });
+  });
+  EXPECT_EQ(visited, std::size(stored) + 1);
 }
 
 using RawTextQueryTest = MessagingSearchTest;

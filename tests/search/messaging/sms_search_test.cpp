@@ -173,6 +173,64 @@ TEST_F(SmsSearchTest, EachMessageStartsFromEmptyValuesCutToTheirWidths) {
   EXPECT_EQ(smsResultCount, 0);
 }
 
+// The store hands out each message's texts in the memory the message before it used, and the
+// search reads them into values it keeps from message to message, the day and the entry id only
+// for a hit: a shorter or absent text, or one that is not ASCII after one that is, must never
+// show what an earlier message left, and the name, number and text are tested each on its own.
+TEST_F(SmsSearchTest, EachMessageIsTestedOnItsOwnTextsWhateverTheOneBeforeHeld) {
+  const std::int64_t sms = Store(u"SMS");
+  const std::u16string longName = u"\u00c9lodie Martin " + std::u16string(20, u'n');
+  Add(sms, FolderKind::kInbox,
+      TextMessage(longName, u"+33 6 12 34 56 78", u"d\u00e9j\u00e0 vu zqxj"));
+  Add(sms, FolderKind::kInbox, TestMessage{});
+  Add(sms, FolderKind::kInbox, TextMessage(u"Bo", u"555", u"hi", std::nullopt));
+  TestMessage noName = TextMessage(u"", u"+1 (555) 010-0199", u"CAF\u00c9");
+  noName.senderName.reset();
+  Add(sms, FolderKind::kInbox, noName);
+  CloseWriter();
+  searchOptions.smsContent = 1;
+
+  struct Case {
+    const char* why;
+    const char16_t* query;
+    std::int32_t matchCase;
+    std::vector<std::u16string> names;  // of the hits, as shown
+  };
+  const std::u16string longNameFolded = u"\u00c9LODIE MARTIN " + std::u16string(20, u'N');
+  const Case cases[] = {
+      {"the long name's tail is its own", u"nnnn", 0, {longNameFolded.substr(0, 39)}},
+      {"a short name after a long one", u"bo", 0, {u"BO"}},
+      {"number after a longer one", u"555", 0, {u"BO", u""}},
+      {"text not ASCII, folded", u"D\u00c9J\u00c0", 0, {longNameFolded.substr(0, 39)}},
+      {"text not ASCII, match case", u"CAF\u00c9", 1, {u""}},
+      {"text not ASCII, match case, other case", u"caf\u00c9", 1, {}},
+      {"name not ASCII, folded", u"\u00e9lodie", 0, {longNameFolded.substr(0, 39)}},
+      {"name not ASCII, match case", u"\u00e9lodie", 1, {}},
+      {"name and number are not joined", u"Bo555", 0, {}},
+      {"number and text are not joined", u"555hi", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    searchRequest.matchCase = c.matchCase;
+    RunSms(c.query);
+    std::vector<std::u16string> names;
+    for (std::int32_t i = 0; i < smsResultCount; ++i)
+      names.push_back(smsResults[i].name);
+    EXPECT_EQ(names, c.names);
+  }
+
+  searchRequest.matchCase = 1;
+  RunSms(u"");
+  ASSERT_EQ(smsResultCount, 4);
+  const std::u16string numbers[] = {u"+33612345678", u"", u"555", u"+1555010-0199"};
+  const bool timed[] = {true, false, false, true};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::u16string(smsResults[i].number), numbers[i]);
+    EXPECT_EQ(smsResults[i].timeText[0] != 0, timed[i]);
+  }
+}
+
 TEST_F(SmsSearchTest, AFullTableTakesNoFurtherHits) {
   const std::int64_t sms = Store(u"SMS");
   for (int i = 0; i < 230; ++i) {
