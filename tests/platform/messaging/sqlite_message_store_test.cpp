@@ -201,20 +201,21 @@ std::string Describe(const PropertyValue& value) {
 TEST_F(MessagingStoreTest, ValuesReadOverEarlierOnesAreThoseOfANewRead) {
   {
     auto writer = OpenWriter();
-    const auto mail = writer->OpenOrCreateStore(u"Mail");
+    std::string error;
+    const auto mail = writer->OpenOrCreateStore(u"Mail", error);
     ASSERT_TRUE(mail);
-    NewMessage full;
+    messaging::NewMessage full;
     full.subject = u"A subject much longer than a short string keeps in place";
     full.senderName = u"\u00c9lodie";
     full.senderAddress = u"elodie@example.fr";
     full.deliveryTime = 133'000'000'000'000'000ull;
     full.flags = 3;
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full));
-    NewMessage few;
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, full, error));
+    messaging::NewMessage few;
     few.subject = u"Hi";
-    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, few));
+    ASSERT_TRUE(writer->AddMessage(*mail, FolderKind::kInbox, few, error));
   }
-  SqliteMessageStore service(databaseFile());
+  messaging::SqliteMessageStore service(databaseFile());
   auto session = service.Logon();
   ASSERT_NE(session, nullptr);
   const auto ids = MessageIds(*session, kInboxEntryIdTag);
