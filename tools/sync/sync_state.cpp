@@ -239,7 +239,7 @@ bool RekeyByResolvedPath(sqlite3* db, const char* table, PathResolver& resolver,
   return true;
 }
 
-bool Migrate(sqlite3* db, int found, std::string& error) {
+bool Migrate(sqlite3* db, std::int64_t found, std::string& error) {
   sqlite::Transaction transaction(db);
   if (!transaction.Begin(error))
     return false;
@@ -493,18 +493,16 @@ std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, st
   if (impl->db == nullptr)
     return nullptr;
   sqlite3* db = impl->db.get();
-  const auto version = sqlite::Prepare(db, "PRAGMA user_version");
-  if (version == nullptr || sqlite3_step(version.get()) != SQLITE_ROW) {
-    error = file.string() + ": not a sync record: " + sqlite3_errmsg(db);
+  sqlite::StoreLayout layout;
+  if (!sqlite::ReadStoreLayout(db, layout, error)) {
+    error = file.string() + ": not a sync record: " + error;
     return nullptr;
   }
-  const int found = sqlite3_column_int(version.get(), 0);
+  const std::int64_t found = layout.version;
   // Layout 0 is a file this program has not written yet: only an empty one is ours to fill.
   // Another program's database keeps its tables and its user_version as they are.
-  sqlite::StoreLayout layout;
-  if (found == 0 && (!sqlite::ReadStoreLayout(db, layout, error) || !layout.empty())) {
-    error = file.string() + ": not a sync record" +
-            (error.empty() ? " (another program's database; left as it is)" : ": " + error);
+  if (found == 0 && !layout.empty()) {
+    error = file.string() + ": not a sync record (another program's database; left as it is)";
     return nullptr;
   }
   if (found > kLayoutVersion) {
