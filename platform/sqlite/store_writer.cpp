@@ -46,7 +46,8 @@ PrepareLayout NamingTheFile(const std::filesystem::path& file, PrepareLayout pre
   };
 }
 
-StoreWriter::StoreWriter(ConnectionHandle db) : db_(std::move(db)), transaction_(db_.get()) {}
+StoreWriter::StoreWriter(ConnectionHandle db)
+    : db_(std::move(db)), transaction_(db_.get()), fileSavepoint_(db_.get()) {}
 
 StoreWriter::~StoreWriter() = default;
 
@@ -73,18 +74,18 @@ bool StoreWriter::BeginFile(std::string& error) {
     error = "no transaction is running";
     return false;
   }
-  if (!BeginFileSavepoint(db(), error))
+  if (!fileSavepoint_.Begin(error))
     return false;
   if (!FileBegan(error)) {
     std::string ignored;
-    EndFileSavepoint(db(), false, ignored);
+    fileSavepoint_.End(false, ignored);
     return false;
   }
   return true;
 }
 
 bool StoreWriter::EndFile(bool keep, std::string& error) {
-  return EndFileSavepoint(db(), keep, error);
+  return fileSavepoint_.End(keep, error);
 }
 
 bool StoreWriter::TransactionBegan(std::string&) {

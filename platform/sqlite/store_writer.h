@@ -74,7 +74,9 @@ class StoreWriter {
 
  private:
   ConnectionHandle db_;
-  Transaction transaction_;  // ends before the connection closes
+  // Both end before the connection closes.
+  Transaction transaction_;
+  FileSavepoint fileSavepoint_;
 };
 
 }  // namespace kovra::sqlite

@@ -39,14 +39,26 @@ void Transaction::Rollback() {
   running_ = false;
 }
 
-bool BeginFileSavepoint(sqlite3* db, std::string& error) {
-  return Execute(db, "SAVEPOINT file", &error);
+bool FileSavepoint::Run(StatementHandle& statement, std::string_view sql, std::string& error) {
+  if (statement == nullptr && (statement = Prepare(db_, sql, &error)) == nullptr)
+    return false;
+  const int status = sqlite3_step(statement.get());
+  sqlite3_reset(statement.get());
+  if (status != SQLITE_DONE) {
+    error = sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
 }
 
-bool EndFileSavepoint(sqlite3* db, bool keep, std::string& error) {
-  if (!keep && !Execute(db, "ROLLBACK TO file", &error))
+bool FileSavepoint::Begin(std::string& error) {
+  return Run(begin_, "SAVEPOINT file", error);
+}
+
+bool FileSavepoint::End(bool keep, std::string& error) {
+  if (!keep && !Run(rollback_, "ROLLBACK TO file", error))
     return false;
-  return Execute(db, "RELEASE file", &error);
+  return Run(release_, "RELEASE file", error);
 }
 
 }  // namespace kovra::sqlite

@@ -2,6 +2,9 @@
 // The write transaction of a store writer: what it adds lands together or not at all.
 
 #include <string>
+#include <string_view>
+
+#include "platform/sqlite/sqlite_handles.h"
 
 struct sqlite3;
 
@@ -32,9 +35,24 @@ class Transaction {
 };
 
 // The writes of one file inside a running transaction (a savepoint named "file"): a file that
-// fails is taken back alone while the transaction goes on. False, with the reason, on failure.
-bool BeginFileSavepoint(sqlite3* db, std::string& error);
-// Keeps the file's writes, or takes them back; the savepoint ends either way.
-bool EndFileSavepoint(sqlite3* db, bool keep, std::string& error);
+// fails is taken back alone while the transaction goes on. Its statements are compiled once per
+// connection, since a sync begins and ends one for every small file it reads.
+class FileSavepoint {
+ public:
+  explicit FileSavepoint(sqlite3* db) : db_(db) {}
+
+  // False, with the reason, on failure.
+  bool Begin(std::string& error);
+  // Keeps the file's writes, or takes them back; the savepoint ends either way.
+  bool End(bool keep, std::string& error);
+
+ private:
+  bool Run(StatementHandle& statement, std::string_view sql, std::string& error);
+
+  sqlite3* db_;
+  StatementHandle begin_;
+  StatementHandle release_;
+  StatementHandle rollback_;
+};
 
 }  // namespace kovra::sqlite
