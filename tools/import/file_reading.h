@@ -37,7 +37,7 @@ class ListedFile {
   static const FileIdentity* Of(const std::filesystem::path& file);
 
  private:
-  const std::filesystem::path& file_;
+  std::filesystem::path file_;  // a copy: the caller's path may be a temporary
   FileIdentity identity_;
   const ListedFile* outer_;
 };

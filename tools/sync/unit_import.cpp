@@ -16,21 +16,21 @@ std::filesystem::path FileOfUnit(const ImportUnit& unit) {
   return std::filesystem::is_directory(unit.path, ec) ? unit.path / "mbox" : unit.path;
 }
 
-import::ImportResult ImportOneUnit(import::StoreSession& session, const ImportUnit& unit,
-                                   const import::MessagingImportOptions& options,
-                                   const import::MboxRange& range){
-    // A file the walk found through its folder is read only as that very file.
-    std::optional<import::ListedFile> listing;
-if (unit.listed)
-  listing.emplace(unit.path, *unit.listed);
-// A program's database is read by writers of its own, outside the session's batch.
-if (unit.kind == UnitKind::kProgram)
-  return import::ImportProgramSource(session.device(), unit.path, options);
-return import::ImportFileInSession(session, [&](import::StoreSession& files) {
-  if (unit.kind == UnitKind::kPim)
-    return import::ImportPimSource(files, unit.path);
-  return import::ImportMessagingSource(files, unit.path, options, range);
-});
-}  // namespace kovra::sync
+kovra::import::ImportResult ImportOneUnit(import::StoreSession& session, const ImportUnit& unit,
+                                          const import::MessagingImportOptions& options,
+                                          const import::MboxRange& range) {
+  // A file the walk found through its folder is read only as that very file.
+  std::optional<import::ListedFile> listing;
+  if (unit.listed)
+    listing.emplace(unit.path, *unit.listed);
+  // A program's database is read by writers of its own, outside the session's batch.
+  if (unit.kind == UnitKind::kProgram)
+    return import::ImportProgramSource(session.device(), unit.path, options);
+  return import::ImportFileInSession(session, [&](import::StoreSession& files) {
+    if (unit.kind == UnitKind::kPim)
+      return import::ImportPimSource(files, unit.path);
+    return import::ImportMessagingSource(files, unit.path, options, range);
+  });
+}
 
 }  // namespace kovra::sync
