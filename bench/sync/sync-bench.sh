@@ -86,6 +86,12 @@ timed() {  # runs the command once; sets t_wall and t_cpu (seconds)
 }
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+paired_ratio() {  # the median of the ratios round by round: "a1 a2 ..." over "b1 b2 ..."
+  local -a a=($1) b=($2) r=()
+  local i
+  for i in "${!a[@]}"; do r+=("$(ratio "${a[i]}" "${b[i]}")"); done
+  median "${r[@]}"
+}
 new_device() {  # a device syncing the one source given
   rm -rf "$work/device"
   "$kd" create "$work/device" >/dev/null
@@ -98,7 +104,7 @@ add_row() {  # step, ours wall list, ours cpu list, reference name, reference wa
   local -a ow=($2) oc=($3) rw=($5) rc=($6)
   local mow moc mrw mrc
   mow=$(median "${ow[@]}") moc=$(median "${oc[@]}") mrw=$(median "${rw[@]}") mrc=$(median "${rc[@]}")
-  rows+=("| $step | ${mow} s (CPU ${moc} s) | $ref | ${mrw} s (CPU ${mrc} s) | **$(ratio "$mow" "$mrw")×** | $(ratio "$moc" "$mrc")× | ${#ow[@]} |")
+  rows+=("| $step | ${mow} s (CPU ${moc} s) | $ref | ${mrw} s (CPU ${mrc} s) | **$(paired_ratio "$2" "$5")×** | $(paired_ratio "$3" "$6")× | ${#ow[@]} |")
 }
 
 # First sync against cp -r of the same source, in turns; then the no-change sync against
@@ -150,6 +156,8 @@ add_row "one message appended to the mbox" "$ow" "$oc" "\`find -newer sync.db\`"
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 echo
 echo "bench/sync/sync-bench.sh $files $mbox_mb $runs: $(nproc) cores, load average $load_before at the start, $load_after at the end"
+echo
+echo "Ratios: the median of the rounds' ratios (ours and the reference run one after the other in each round)."
 echo
 echo "| step | kovra-device sync (median) | reference | reference (median) | ours/reference, wall | CPU | runs |"
 echo "|---|---|---|---|---|---|---|"
