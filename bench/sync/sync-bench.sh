@@ -88,9 +88,12 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 paired_ratio() {  # the median of the ratios round by round: "a1 a2 ..." over "b1 b2 ..."
   local -a a=($1) b=($2) r=()
-  local i
-  for i in "${!a[@]}"; do r+=("$(ratio "${a[i]}" "${b[i]}")"); done
-  median "${r[@]}"
+  local i x
+  for i in "${!a[@]}"; do
+    x=$(ratio "${a[i]}" "${b[i]}")
+    [[ $x != - ]] && r+=("$x")
+  done
+  ((${#r[@]})) && median "${r[@]}" || echo "-"
 }
 new_device() {  # a device syncing the one source given
   rm -rf "$work/device"
