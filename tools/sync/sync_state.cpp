@@ -88,6 +88,25 @@ struct PathHash {
 // How many folders' files the record keeps at hand at once.
 constexpr std::size_t kFoldersKept = 16;
 
+// A name's hash for a folder's index, eight bytes at a time: a file's name is short, and the
+// walk hashes every name of the folders it reads.
+std::uint64_t NameHash(std::string_view name) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = name.size() * kMultiplier;
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    hash = (hash ^ word) * kMultiplier;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t k = 0; at + k < name.size(); ++k)
+    tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[at + k])) << (8 * k);
+  hash = (hash ^ tail) * kMultiplier;
+  // The index takes the low bits: the high ones, mixed best, are folded down.
+  return hash ^ (hash >> 32);
+}
+
 // One remembered file: its name lies in its folder's arena of name bytes.
 struct SyncedFile {
   std::size_t offset = 0;
@@ -119,7 +138,7 @@ struct FolderFiles {
     slots.assign(size, 0);
     const std::size_t mask = size - 1;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      std::size_t slot = std::hash<std::string_view>()(NameOf(files[i])) & mask;
+      std::size_t slot = NameHash(NameOf(files[i])) & mask;
       while (slots[slot] != 0)
         slot = (slot + 1) & mask;
       slots[slot] = static_cast<std::uint32_t>(i + 1);
@@ -130,8 +149,7 @@ struct FolderFiles {
     if (files.empty())
       return nullptr;
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>()(name) & mask; slots[slot] != 0;
-         slot = (slot + 1) & mask) {
+    for (std::size_t slot = NameHash(name) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
       const SyncedFile& file = files[slots[slot] - 1];
       if (NameOf(file) == name)
         return &file;
