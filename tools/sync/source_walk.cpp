@@ -1,7 +1,9 @@
 #include "tools/sync/source_walk.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -136,29 +138,43 @@ std::optional<import::FileIdentity> IdentityOf(const FileStamp& stamp) {
   return import::FileIdentity{stamp.device, stamp.inode};
 }
 
-// From this many files on, a folder's files are stamped in two halves at once: the stat calls
-// are the walk's cost, and a second core takes half of them.
+// From this many files on, a folder's files are stamped in two halves at once when a core is
+// free: the stat calls are the walk's cost, and a second core takes half of them.
 constexpr std::size_t kFilesWorthASecondThread = 512;
 
+// Whether a second thread would find a core of its own. On a busy machine it only waits for
+// one, and two threads stamping through the same folder cost more than one (each stat call
+// of a process with threads takes and drops its folder's descriptor).
+bool CoreToSpare() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  double load = 0;
+  return cores >= 2 && getloadavg(&load, 1) == 1 && load < static_cast<double>(cores) - 1;
+}
+
 void StampFiles(int folderFd, const FolderEntries& listing, const std::vector<std::uint32_t>& which,
-                std::vector<FileStamp>& stamps) {
-  const auto stampRange = [&](std::size_t begin, std::size_t end) {
+                bool twoThreads, std::vector<FileStamp>& stamps) {
+  const auto stampRange = [&](int fd, std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k)
-      stamps[which[k]] = StampThrough(folderFd, listing.CNameOf(listing.entries()[which[k]]));
+      stamps[which[k]] = StampThrough(fd, listing.CNameOf(listing.entries()[which[k]]));
   };
   std::size_t half = which.size();
   std::thread second;
-  if (which.size() >= kFilesWorthASecondThread) {
+  int secondFd = -1;
+  if (twoThreads && which.size() >= kFilesWorthASecondThread) {
     half = which.size() / 2;
+    // A descriptor of its own, so that the two threads do not take and drop the same one.
+    secondFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     try {
-      second = std::thread(stampRange, half, which.size());
+      second = std::thread(stampRange, secondFd >= 0 ? secondFd : folderFd, half, which.size());
     } catch (const std::system_error&) {
       half = which.size();  // no thread to be had: all in this one
     }
   }
-  stampRange(0, half);
+  stampRange(folderFd, 0, half);
   if (second.joinable())
     second.join();
+  if (secondFd >= 0)
+    close(secondFd);
 }
 
 // What the walk keeps of one folder while it walks the folders inside it; kept from one folder
@@ -176,7 +192,7 @@ struct FolderScratch {
 class FolderWalk {
  public:
   FolderWalk(const UnchangedCheck& unchanged, SourceWalk& walk)
-      : unchanged_(unchanged), walk_(walk) {}
+      : unchanged_(unchanged), walk_(walk), twoThreads_(CoreToSpare()) {}
 
   // Walks `folder`; with `foldersOnly` (inside a unit), only the folders in it and below, the
   // files being the unit's own.
@@ -202,7 +218,7 @@ class FolderWalk {
         scratch.toStamp.push_back(i);
     }
     scratch.stamps.resize(entries.size());
-    StampFiles(folder.fd(), listing, scratch.toStamp, scratch.stamps);
+    StampFiles(folder.fd(), listing, scratch.toStamp, twoThreads_, scratch.stamps);
     // The path of each file is made in one buffer, over the folder's own.
     std::string& path = scratch.path;
     path.assign(folder.path().native());
@@ -313,6 +329,7 @@ class FolderWalk {
 
   const UnchangedCheck& unchanged_;
   SourceWalk& walk_;
+  const bool twoThreads_;
   // One for each depth of the walk so far.
   std::vector<std::unique_ptr<FolderScratch>> scratch_;
 };
