@@ -83,7 +83,8 @@ SourceFolder SourceFolder::OpenBelow(const std::filesystem::path& relative) cons
   return folder;
 }
 
-bool SourceFolder::List(std::vector<Entry>& entries) const {
+bool SourceFolder::ForEachEntry(
+    const std::function<void(const char* name, unsigned char type)>& visit) const {
   // A descriptor of its own: the listing's offset is not the folder's.
   const int listingFd = fd_ < 0 ? -1 : openat(fd_, ".", kFolderFlags);
   if (listingFd < 0)
@@ -91,7 +92,6 @@ bool SourceFolder::List(std::vector<Entry>& entries) const {
   // Read in large blocks: a folder of a thousand files in one or two calls.
   constexpr std::size_t kBlockBytes = 256 * 1024;
   const std::unique_ptr<char[]> block(new char[kBlockBytes]);
-  const std::size_t first = entries.size();
   int error = 0;
   for (;;) {
     const ssize_t got = getdents64(listingFd, block.get(), kBlockBytes);
@@ -108,24 +108,34 @@ bool SourceFolder::List(std::vector<Entry>& entries) const {
       at += entry.d_reclen;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
         continue;
-      Entry listed{name, entry.d_type};
-      if (listed.type == DT_UNKNOWN) {
+      unsigned char type = entry.d_type;
+      if (type == DT_UNKNOWN) {
         struct stat info {};
         if (fstatat(fd_, name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-          listed.type = S_ISLNK(info.st_mode)   ? DT_LNK
-                        : S_ISREG(info.st_mode) ? DT_REG
-                        : S_ISDIR(info.st_mode) ? DT_DIR
-                                                : DT_FIFO;
+          type = S_ISLNK(info.st_mode)   ? DT_LNK
+                 : S_ISREG(info.st_mode) ? DT_REG
+                 : S_ISDIR(info.st_mode) ? DT_DIR
+                                         : DT_FIFO;
         }
       }
-      entries.push_back(std::move(listed));
+      visit(name, type);
     }
   }
   close(listingFd);
+  errno = error;
+  return error == 0;
+}
+
+bool SourceFolder::List(std::vector<Entry>& entries) const {
+  const std::size_t first = entries.size();
+  const bool whole = ForEachEntry([&entries](const char* name, unsigned char type) {
+    entries.push_back(Entry{name, type});
+  });
+  const int error = errno;
   std::sort(entries.begin() + static_cast<std::ptrdiff_t>(first), entries.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
   errno = error;
-  return error == 0;
+  return whole;
 }
 
 }  // namespace kovra::import

@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class SourceFolder {
   // The entries by the bytes of their names, without "." and "..". False, with errno set, when
   // the listing broke off; the entries read until then are kept.
   bool List(std::vector<Entry>& entries) const;
+
+  // Each entry's zero-terminated name and type (as Entry's), without "." and "..", in the order
+  // the file system gives them. False, with errno set, when the listing broke off.
+  bool ForEachEntry(const std::function<void(const char* name, unsigned char type)>& visit) const;
 
  private:
   int fd_ = -1;

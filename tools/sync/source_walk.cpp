@@ -1,10 +1,14 @@
 #include "tools/sync/source_walk.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -14,6 +18,7 @@
 #include "tools/import/pim/pim_import.h"
 #include "tools/import/programs/program_import.h"
 #include "tools/import/source_folder.h"
+#include "tools/sync/folder_entries.h"
 
 namespace kovra::sync {
 namespace {
@@ -29,6 +34,15 @@ constexpr int kDeepestFolder = 64;
 // without making a string.
 enum class NameSays { kNothing, kIndex, kPim, kMessaging, kMaybeMessage, kMaybeProgram };
 
+// An ending of up to seven bytes as one number, its bytes in order from the lowest, so that a
+// file's ending is told from the known ones by comparing numbers.
+constexpr std::uint64_t EndingKey(std::string_view ending) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < ending.size(); ++i)
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(ending[i])) << (8 * i);
+  return key;
+}
+
 NameSays WhatNameSays(std::string_view name) {
   // Names that start with a dot are the file system's or a program's own (".DS_Store").
   if (name.starts_with('.'))
@@ -36,22 +50,38 @@ NameSays WhatNameSays(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos)
     return NameSays::kMaybeMessage;
-  const std::string_view extension = name.substr(dot);
-  const auto is = [&extension](std::string_view known) {
-    // ASCII letters alone, without the C library's locale.
-    return extension.size() == known.size() &&
-           std::equal(extension.begin(), extension.end(), known.begin(), [](char a, char b) {
-             return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
-  };
-  if (is(".msf"))
-    return NameSays::kIndex;
-  if (is(".vcf") || is(".vcard") || is(".ics") || is(".ical") || is(".vcs"))
-    return NameSays::kPim;
-  if (is(".eml") || is(".emlx") || is(".xml") || is(".mbox") || is(".mbx"))
-    return NameSays::kMessaging;
-  if (is(".db") || is(".sqlite"))
-    return NameSays::kMaybeProgram;
+  // The longest ending known is "sqlite": a longer one is none of them. ASCII letters alone,
+  // without the C library's locale.
+  const std::string_view extension = name.substr(dot + 1);
+  if (!extension.empty() && extension.size() <= 6) {
+    std::uint64_t key = 0;
+    for (std::size_t k = 0; k < extension.size(); ++k) {
+      const char c = extension[k];
+      const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      key |= static_cast<std::uint64_t>(static_cast<unsigned char>(lower)) << (8 * k);
+    }
+    switch (key) {
+      case EndingKey("msf"):
+        return NameSays::kIndex;
+      case EndingKey("vcf"):
+      case EndingKey("vcard"):
+      case EndingKey("ics"):
+      case EndingKey("ical"):
+      case EndingKey("vcs"):
+        return NameSays::kPim;
+      case EndingKey("eml"):
+      case EndingKey("emlx"):
+      case EndingKey("xml"):
+      case EndingKey("mbox"):
+      case EndingKey("mbx"):
+        return NameSays::kMessaging;
+      case EndingKey("db"):
+      case EndingKey("sqlite"):
+        return NameSays::kMaybeProgram;
+      default:
+        break;
+    }
+  }
   if (name.find(":2,") != std::string_view::npos)
     return NameSays::kMaybeMessage;
   return NameSays::kNothing;
@@ -95,9 +125,9 @@ bool FileUnit(const fs::path& file, ImportUnit& unit) {
 
 // The stamp of a file through its folder: one stat call, a size of -1 when it fails or the
 // file is no longer a regular one.
-FileStamp StampThrough(int folderFd, const std::string& name) {
+FileStamp StampThrough(int folderFd, const char* name) {
   struct stat info {};
-  if (fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+  if (fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
     return FileStamp{-1, 0, 0, 0, 0};
   return StampOfInfo(info);
 }
@@ -108,78 +138,133 @@ std::optional<import::FileIdentity> IdentityOf(const FileStamp& stamp) {
   return import::FileIdentity{stamp.device, stamp.inode};
 }
 
-// From this many files on, a folder's files are stamped in two halves at once: the stat calls
-// are the walk's cost, and a second core takes half of them.
+// From this many files on, a folder's files are stamped in two halves at once when a core is
+// free: the stat calls are the walk's cost, and a second core takes half of them.
 constexpr std::size_t kFilesWorthASecondThread = 512;
 
-void StampFiles(int folderFd, const std::vector<import::SourceFolder::Entry>& entries,
-                const std::vector<std::size_t>& which, std::vector<FileStamp>& stamps) {
-  const auto stampRange = [&](std::size_t begin, std::size_t end) {
+// Whether a second thread would find a core of its own. On a busy machine it only waits for
+// one, and two threads stamping through the same folder cost more than one (each stat call
+// of a process with threads takes and drops its folder's descriptor).
+bool CoreToSpare() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  double load = 0;
+  return cores >= 2 && getloadavg(&load, 1) == 1 && load < static_cast<double>(cores) - 1;
+}
+
+void StampFiles(int folderFd, const FolderEntries& listing, const std::vector<std::uint32_t>& which,
+                bool twoThreads, std::vector<FileStamp>& stamps) {
+  const auto stampRange = [&](int fd, std::size_t begin, std::size_t end) {
     for (std::size_t k = begin; k < end; ++k)
-      stamps[which[k]] = StampThrough(folderFd, entries[which[k]].name);
+      stamps[which[k]] = StampThrough(fd, listing.CNameOf(listing.entries()[which[k]]));
   };
   std::size_t half = which.size();
   std::thread second;
-  if (which.size() >= kFilesWorthASecondThread) {
+  int secondFd = -1;
+  if (twoThreads && which.size() >= kFilesWorthASecondThread) {
     half = which.size() / 2;
+    // A descriptor of its own, so that the two threads do not take and drop the same one.
+    secondFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     try {
-      second = std::thread(stampRange, half, which.size());
+      second = std::thread(stampRange, secondFd >= 0 ? secondFd : folderFd, half, which.size());
     } catch (const std::system_error&) {
       half = which.size();  // no thread to be had: all in this one
     }
   }
-  stampRange(0, half);
+  stampRange(folderFd, 0, half);
   if (second.joinable())
     second.join();
+  if (secondFd >= 0)
+    close(secondFd);
 }
+
+// What the walk keeps of one folder while it walks the folders inside it; kept from one folder
+// to the next at the same depth, so that a walk of many folders allocates little.
+struct FolderScratch {
+  FolderEntries listing;
+  std::vector<NameSays> says;
+  std::vector<std::uint32_t> toStamp;
+  std::vector<FileStamp> stamps;
+  // The entries that give a unit or a note, or are walked into: taken by name.
+  std::vector<std::uint32_t> byName;
+  std::string path;
+};
 
 class FolderWalk {
  public:
   FolderWalk(const UnchangedCheck& unchanged, SourceWalk& walk)
-      : unchanged_(unchanged), walk_(walk) {}
+      : unchanged_(unchanged), walk_(walk), twoThreads_(CoreToSpare()) {}
 
   // Walks `folder`; with `foldersOnly` (inside a unit), only the folders in it and below, the
   // files being the unit's own.
   void Walk(const import::SourceFolder& folder, int depth, bool foldersOnly) {
-    std::vector<import::SourceFolder::Entry> entries;
-    if (!folder.List(entries)) {
+    FolderScratch& scratch = ScratchAt(depth);
+    const FolderEntries& listing = scratch.listing;
+    if (!scratch.listing.Read(folder)) {
       walk_.notes.push_back(folder.path().string() + ": cannot be listed: " +
                             std::error_code(errno, std::system_category()).message());
-      if (entries.empty())
+      if (listing.entries().empty())
         return;
     }
+    const std::vector<FolderEntries::Entry>& entries = listing.entries();
     // What each file's name says, and the stamps of those the importers may read, taken
     // through the folder before any is looked up.
-    std::vector<NameSays> says(entries.size(), NameSays::kNothing);
-    std::vector<std::size_t> toStamp;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    scratch.says.assign(entries.size(), NameSays::kNothing);
+    scratch.toStamp.clear();
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
       if (entries[i].type != DT_REG || foldersOnly)
         continue;
-      says[i] = WhatNameSays(entries[i].name);
-      if (says[i] != NameSays::kNothing && says[i] != NameSays::kIndex)
-        toStamp.push_back(i);
+      scratch.says[i] = WhatNameSays(listing.NameOf(entries[i]));
+      if (scratch.says[i] != NameSays::kNothing && scratch.says[i] != NameSays::kIndex)
+        scratch.toStamp.push_back(i);
     }
-    std::vector<FileStamp> stamps(entries.size());
-    StampFiles(folder.fd(), entries, toStamp, stamps);
+    scratch.stamps.resize(entries.size());
+    StampFiles(folder.fd(), listing, scratch.toStamp, twoThreads_, scratch.stamps);
     // The path of each file is made in one buffer, over the folder's own.
-    std::string path = folder.path().native() + '/';
+    std::string& path = scratch.path;
+    path.assign(folder.path().native());
+    path += '/';
     const std::size_t folderLength = path.size();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const import::SourceFolder::Entry& entry = entries[i];
+    // Files that are only counted (unchanged, or of no kind the importers read) are settled in
+    // the listing's order; the rest gives units and notes by name, as a user reads them.
+    scratch.byName.clear();
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+      const unsigned char type = entries[i].type;
+      if (type == DT_LNK || type == DT_DIR) {
+        scratch.byName.push_back(i);
+      } else if (type == DT_REG && !foldersOnly) {
+        path.resize(folderLength);
+        path += listing.NameOf(entries[i]);
+        if (!SettledByCount(scratch.says[i], path, scratch.stamps[i]))
+          scratch.byName.push_back(i);
+      }
+      // Sockets, pipes and devices are nobody's export: passed over without a read.
+    }
+    std::sort(scratch.byName.begin(), scratch.byName.end(),
+              [&listing, &entries](std::uint32_t a, std::uint32_t b) {
+                return listing.NameOf(entries[a]) < listing.NameOf(entries[b]);
+              });
+    for (const std::uint32_t i : scratch.byName) {
+      const FolderEntries::Entry& entry = entries[i];
       path.resize(folderLength);
-      path += entry.name;
+      path += listing.NameOf(entry);
       if (entry.type == DT_LNK) {
         walk_.notes.push_back(path + ": a symbolic link: passed over");
       } else if (entry.type == DT_DIR) {
-        EnterFolder(folder, entry.name, path, depth, foldersOnly);
-      } else if (entry.type == DT_REG && !foldersOnly) {
-        TakeFile(says[i], path, stamps[i]);
+        EnterFolder(folder, std::string(listing.NameOf(entry)), path, depth, foldersOnly);
+      } else {
+        TakeFile(scratch.says[i], path, scratch.stamps[i]);
       }
-      // Sockets, pipes and devices are nobody's export: passed over without a read.
     }
   }
 
  private:
+  FolderScratch& ScratchAt(int depth) {
+    const auto at = static_cast<std::size_t>(depth);
+    while (scratch_.size() <= at)
+      scratch_.push_back(std::make_unique<FolderScratch>());
+    return *scratch_[at];
+  }
+
   void EnterFolder(const import::SourceFolder& parent, const std::string& name,
                    const std::string& path, int depth, bool foldersOnly) {
     ImportUnit unit;
@@ -205,25 +290,31 @@ class FolderWalk {
     }
   }
 
-  void TakeFile(NameSays says, const std::string& path, const FileStamp& stamp) {
+  // True when the file is only counted: an index, a file of no kind the importers read, or one
+  // the device took unchanged, which is neither opened nor looked at again.
+  bool SettledByCount(NameSays says, const std::string& path, const FileStamp& stamp) {
     if (says == NameSays::kIndex)
-      return;
+      return true;
     if (says == NameSays::kNothing) {
       ++walk_.passedOver;
-      return;
+      return true;
     }
+    // A program's database is stamped with its log by the sync, not here.
+    if (says != NameSays::kMaybeProgram && unchanged_ && unchanged_(path, stamp)) {
+      ++walk_.unchanged;
+      return true;
+    }
+    return false;
+  }
+
+  // A file SettledByCount left: a program's database, or a file changed since the device took it.
+  void TakeFile(NameSays says, const std::string& path, const FileStamp& stamp) {
     if (says == NameSays::kMaybeProgram) {
-      // A program's database is stamped with its log by the sync, not here; the file found is
-      // the one read.
+      // The file found is the one read.
       if (import::ProgramSourceOf(path) != import::ProgramSource::kNone)
         walk_.units.push_back({UnitKind::kProgram, path, std::nullopt, IdentityOf(stamp)});
       else
         ++walk_.passedOver;
-      return;
-    }
-    // A file the device took unchanged is neither opened nor looked at again.
-    if (unchanged_ && unchanged_(path, stamp)) {
-      ++walk_.unchanged;
       return;
     }
     if (says == NameSays::kMaybeMessage &&
@@ -238,6 +329,9 @@ class FolderWalk {
 
   const UnchangedCheck& unchanged_;
   SourceWalk& walk_;
+  const bool twoThreads_;
+  // One for each depth of the walk so far.
+  std::vector<std::unique_ptr<FolderScratch>> scratch_;
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "tools/sync/sync_state.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -85,6 +88,25 @@ struct PathHash {
 // How many folders' files the record keeps at hand at once.
 constexpr std::size_t kFoldersKept = 16;
 
+// A name's hash for a folder's index, eight bytes at a time: a file's name is short, and the
+// walk hashes every name of the folders it reads.
+std::uint64_t NameHash(std::string_view name) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = name.size() * kMultiplier;
+  std::size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data() + at, sizeof word);
+    hash = (hash ^ word) * kMultiplier;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t k = 0; at + k < name.size(); ++k)
+    tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[at + k])) << (8 * k);
+  hash = (hash ^ tail) * kMultiplier;
+  // The index takes the low bits: the high ones, mixed best, are folded down.
+  return hash ^ (hash >> 32);
+}
+
 // One remembered file: its name lies in its folder's arena of name bytes.
 struct SyncedFile {
   std::size_t offset = 0;
@@ -92,10 +114,14 @@ struct SyncedFile {
   FileStamp stamp;
 };
 
-// The files the record holds directly inside one folder, by the bytes of their names.
+// The files the record holds directly inside one folder, by the bytes of their names, with an
+// index by name: the walk asks for them in the order its listing gives, which is not theirs.
 struct FolderFiles {
   std::string names;
   std::vector<SyncedFile> files;
+  // Open addressing: each slot holds the place of a file plus one, 0 when empty; a power of two
+  // at least twice the files.
+  std::vector<std::uint32_t> slots;
 
   std::string_view NameOf(const SyncedFile& file) const {
     return std::string_view(names).substr(file.offset, file.length);
@@ -103,6 +129,32 @@ struct FolderFiles {
   void Add(std::string_view name, const FileStamp& stamp) {
     files.push_back(SyncedFile{names.size(), name.size(), stamp});
     names += name;
+  }
+
+  void MakeIndex() {
+    std::size_t size = 8;
+    while (size < files.size() * 2)
+      size *= 2;
+    slots.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      std::size_t slot = NameHash(NameOf(files[i])) & mask;
+      while (slots[slot] != 0)
+        slot = (slot + 1) & mask;
+      slots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+
+  const SyncedFile* Lookup(std::string_view name) const {
+    if (files.empty())
+      return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = NameHash(name) & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
+      const SyncedFile& file = files[slots[slot] - 1];
+      if (NameOf(file) == name)
+        return &file;
+    }
+    return nullptr;
   }
 };
 
@@ -112,14 +164,20 @@ void PutNumber(std::string& out, std::uint64_t value, int bytes) {
     out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-bool TakeNumber(std::string_view& in, std::uint64_t& value, int bytes) {
-  if (in.size() < static_cast<std::size_t>(bytes))
-    return false;
-  value = 0;
-  for (int i = 0; i < bytes; ++i)
-    value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
-  in.remove_prefix(static_cast<std::size_t>(bytes));
-  return true;
+// The number of sizeof(Number) bytes at `at`, little-endian; the caller has checked that they
+// are there. One load where the machine is little-endian.
+template <typename Number>
+std::uint64_t LoadNumber(const char* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Number value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  } else {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < sizeof(Number); ++i)
+      value |= static_cast<std::uint64_t>(static_cast<unsigned char>(at[i])) << (8 * i);
+    return value;
+  }
 }
 
 std::string PackFolder(const FolderFiles& folder) {
@@ -139,26 +197,35 @@ std::string PackFolder(const FolderFiles& folder) {
 }
 
 // False when the row is not one PackFolder wrote; the folder is then read from synced_files.
+// The names stay where they are in the row, which becomes the folder's arena.
 bool UnpackFolder(std::string_view in, FolderFiles& folder) {
+  constexpr std::size_t kLengthBytes = 4;
+  constexpr std::size_t kStampBytes = 5 * 8;
+  folder.names.assign(in);
+  folder.files.clear();
   // Each file takes 44 bytes of the row and a name of a few bytes: room for all at once.
   folder.files.reserve(in.size() / 48);
-  folder.names.reserve(in.size() / 4);
-  while (!in.empty()) {
-    std::uint64_t length = 0;
-    if (!TakeNumber(in, length, 4) || in.size() < length)
+  const char* row = folder.names.data();
+  const std::size_t end = folder.names.size();
+  std::size_t at = 0;
+  while (at < end) {
+    if (end - at < kLengthBytes)
       return false;
-    const std::string_view name = in.substr(0, length);
-    in.remove_prefix(length);
-    std::uint64_t values[5];
-    for (std::uint64_t& value : values) {
-      if (!TakeNumber(in, value, 8))
-        return false;
-    }
-    if (!folder.files.empty() && !(folder.NameOf(folder.files.back()) < name))
-      return false;  // not in order: a lookup would miss
-    folder.Add(name,
-               FileStamp{static_cast<std::int64_t>(values[0]), static_cast<std::int64_t>(values[1]),
-                         static_cast<std::int64_t>(values[2]), values[3], values[4]});
+    const std::uint64_t length = LoadNumber<std::uint32_t>(row + at);
+    at += kLengthBytes;
+    if (end - at < length || end - at - length < kStampBytes)
+      return false;
+    const SyncedFile file{
+        at, static_cast<std::size_t>(length),
+        FileStamp{static_cast<std::int64_t>(LoadNumber<std::uint64_t>(row + at + length)),
+                  static_cast<std::int64_t>(LoadNumber<std::uint64_t>(row + at + length + 8)),
+                  static_cast<std::int64_t>(LoadNumber<std::uint64_t>(row + at + length + 16)),
+                  LoadNumber<std::uint64_t>(row + at + length + 24),
+                  LoadNumber<std::uint64_t>(row + at + length + 32)}};
+    if (!folder.files.empty() && !(folder.NameOf(folder.files.back()) < folder.NameOf(file)))
+      return false;  // not in order: ForEachFileIn gives the files by name
+    folder.files.push_back(file);
+    at += length + kStampBytes;
   }
   return true;
 }
@@ -172,10 +239,11 @@ bool StepAndReset(sqlite3_stmt* statement) {
 
 // Splits a path into its folder and its name at the last slash.
 std::pair<std::string_view, std::string_view> FolderAndName(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos)
+  const void* slash = path.empty() ? nullptr : memrchr(path.data(), '/', path.size());
+  if (slash == nullptr)
     return {std::string_view(), path};
-  return {path.substr(0, slash), path.substr(slash + 1)};
+  const auto at = static_cast<std::size_t>(static_cast<const char*>(slash) - path.data());
+  return {path.substr(0, at), path.substr(at + 1)};
 }
 
 // Resolves the folders of many paths, each folder once.
@@ -305,7 +373,8 @@ bool InsertStamped(sqlite3* db, const char* table,
 // The record, read folder by folder as the sync asks for them: a folder's files come from its
 // compact row in one step (or from synced_files when it has none), each name in one arena, so
 // that looking a file up allocates nothing. The walk asks for the files of one folder after
-// another, by name: the last folder and the place of the last name found are kept at hand.
+// another, in the order of the folder's listing: the last folder is kept at hand, and each
+// folder's files are indexed by name.
 // Files taken during this sync are kept aside, in `taken`.
 struct SyncState::Impl {
   sqlite::ConnectionHandle db;
@@ -314,9 +383,8 @@ struct SyncState::Impl {
   std::unordered_map<std::string, FolderFiles, PathHash, std::equal_to<>> byFolder;
   std::string lastFolderPath;
   const FolderFiles* lastFolder = nullptr;
-  std::size_t nextIndex = 0;
   // Folders with files recorded during this sync: their compact rows were dropped.
-  std::unordered_set<std::string> touched;
+  std::unordered_set<std::string, PathHash, std::equal_to<>> touched;
   // Folders read from synced_files for want of a compact row, which is then written.
   std::unordered_set<std::string> withoutCompactRow;
   std::unordered_map<std::string, FileStamp, PathHash, std::equal_to<>> taken;
@@ -372,7 +440,7 @@ struct SyncState::Impl {
         if (!files.files.empty())
           withoutCompactRow.emplace(folder);
         // SQLite orders blobs as memcmp does, as string_view does; checked all the same, since
-        // a lookup in a misordered folder would miss files and read them again each time.
+        // ForEachFileIn gives the files by name.
         const auto byName = [&files](const SyncedFile& a, const SyncedFile& b) {
           return files.NameOf(a) < files.NameOf(b);
         };
@@ -386,11 +454,11 @@ struct SyncState::Impl {
         lastFolder = nullptr;
         byFolder.clear();
       }
+      files.MakeIndex();
       found = byFolder.emplace(std::string(folder), std::move(files)).first;
     }
     lastFolderPath.assign(folder);
     lastFolder = &found->second;
-    nextIndex = 0;
     return found->second;
   }
 
@@ -402,21 +470,8 @@ struct SyncState::Impl {
     }
     const auto [folderPath, name] = FolderAndName(path);
     const FolderFiles& folder = FolderOf(folderPath);
-    const std::vector<SyncedFile>& files = folder.files;
-    // The walk goes by name: the next file is most often the one after the last found.
-    std::size_t index = nextIndex;
-    if (index >= files.size() || folder.NameOf(files[index]) != name) {
-      index = static_cast<std::size_t>(
-          std::lower_bound(files.begin(), files.end(), name,
-                           [&folder](const SyncedFile& file, std::string_view wanted) {
-                             return folder.NameOf(file) < wanted;
-                           }) -
-          files.begin());
-      if (index == files.size() || folder.NameOf(files[index]) != name)
-        return nullptr;
-    }
-    nextIndex = index + 1;
-    return &files[index].stamp;
+    const SyncedFile* file = folder.Lookup(name);
+    return file == nullptr ? nullptr : &file->stamp;
   }
 
   // Writes the compact row of each folder read from synced_files or with files recorded
@@ -623,16 +678,14 @@ bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders,
     return false;
   // The compact row of a folder that gains or changes a file no longer says all: dropped with
   // the same commit, written again at the end of the sync.
-  std::vector<std::string> newlyTouched;
+  std::unordered_set<std::string_view> newlyTouched;
   {
     const auto drop = sqlite::Prepare(db, "DELETE FROM folder_files WHERE folder = ?1");
     bool dropped = drop != nullptr;
     for (auto it = files.begin(); dropped && it != files.end(); ++it) {
       const std::string_view folder = FolderAndName(it->first.native()).first;
-      if (impl_->touched.contains(std::string(folder)) ||
-          std::find(newlyTouched.begin(), newlyTouched.end(), folder) != newlyTouched.end())
+      if (impl_->touched.contains(folder) || !newlyTouched.insert(folder).second)
         continue;
-      newlyTouched.emplace_back(folder);
       sqlite3_bind_blob64(drop.get(), 1, folder.data(), folder.size(), SQLITE_STATIC);
       dropped = StepAndReset(drop.get());
     }
@@ -677,7 +730,8 @@ bool SyncState::Record(const StampedPaths& files, const StampedPaths& folders,
   }
   if (!transaction.Commit(error))
     return false;
-  impl_->touched.insert(newlyTouched.begin(), newlyTouched.end());
+  for (const std::string_view folder : newlyTouched)
+    impl_->touched.emplace(folder);
   for (const auto& [file, stamp] : files) {
     impl_->taken[file.native()] = stamp;
     if (!impl_->refused.empty())
