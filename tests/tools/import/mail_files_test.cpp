@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <tuple>
 
 #include "core/utf.h"
 #include "tests/support/temp_dir.h"
@@ -399,6 +400,9 @@ TEST_F(MailFilesTest, EachMessageFileReadsAsAloneWhateverWasReadBeforeIt) {
     std::size_t notes = 0;
     std::u16string subject, senderName, senderAddress;
     std::string rawText;
+    auto Fields() const {
+      return std::tie(read, reason, notes, subject, senderName, senderAddress, rawText);
+    }
   };
   const auto readOne = [&](const fs::path& file) {
     Outcome outcome;
@@ -427,13 +431,7 @@ TEST_F(MailFilesTest, EachMessageFileReadsAsAloneWhateverWasReadBeforeIt) {
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       SCOPED_TRACE(cases[i].why);
       const Outcome inRow = readOne(files[i]);
-      EXPECT_EQ(inRow.read, alone[i].read);
-      EXPECT_EQ(inRow.reason, alone[i].reason);
-      EXPECT_EQ(inRow.notes, alone[i].notes);
-      EXPECT_EQ(inRow.subject, alone[i].subject);
-      EXPECT_EQ(inRow.senderName, alone[i].senderName);
-      EXPECT_EQ(inRow.senderAddress, alone[i].senderAddress);
-      EXPECT_EQ(inRow.rawText, alone[i].rawText);
+      EXPECT_EQ(inRow.Fields(), alone[i].Fields());
     }
   }
 }
