@@ -182,15 +182,25 @@ std::string MessagingStoreWriter::Failure(const char* what) const {
   return std::string(what) + ": " + sqlite3_errmsg(db());
 }
 
+bool MessagingStoreWriter::Remembers(std::uint64_t epoch) const {
+  // SQLite ends a transaction on its own after some failures.
+  return epoch == writesEpoch() && InTransaction() && sqlite3_get_autocommit(db()) == 0;
+}
+
 std::optional<std::int64_t> MessagingStoreWriter::OpenOrCreateStore(std::u16string_view displayName,
                                                                     std::string& error) {
+  if (store_ && Remembers(store_->epoch) && store_->displayName == displayName)
+    return store_->id;
   {
     sqlite3_stmt* find = statements_->findStore.get();
     StatementUse use(find);
     sqlite::BindText(find, 1, displayName);
     const int status = sqlite3_step(find);
-    if (status == SQLITE_ROW)
-      return sqlite3_column_int64(find, 0);
+    if (status == SQLITE_ROW) {
+      const std::int64_t id = sqlite3_column_int64(find, 0);
+      store_ = RememberedStore{writesEpoch(), std::u16string(displayName), id};
+      return id;
+    }
     if (status != SQLITE_DONE) {
       error = Failure("cannot look up the store");
       return std::nullopt;
@@ -242,7 +252,11 @@ WriteOutcome MessagingStoreWriter::Add(std::int64_t storeId, messaging::FolderKi
                                        const NewMessage& message, bool once, std::string& error) {
   std::int64_t folderId = 0;
   bool textMessage = false;
-  {
+  if (folder_ && Remembers(folder_->epoch) && folder_->storeId == storeId &&
+      folder_->kind == folder) {
+    folderId = folder_->id;
+    textMessage = folder_->textMessage;
+  } else {
     sqlite3_stmt* find = statements_->findFolder.get();
     StatementUse use(find);
     sqlite3_bind_int64(find, 1, storeId);
@@ -258,6 +272,7 @@ WriteOutcome MessagingStoreWriter::Add(std::int64_t storeId, messaging::FolderKi
     }
     folderId = sqlite3_column_int64(find, 0);
     textMessage = sqlite3_column_int(find, 1) != 0;
+    folder_ = RememberedFolder{writesEpoch(), storeId, folder, folderId, textMessage};
   }
   if (message.deliveryTime && *message.deliveryTime > static_cast<FileTime>(INT64_MAX)) {
     error = "delivery time out of range";

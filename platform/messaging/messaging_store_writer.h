@@ -64,8 +64,27 @@ class MessagingStoreWriter final : public sqlite::StoreWriter {
                            const NewMessage& message, bool once, std::string& error);
   // The reason of a failed statement: what failed, then SQLite's words.
   std::string Failure(const char* what) const;
+  // True while what was looked up or made in this transaction still holds.
+  bool Remembers(std::uint64_t epoch) const;
 
   std::unique_ptr<Statements> statements_;
+  // The last store looked up and the last folder looked up in it, as long as the transaction
+  // they were found in runs and takes nothing back: an import asks for the same ones for every
+  // file.
+  struct RememberedStore {
+    std::uint64_t epoch = 0;
+    std::u16string displayName;
+    std::int64_t id = 0;
+  };
+  struct RememberedFolder {
+    std::uint64_t epoch = 0;
+    std::int64_t storeId = 0;
+    messaging::FolderKind kind{};
+    std::int64_t id = 0;
+    bool textMessage = false;
+  };
+  std::optional<RememberedStore> store_;
+  std::optional<RememberedFolder> folder_;
 };
 
 }  // namespace kovra::messaging

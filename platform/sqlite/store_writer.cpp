@@ -52,6 +52,7 @@ StoreWriter::StoreWriter(ConnectionHandle db)
 StoreWriter::~StoreWriter() = default;
 
 bool StoreWriter::Begin(std::string& error) {
+  ++writesEpoch_;
   if (!transaction_.Begin(error))
     return false;
   if (!TransactionBegan(error)) {
@@ -62,10 +63,12 @@ bool StoreWriter::Begin(std::string& error) {
 }
 
 bool StoreWriter::Commit(std::string& error) {
+  ++writesEpoch_;
   return transaction_.Commit(error);
 }
 
 void StoreWriter::Rollback() {
+  ++writesEpoch_;
   transaction_.Rollback();
 }
 
@@ -77,6 +80,7 @@ bool StoreWriter::BeginFile(std::string& error) {
   if (!fileSavepoint_.Begin(error))
     return false;
   if (!FileBegan(error)) {
+    ++writesEpoch_;
     std::string ignored;
     fileSavepoint_.End(false, ignored);
     return false;
@@ -85,7 +89,10 @@ bool StoreWriter::BeginFile(std::string& error) {
 }
 
 bool StoreWriter::EndFile(bool keep, std::string& error) {
-  return fileSavepoint_.End(keep, error);
+  const bool ended = fileSavepoint_.End(keep, error);
+  if (!keep || !ended)
+    ++writesEpoch_;
+  return ended;
 }
 
 bool StoreWriter::TransactionBegan(std::string&) {

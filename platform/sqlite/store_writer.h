@@ -2,6 +2,7 @@
 // The one shape of the three store writers: how a writer opens its store's file, begins and
 // commits its transaction, keeps or takes back one file's writes, and tells what an item did.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -66,6 +67,9 @@ class StoreWriter {
  protected:
   explicit StoreWriter(ConnectionHandle db);
   sqlite3* db() const { return db_.get(); }
+  // Moves on whenever the transaction ends or a file's writes are taken back: rows a writer
+  // looked up or made hold as long as it stays the same.
+  std::uint64_t writesEpoch() const { return writesEpoch_; }
 
   // What a writer does once its transaction, or a file within it, has begun. False, with the
   // reason, ends what began.
@@ -74,6 +78,7 @@ class StoreWriter {
 
  private:
   ConnectionHandle db_;
+  std::uint64_t writesEpoch_ = 0;
   // Both end before the connection closes.
   Transaction transaction_;
   FileSavepoint fileSavepoint_;

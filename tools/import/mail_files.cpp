@@ -119,14 +119,42 @@ struct ParserOptionsFree {
   void operator()(GMimeParserOptions* options) const { g_mime_parser_options_free(options); }
 };
 
-std::unique_ptr<GMimeParserOptions, ParserOptionsFree> NewParserOptions(ParseNotes& notes) {
-  std::unique_ptr<GMimeParserOptions, ParserOptionsFree> options(g_mime_parser_options_new());
-  // Unencoded 8-bit headers are UTF-8 in newer mail and Windows-1252 in older mail.
-  const char* charsets[] = {"UTF-8", "windows-1252", nullptr};
-  g_mime_parser_options_set_fallback_charsets(options.get(), charsets);
-  g_mime_parser_options_set_warning_callback(options.get(), NoteParserWarning, &notes);
-  return options;
-}
+// The parser and its options, made once for each thread and taken again for every message it
+// reads: building and freeing them cost more than parsing a small message's headers.
+class MessageParser {
+ public:
+  static MessageParser& OfThisThread() {
+    thread_local MessageParser parser;
+    return parser;
+  }
+
+  // The message of the whole of `stream`, with what the parser reported into `notes`; null when
+  // the library could not be asked.
+  GObjectPtr<GMimeMessage> Parse(GMimeStream* stream, ParseNotes& notes) {
+    g_mime_parser_options_set_warning_callback(options_.get(), NoteParserWarning, &notes);
+    g_mime_parser_init_with_stream(parser_.get(), stream);
+    g_mime_parser_set_format(parser_.get(), GMIME_FORMAT_MESSAGE);
+    GObjectPtr<GMimeMessage> message(
+        g_mime_parser_construct_message(parser_.get(), options_.get()));
+    // The parser lets go of the stream, and through it of the file, at once.
+    g_mime_parser_init_with_stream(parser_.get(), idle_.get());
+    g_mime_parser_options_set_warning_callback(options_.get(), nullptr, nullptr);
+    return message;
+  }
+
+ private:
+  MessageParser() {
+    InitMime();
+    // Unencoded 8-bit headers are UTF-8 in newer mail and Windows-1252 in older mail.
+    const char* charsets[] = {"UTF-8", "windows-1252", nullptr};
+    g_mime_parser_options_set_fallback_charsets(options_.get(), charsets);
+  }
+
+  std::unique_ptr<GMimeParserOptions, ParserOptionsFree> options_{g_mime_parser_options_new()};
+  GObjectPtr<GMimeParser> parser_{g_mime_parser_new()};
+  // What the parser holds between messages.
+  GObjectPtr<GMimeStream> idle_{g_mime_stream_mem_new()};
+};
 
 std::string WhyNotParsed(const ParseNotes& notes) {
   if (notes.truncated)
@@ -321,10 +349,7 @@ bool ReadFileRange(int fd, std::int64_t begin, std::int64_t end, std::string& ou
 GObjectPtr<GMimeMessage> ParseRange(GMimeStream* stream, std::int64_t begin, std::int64_t end,
                                     ParseNotes& notes) {
   GObjectPtr<GMimeStream> range(g_mime_stream_substream(stream, begin, end));
-  const auto options = NewParserOptions(notes);
-  GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(range.get()));
-  g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-  return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), options.get()));
+  return MessageParser::OfThisThread().Parse(range.get(), notes);
 }
 
 // A parsed message whose multipart body ends before its closing boundary: some writers leave
@@ -534,6 +559,14 @@ bool IsMboxBundle(const std::filesystem::path& folder) {
          std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "mbox", ec));
 }
 
+namespace {
+
+// A message file up to this size is parsed from a copy of the bytes already read, which costs
+// less than the library's reads of the file and its two streams over it.
+constexpr std::size_t kLargestCopiedMessage = 64 * 1024;
+
+}  // namespace
+
 bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::uint32_t flags,
                      const MessageSink& sink, std::string& error, std::vector<FileProblem>* notes) {
   struct stat info {};
@@ -551,14 +584,20 @@ bool ReadMessageFile(const std::filesystem::path& file, MailFolder folder, std::
   }
   if (!CheckHeaderBlockSize(raw, error))
     return false;
-  // The parser reads the file itself: a stream over `raw` would copy it whole.
-  GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error);
-  if (stream == nullptr)
-    return false;
   const LibraryMessages said;
   ParseNotes parseNotes;
-  GObjectPtr<GMimeMessage> message =
-      ParseRange(stream.get(), 0, static_cast<std::int64_t>(raw.size()), parseNotes);
+  GObjectPtr<GMimeMessage> message;
+  if (raw.size() <= kLargestCopiedMessage) {
+    MessageParser& parser = MessageParser::OfThisThread();
+    GObjectPtr<GMimeStream> copy(g_mime_stream_mem_new_with_buffer(raw.data(), raw.size()));
+    message = parser.Parse(copy.get(), parseNotes);
+  } else {
+    // The parser reads a larger file itself, so that it is not held twice.
+    GObjectPtr<GMimeStream> stream = OpenFileStream(opened.get(), error);
+    if (stream == nullptr)
+      return false;
+    message = ParseRange(stream.get(), 0, static_cast<std::int64_t>(raw.size()), parseNotes);
+  }
   said.NoteFor(file, notes);
   error = WhyRefused(message.get(), parseNotes, raw);
   if (!error.empty())

@@ -277,7 +277,8 @@ ImportResult ImportPhoneBackup(StoreSession& session, const fs::path& source,
 
 MessagingSource MessagingSourceOf(const fs::path& source) {
   std::error_code ec;
-  if (fs::is_directory(source, ec)) {
+  // A file its folder's listing vouches for is read as a file: no call to ask again.
+  if (ListedFile::Of(source) == nullptr && fs::is_directory(source, ec)) {
     if (IsMaildir(source))
       return MessagingSource::kMaildir;
     if (IsMboxBundle(source))

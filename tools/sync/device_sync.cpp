@@ -218,7 +218,9 @@ class SourceSync {
     // changes only when the program folds the log back in. Only writes count for the log: run
     // as root, SQLite hands the log to the database's owner on every open, which moves its
     // status-change time.
-    StampedPaths taken{{file, stamp}};
+    // Not from a list of pairs, which would copy the path twice.
+    StampedPaths taken;
+    taken.emplace_back(file, stamp);
     if (const auto log =
             unit.kind == UnitKind::kProgram ? import::WriteAheadLogOf(unit.path) : std::nullopt) {
       FileStamp logStamp = kNoStamp;

@@ -575,6 +575,88 @@ TEST_F(MessagingStoreTest, AStoreOfTheFirstLayoutIsReadAndKnowsItsMessagesOnceUp
   }
 }
 
+// The writer remembers the store and folder it last looked up for the rest of the transaction.
+// Guards against it remembering them past writes taken back: the messages of the next file then
+// went to a store that no longer exists (another store made first moves the ids, so that a
+// stale one shows).
+TEST_F(MessagingStoreTest, AStoreMadeInWritesTakenBackIsMadeAgainForTheNextFile) {
+  enum class FirstEnds { kFileTakenBack, kBatchTakenBack, kCommitted };
+  struct Case {
+    const char* why;
+    FirstEnds firstEnds;
+    int messagesKept;
+  };
+  const Case cases[] = {
+      {"the first file taken back, the batch goes on", FirstEnds::kFileTakenBack, 1},
+      {"the whole batch taken back", FirstEnds::kBatchTakenBack, 1},
+      {"the first batch committed", FirstEnds::kCommitted, 2},
+  };
+  const auto firstRaw = RawOf("Message-ID: <first@example.com>\nSubject: a\n\nx");
+  const auto secondRaw = RawOf("Message-ID: <second@example.com>\nSubject: b\n\nx");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(databaseFile().parent_path());
+    std::string error;
+    {
+      auto writer = OpenWriter();
+      ASSERT_NE(writer, nullptr);
+      ASSERT_TRUE(writer->Begin(error)) << error;
+      ASSERT_TRUE(writer->BeginFile(error)) << error;
+      ASSERT_TRUE(writer->OpenOrCreateStore(u"Other", error)) << error;
+      ASSERT_TRUE(writer->OpenOrCreateStore(u"Mail", error)) << error;
+      const auto store = writer->OpenOrCreateStore(u"Mail", error);  // found, and remembered
+      ASSERT_TRUE(store) << error;
+      messaging::NewMessage first;
+      first.rawText = firstRaw;
+      ASSERT_EQ(writer->AddMessageOnce(*store, FolderKind::kInbox, first, error),
+                sqlite::WriteOutcome::kAdded)
+          << error;
+      switch (c.firstEnds) {
+        case FirstEnds::kFileTakenBack:
+          ASSERT_TRUE(writer->EndFile(false, error)) << error;
+          break;
+        case FirstEnds::kBatchTakenBack:
+          writer->Rollback();
+          ASSERT_TRUE(writer->Begin(error)) << error;
+          break;
+        case FirstEnds::kCommitted:
+          ASSERT_TRUE(writer->EndFile(true, error)) << error;
+          ASSERT_TRUE(writer->Commit(error)) << error;
+          ASSERT_TRUE(writer->Begin(error)) << error;
+          break;
+      }
+      ASSERT_TRUE(writer->BeginFile(error)) << error;
+      const auto again = writer->OpenOrCreateStore(u"Mail", error);
+      ASSERT_TRUE(again) << error;
+      messaging::NewMessage second;
+      second.rawText = secondRaw;
+      EXPECT_EQ(writer->AddMessageOnce(*again, FolderKind::kInbox, second, error),
+                sqlite::WriteOutcome::kAdded)
+          << error;
+      ASSERT_TRUE(writer->EndFile(true, error)) << error;
+      ASSERT_TRUE(writer->Commit(error)) << error;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &db), SQLITE_OK);
+    // Every message in the Inbox of the one store named "Mail".
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT (SELECT count(*) FROM message_store WHERE display_name = "
+                                 "'Mail'), (SELECT count(*) FROM message JOIN folder ON folder.id "
+                                 "= message.folder_id JOIN message_store ON message_store.id = "
+                                 "folder.store_id WHERE display_name = 'Mail' AND kind = 1), "
+                                 "(SELECT count(*) FROM message)",
+                                 -1, &count, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), 1);
+    EXPECT_EQ(sqlite3_column_int(count, 1), c.messagesKept);
+    EXPECT_EQ(sqlite3_column_int(count, 2), c.messagesKept);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+  }
+}
+
 TEST_F(MessagingStoreTest, MailDisplayMessageNamesTheStoreAndFolderOfTheMessage) {
   std::string error;
   struct Case {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
+#include <tuple>
 
 #include "core/utf.h"
 #include "tests/support/temp_dir.h"
@@ -366,6 +368,72 @@ TEST_F(MailFilesTest, AHeaderBlockLargerThanAnyMailProgramWritesIsRefused) {
     EXPECT_NE(reason.find("header block holds"), std::string::npos) << reason;
   }
   EXPECT_TRUE(messages.empty());
+}
+
+// One parser serves every message a thread reads, and small files are parsed from the bytes
+// read while larger ones are read by the parser from the file. Guards against what one message
+// left in the parser (a cut, a bad header, an open multipart) showing in the next, and against
+// the two ways of reading giving different answers: each file in a row reads as it does alone
+// on a thread of its own.
+TEST_F(MailFilesTest, EachMessageFileReadsAsAloneWhateverWasReadBeforeIt) {
+  const std::string large(100 * 1024, 'x');  // above what is parsed from a copy
+  const std::string multipartOpen =
+      "From: m@x\nSubject: open\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\n"
+      "Content-Type: text/plain\n\npart one\n";
+  struct Case {
+    const char* why;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a whole message", "From: Ann <ann@x.org>\nSubject: first\n\nbody\n"},
+      {"cut inside a header", "From: a@b\nSubj"},
+      {"not a message", "just some words\nand more\n"},
+      {"a multipart cut before its closing boundary", multipartOpen},
+      {"a large multipart cut before its closing boundary", multipartOpen + large + "\n"},
+      {"a large message", "From: Bob <bob@x.org>\nSubject: large\n\n" + large + "\n"},
+      {"a large message cut inside a header", "From: a@b\nSubject: " + large},
+      {"8-bit header after the others", "Subject: caf\xE9\nFrom: J\xF6rg <j@x.de>\n\nb\n"},
+  };
+  struct Outcome {
+    bool read = false;
+    std::string reason;
+    std::size_t notes = 0;
+    std::u16string subject, senderName, senderAddress;
+    std::string rawText;
+    auto Fields() const {
+      return std::tie(read, reason, notes, subject, senderName, senderAddress, rawText);
+    }
+  };
+  const auto readOne = [&](const fs::path& file) {
+    Outcome outcome;
+    std::vector<FileProblem> notes;
+    const MessageSink keep = [&](ImportedMessage&& message) {
+      outcome.subject = message.subject;
+      outcome.senderName = message.senderName;
+      outcome.senderAddress = message.senderAddress;
+      outcome.rawText = message.rawText;
+    };
+    outcome.read = ReadMessageFile(file, MailFolder::kInbox, 0, keep, outcome.reason, &notes);
+    outcome.notes = notes.size();
+    return outcome;
+  };
+  std::vector<fs::path> files;
+  std::vector<Outcome> alone;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    files.push_back(dir.path() / (std::to_string(i) + ".eml"));
+    WriteSample(files.back(), cases[i].bytes);
+    std::thread([&] { alone.push_back(readOne(files.back())); }).join();
+  }
+  EXPECT_TRUE(alone[0].read && alone[5].read && alone[7].read);
+  EXPECT_FALSE(alone[1].read || alone[2].read || alone[6].read);
+  EXPECT_EQ(alone[3].notes, 1u);
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      SCOPED_TRACE(cases[i].why);
+      const Outcome inRow = readOne(files[i]);
+      EXPECT_EQ(inRow.Fields(), alone[i].Fields());
+    }
+  }
 }
 
 TEST_F(MailFilesTest, BadFilesAreRefusedWithAReason) {
