@@ -165,6 +165,53 @@ TEST_F(MessageReadAheadTest, ASecondLogonOpensWhatALookupFindsWhateverTheOrder) 
   }
 }
 
+// Logons that overlap under a rollback journal read through one connection. Whichever of them
+// ends last, the store must be left unlocked when it ends, so that a writer can commit, and a
+// logon after that must see what the writer wrote, not the state the earlier logons read.
+TEST_F(MessageReadAheadTest, OverlappingLogonsLeaveTheStoreToWritersAndLaterLogons) {
+  struct Case {
+    const char* why;
+    bool walkingEndsFirst;
+  };
+  const Case cases[] = {
+      {"the logon that walks the folder ends first", true},
+      {"the logon that opens the messages ends first", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove(databaseFile());
+    Fill(databaseFile(), 3, u"subject ");
+    messaging::SqliteMessageStore service(databaseFile());
+    auto walking = service.Logon();
+    ASSERT_NE(walking, nullptr);
+    auto contents = InboxContents(*walking);
+    ASSERT_NE(contents, nullptr);
+    auto opening = service.Logon();
+    ASSERT_NE(opening, nullptr);
+    TableRow row;
+    ASSERT_TRUE(contents->QueryRow(row));
+    const EntryIdBytes first = row.columns.at(0).bytes;
+    EXPECT_EQ(Describe(opening->OpenMessage(first).get()), LookedUp(first));
+    contents.reset();
+
+    std::unique_ptr<MessageSession>& endsFirst = c.walkingEndsFirst ? walking : opening;
+    std::unique_ptr<MessageSession>& endsLast = c.walkingEndsFirst ? opening : walking;
+    endsFirst.reset();
+    EXPECT_EQ(Describe(endsLast->OpenMessage(first).get()), LookedUp(first))
+        << "the logon left reads on alone";
+    endsLast.reset();
+
+    Exec(databaseFile(), "UPDATE message SET subject = 'changed' WHERE subject = 'subject 0'");
+    auto later = service.Logon();
+    ASSERT_NE(later, nullptr);
+    std::unique_ptr<Message> message = later->OpenMessage(first);
+    ASSERT_NE(message, nullptr);
+    PropertyValue subject;
+    ASSERT_TRUE(GetOneProp(*message, PR_SUBJECT_W, subject));
+    EXPECT_EQ(subject.text, u"changed");
+  }
+}
+
 // A logon that begins after the store changed must see the change, even for the message a
 // contents table of an earlier logon has just read: with a write-ahead log a writer commits
 // while that earlier logon reads on, and a store put in the file's place is another store.
