@@ -91,6 +91,23 @@ class MessageReadAheadTest : public ::testing::Test {
     return folder != nullptr ? folder->GetContentsTable() : nullptr;
   }
 
+  // The logons of a search, begun in its order: one whose Inbox contents table walks the folder,
+  // then one that opens the messages. Every member is null when a step fails.
+  struct SearchLogons {
+    std::unique_ptr<MessageSession> walking;
+    std::unique_ptr<MessageTable> contents;
+    std::unique_ptr<MessageSession> opening;
+  };
+  static SearchLogons LogOnAsASearch(messaging::SqliteMessageStore& service) {
+    SearchLogons logons;
+    logons.walking = service.Logon();
+    if (logons.walking != nullptr)
+      logons.contents = InboxContents(*logons.walking);
+    if (logons.contents != nullptr)
+      logons.opening = service.Logon();
+    return logons;
+  }
+
   // What a logon of its own, sharing nothing, finds under this entry id.
   std::string LookedUp(const EntryIdBytes& entryId) {
     messaging::SqliteMessageStore alone(databaseFile());
@@ -122,11 +139,7 @@ TEST_F(MessageReadAheadTest, ASecondLogonOpensWhatALookupFindsWhateverTheOrder) 
     std::filesystem::remove(databaseFile());
     Fill(databaseFile(), c.messages, u"subject ");
     messaging::SqliteMessageStore service(databaseFile());
-    auto walking = service.Logon();
-    ASSERT_NE(walking, nullptr);
-    auto contents = InboxContents(*walking);
-    ASSERT_NE(contents, nullptr);
-    auto opening = service.Logon();
+    auto [walking, contents, opening] = LogOnAsASearch(service);
     ASSERT_NE(opening, nullptr);
 
     std::vector<EntryIdBytes> fetched;
@@ -182,11 +195,7 @@ TEST_F(MessageReadAheadTest, OverlappingLogonsLeaveTheStoreToWritersAndLaterLogo
     std::filesystem::remove(databaseFile());
     Fill(databaseFile(), 3, u"subject ");
     messaging::SqliteMessageStore service(databaseFile());
-    auto walking = service.Logon();
-    ASSERT_NE(walking, nullptr);
-    auto contents = InboxContents(*walking);
-    ASSERT_NE(contents, nullptr);
-    auto opening = service.Logon();
+    auto [walking, contents, opening] = LogOnAsASearch(service);
     ASSERT_NE(opening, nullptr);
     TableRow row;
     ASSERT_TRUE(contents->QueryRow(row));
