@@ -41,10 +41,15 @@ using kovra::bench::TimeMilliseconds;
 // A query that no field of the generated messages holds.
 constexpr char16_t kQuery[] = u"zqxj";
 
+// Stores by id, their folders by kind through the (store_id, kind) index, each folder's messages
+// by id through message_by_folder: the rows come in search order as they are read. Left to
+// itself the planner scans every message of every store through message_by_folder, looks up
+// its folder and store, and sorts what it keeps in a temporary b-tree, which spills to a file
+// once the rows pass the page cache: a cost of that plan, not of reading the rows.
 constexpr char kMessagesInSearchOrder[] =
     "SELECT m.id, m.subject, m.sender_name, m.sender_address, m.delivery_time, m.flags "
-    "FROM message m JOIN folder f ON f.id = m.folder_id "
-    "JOIN message_store s ON s.id = f.store_id "
+    "FROM message_store s CROSS JOIN folder f ON f.store_id = s.id "
+    "CROSS JOIN message m ON m.folder_id = f.id "
     "WHERE (s.display_name IS 'SMS') = ?1 ORDER BY s.id, f.kind, m.id";
 
 std::size_t TouchText(sqlite3_stmt* rows, int column) {
@@ -57,8 +62,9 @@ std::size_t TouchText(sqlite3_stmt* rows, int column) {
 // rawBytes, the first rawBytes of its raw text read through one reused blob handle.
 [[gnu::noinline]] std::size_t BareScan(const std::filesystem::path& database, bool sms,
                                        std::size_t rawBytes) {
+  // Without the connection's mutex, as the store opens it: every call would take and release it.
   sqlite3* db = nullptr;
-  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_stmt* rows = nullptr;
   sqlite3_prepare_v2(db, kMessagesInSearchOrder, -1, &rows, nullptr);
   sqlite3_bind_int(rows, 1, sms ? 1 : 0);

@@ -47,14 +47,16 @@ PropertyValue BinaryValue(PropertyTag tag, std::vector<std::uint8_t> bytes) {
 }
 
 // The text of a column written over `out`, whose memory is reused; false for NULL (out empty).
+// The type is asked only when there is no text: NULL gives none, and so may a value that is
+// there (an empty blob, a conversion that ran out of memory), which counts as empty.
 bool AssignColumnText(sqlite3_stmt* statement, int column, std::u16string& out) {
-  out.clear();
-  if (sqlite3_column_type(statement, column) == SQLITE_NULL)
-    return false;
   const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+  if (text == nullptr) {
+    out.clear();
+    return sqlite3_column_type(statement, column) != SQLITE_NULL;
+  }
   const int bytes = sqlite3_column_bytes16(statement, column);
-  if (text != nullptr)
-    out.assign(text, static_cast<std::size_t>(bytes) / sizeof(char16_t));
+  out.assign(text, static_cast<std::size_t>(bytes) / sizeof(char16_t));
   return true;
 }
 
@@ -86,9 +88,9 @@ struct MessageRow {
   }
 };
 
-// The message row a contents table handed out last, kept for the logons that see the same
-// state of the store: opening the message just fetched then needs no second lookup. A message
-// that ends leaves its row as the spare, so the next row's texts reuse its memory.
+// The message row a contents table handed out last, kept for the other logons on the same
+// connection: opening the message just fetched then needs no second lookup. A message that ends
+// leaves its row as the spare, so the next row's texts reuse its memory.
 struct ReadAhead {
   std::optional<MessageRow> row;
   MessageRow spare;
@@ -134,22 +136,24 @@ class Connection {
     if (before && IdentityOf(file) == before)
       connection->identity_ = before;
     connection->rollbackJournal_ = HasRollbackJournal(connection->db());
-    connection->readAhead_ = std::make_shared<ReadAhead>();
     return connection;
   }
 
-  // Whether a connection opened while this one lives sees the very state this one sees. With
+  // Whether a logon that opened `file` now would see the very state this connection sees. With
   // a rollback journal, the shared lock of this connection's read transaction keeps every
   // writer from committing until it ends; with a write-ahead log, writers go on, and a file
   // put in the store's place is another store.
-  bool SharesSnapshotWith(const Connection& later) const {
-    return identity_ && identity_ == later.identity_ && rollbackJournal_ && later.rollbackJournal_;
+  bool HoldsStateOf(const FileIdentity& file) const {
+    return identity_ && *identity_ == file && rollbackJournal_;
   }
 
-  void JoinReadAhead(const Connection& earlier) { readAhead_ = earlier.readAhead_; }
-  ReadAhead& readAhead() const { return *readAhead_; }
+  // The logons that read through this connection.
+  void AddLogon() { ++logons_; }
+  void EndLogon() { --logons_; }
+
+  ReadAhead& readAhead() { return readAhead_; }
   // Whether another logon can open the messages this one's contents tables hand out.
-  bool readAheadShared() const { return readAhead_.use_count() > 1; }
+  bool readAheadShared() const { return logons_ > 1; }
 
   ~Connection() {
     if (spareBlob_ != nullptr)
@@ -217,7 +221,8 @@ class Connection {
   sqlite3_blob* spareBlob_ = nullptr;
   std::optional<FileIdentity> identity_;
   bool rollbackJournal_ = false;
-  std::shared_ptr<ReadAhead> readAhead_;
+  int logons_ = 0;
+  ReadAhead readAhead_;
 };
 
 // A table over a statement of its own whose first column is a row id, handed out as the entry
@@ -542,7 +547,12 @@ class SqliteMessage final : public Message {
 class SqliteSession final : public MessageSession {
  public:
   explicit SqliteSession(std::shared_ptr<Connection> connection)
-      : connection_(std::move(connection)) {}
+      : connection_(std::move(connection)) {
+    connection_->AddLogon();
+  }
+  ~SqliteSession() override { connection_->EndLogon(); }
+  SqliteSession(const SqliteSession&) = delete;
+  SqliteSession& operator=(const SqliteSession&) = delete;
 
   std::unique_ptr<MessageTable> GetStoresTable() override {
     StatementHandle statement = sqlite::Prepare(
@@ -626,18 +636,21 @@ SqliteMessageStore::SqliteMessageStore(std::filesystem::path databaseFile)
     : databaseFile_(std::move(databaseFile)), openLogons_(std::make_shared<OpenLogons>()) {}
 
 std::unique_ptr<MessageSession> SqliteMessageStore::Logon() {
+  std::vector<std::weak_ptr<Connection>>& open = openLogons_->connections;
+  std::erase_if(open, [](const std::weak_ptr<Connection>& logon) { return logon.expired(); });
+  // A logon while another one holds this very file under a rollback journal reads through that
+  // one's connection: opening the file again (its layout read, its statements prepared) would
+  // give the same state at a far greater cost. The searches log on once per folder.
+  if (const std::optional<FileIdentity> file = IdentityOf(databaseFile_)) {
+    for (const std::weak_ptr<Connection>& logon : open) {
+      std::shared_ptr<Connection> earlier = logon.lock();
+      if (earlier && earlier->HoldsStateOf(*file))
+        return std::make_unique<SqliteSession>(std::move(earlier));
+    }
+  }
   std::shared_ptr<Connection> connection = Connection::Open(databaseFile_);
   if (!connection)
     return nullptr;
-  std::vector<std::weak_ptr<Connection>>& open = openLogons_->connections;
-  std::erase_if(open, [](const std::weak_ptr<Connection>& logon) { return logon.expired(); });
-  for (const std::weak_ptr<Connection>& logon : open) {
-    std::shared_ptr<Connection> earlier = logon.lock();
-    if (earlier && earlier->SharesSnapshotWith(*connection)) {
-      connection->JoinReadAhead(*earlier);
-      break;
-    }
-  }
   open.push_back(connection);
   return std::make_unique<SqliteSession>(std::move(connection));
 }

@@ -91,6 +91,23 @@ class MessageReadAheadTest : public ::testing::Test {
     return folder != nullptr ? folder->GetContentsTable() : nullptr;
   }
 
+  // The logons of a search, begun in its order: one whose Inbox contents table walks the folder,
+  // then one that opens the messages. Every member is null when a step fails.
+  struct SearchLogons {
+    std::unique_ptr<MessageSession> walking;
+    std::unique_ptr<MessageTable> contents;
+    std::unique_ptr<MessageSession> opening;
+  };
+  static SearchLogons LogOnAsASearch(messaging::SqliteMessageStore& service) {
+    SearchLogons logons;
+    logons.walking = service.Logon();
+    if (logons.walking != nullptr)
+      logons.contents = InboxContents(*logons.walking);
+    if (logons.contents != nullptr)
+      logons.opening = service.Logon();
+    return logons;
+  }
+
   // What a logon of its own, sharing nothing, finds under this entry id.
   std::string LookedUp(const EntryIdBytes& entryId) {
     messaging::SqliteMessageStore alone(databaseFile());
@@ -122,11 +139,7 @@ TEST_F(MessageReadAheadTest, ASecondLogonOpensWhatALookupFindsWhateverTheOrder) 
     std::filesystem::remove(databaseFile());
     Fill(databaseFile(), c.messages, u"subject ");
     messaging::SqliteMessageStore service(databaseFile());
-    auto walking = service.Logon();
-    ASSERT_NE(walking, nullptr);
-    auto contents = InboxContents(*walking);
-    ASSERT_NE(contents, nullptr);
-    auto opening = service.Logon();
+    auto [walking, contents, opening] = LogOnAsASearch(service);
     ASSERT_NE(opening, nullptr);
 
     std::vector<EntryIdBytes> fetched;
@@ -162,6 +175,49 @@ TEST_F(MessageReadAheadTest, ASecondLogonOpensWhatALookupFindsWhateverTheOrder) 
     EXPECT_EQ(opened, expected);
     for (const std::string& message : opened)
       EXPECT_NE(message, "none");
+  }
+}
+
+// Logons that overlap under a rollback journal read through one connection. Whichever of them
+// ends last, the store must be left unlocked when it ends, so that a writer can commit, and a
+// logon after that must see what the writer wrote, not the state the earlier logons read.
+TEST_F(MessageReadAheadTest, OverlappingLogonsLeaveTheStoreToWritersAndLaterLogons) {
+  struct Case {
+    const char* why;
+    bool walkingEndsFirst;
+  };
+  const Case cases[] = {
+      {"the logon that walks the folder ends first", true},
+      {"the logon that opens the messages ends first", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove(databaseFile());
+    Fill(databaseFile(), 3, u"subject ");
+    messaging::SqliteMessageStore service(databaseFile());
+    auto [walking, contents, opening] = LogOnAsASearch(service);
+    ASSERT_NE(opening, nullptr);
+    TableRow row;
+    ASSERT_TRUE(contents->QueryRow(row));
+    const EntryIdBytes first = row.columns.at(0).bytes;
+    EXPECT_EQ(Describe(opening->OpenMessage(first).get()), LookedUp(first));
+    contents.reset();
+
+    std::unique_ptr<MessageSession>& endsFirst = c.walkingEndsFirst ? walking : opening;
+    std::unique_ptr<MessageSession>& endsLast = c.walkingEndsFirst ? opening : walking;
+    endsFirst.reset();
+    EXPECT_EQ(Describe(endsLast->OpenMessage(first).get()), LookedUp(first))
+        << "the logon left reads on alone";
+    endsLast.reset();
+
+    Exec(databaseFile(), "UPDATE message SET subject = 'changed' WHERE subject = 'subject 0'");
+    auto later = service.Logon();
+    ASSERT_NE(later, nullptr);
+    std::unique_ptr<Message> message = later->OpenMessage(first);
+    ASSERT_NE(message, nullptr);
+    PropertyValue subject;
+    ASSERT_TRUE(GetOneProp(*message, PR_SUBJECT_W, subject));
+    EXPECT_EQ(subject.text, u"changed");
   }
 }
 
