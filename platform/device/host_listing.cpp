@@ -23,36 +23,30 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-// True when a host name's device name is its bytes unit for unit: no byte at or above 0x80
-// and no "\" (which the mapping escapes). Run on every name a search lists, so eight bytes at
-// a time; a name shorter than a word byte by byte, as the bytes after it are not the name's.
-bool IsPlainAscii(const char* name, std::size_t length) {
-  if (length < kWordBytes) {
-    unsigned char any = 0;
-    bool backslash = false;
-    for (std::size_t i = 0; i < length; ++i) {
-      const auto byte = static_cast<unsigned char>(name[i]);
-      any |= byte;
-      backslash |= byte == '\\';
-    }
-    return any < 0x80 && !backslash;
-  }
+// The length of a listed host name, and whether its device name is its bytes unit for unit: no
+// byte at or above 0x80 and no "\" (which the mapping escapes). Run on every name a search
+// lists, so eight bytes at a time: the name ends with a zero byte within its record, and the
+// listing's buffer has a word of room after its last record (kListingBufferSlack), so whole
+// words are read; the bytes after the zero are not the name's and are left out.
+std::size_t ListedNameLength(const char* name, bool& plainAscii) {
   constexpr std::uint64_t kBackslashes = EveryByte('\\');
   std::uint64_t any = 0;
   std::uint64_t backslash = 0;
   std::size_t at = 0;
-  for (; at + kWordBytes <= length; at += kWordBytes) {
-    const std::uint64_t word = LoadWord(name + at);
+  for (;; at += kWordBytes) {
+    std::uint64_t word = LoadWord(name + at);
+    const std::uint64_t zero = AnyZeroByte(word);
+    if (zero != 0) {
+      const std::size_t used = FirstMarkedByte(zero);
+      word &= BytesBelow(used);
+      any |= word;
+      backslash |= AnyByteOf(word, kBackslashes);
+      plainAscii = ((any & kHighBits) | backslash) == 0;
+      return at + used;
+    }
     any |= word;
     backslash |= AnyByteOf(word, kBackslashes);
   }
-  if (at < length) {
-    // The last bytes, in the word that ends with the name.
-    const std::uint64_t word = LoadWord(name + length - kWordBytes);
-    any |= word;
-    backslash |= AnyByteOf(word, kBackslashes);
-  }
-  return ((any & kHighBits) | backslash) == 0;
 }
 
 }  // namespace
@@ -96,8 +90,9 @@ bool HostFolderListing::NextWithAsciiName(FindEntry& entry, AsciiName& ascii) {
   if (host == nullptr)
     return false;
   const char* name = host->d_name;
-  const std::size_t length = std::strlen(name);
-  if (IsPlainAscii(name, length)) {
+  bool plainAscii = false;
+  const std::size_t length = ListedNameLength(name, plainAscii);
+  if (plainAscii) {
     ascii.bytes = name;
     ascii.length = length;
   } else {
