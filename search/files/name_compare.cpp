@@ -1,6 +1,5 @@
 #include "search/files/name_compare.h"
 
-#include <cstring>
 #include <iterator>
 
 #include "core/byte_words.h"
@@ -110,14 +109,13 @@ bool NameCompare::NameEndsWith(const char16_t* name, const char16_t* lowerEnding
 }
 
 bool NameCompare::AsciiQueryAt(const char* start) const {
-  if (folds_) {
-    for (std::size_t j = 0; j < asciiQueryLength_; ++j) {
-      if (FoldAsciiByte(start[j]) != asciiQueryBytes_[j])
-        return false;
-    }
-    return true;
+  // Byte by byte, with no call: the scan that calls this then needs no registers kept for it.
+  for (std::size_t j = 0; j < asciiQueryLength_; ++j) {
+    const char byte = folds_ ? FoldAsciiByte(start[j]) : start[j];
+    if (byte != asciiQueryBytes_[j])
+      return false;
   }
-  return std::memcmp(start, asciiQueryBytes_, asciiQueryLength_) == 0;
+  return true;
 }
 
 bool NameCompare::AsciiNameHoldsQuery(const char* name, std::size_t length) const {
