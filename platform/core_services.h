@@ -93,6 +93,17 @@ class CoreServices {
     return FindFirst(pattern, first);
   }
 
+  // FindFirstInEntry, except that the first entry may come as NextWithAsciiName gives one,
+  // through `firstAscii`: a walk that passes over most names then makes units of none of them,
+  // the first of each folder included.
+  virtual std::unique_ptr<FolderListing> FindFirstInEntryWithAsciiName(FolderListing& parent,
+                                                                       const char16_t* pattern,
+                                                                       FindEntry& first,
+                                                                       AsciiName& firstAscii) {
+    firstAscii = {};
+    return FindFirstInEntry(parent, pattern, first);
+  }
+
   // Null when the file cannot be opened. Only regular files are ever opened, so a pipe or a
   // device node never blocks the caller.
   virtual std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) = 0;

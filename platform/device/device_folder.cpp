@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <typeinfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,15 +46,18 @@ bool SplitPattern(std::u16string_view pattern, std::u16string_view& folder,
 
 // A listing of the folder open as `fd` (or -1, having failed with `openError`) and of the
 // mounted names shown in it; null, with the error recorded, when it gives no first entry.
+// With `firstAscii`, the first entry comes as NextWithAsciiName gives one.
 std::unique_ptr<FolderListing> ListOpenFolder(int fd, int openError, std::u16string_view names,
-                                              std::vector<std::u16string> mounted,
-                                              FindEntry& first) {
+                                              std::vector<std::u16string> mounted, FindEntry& first,
+                                              AsciiName* firstAscii = nullptr) {
   if (fd < 0 && mounted.empty()) {
     RecordHostError(openError);
     return nullptr;
   }
-  auto listing = std::make_unique<HostFolderListing>(fd, std::u16string(names), std::move(mounted));
-  if (!listing->Next(first)) {
+  auto listing = std::make_unique<HostFolderListing>(fd, names, std::move(mounted));
+  const bool listed =
+      firstAscii != nullptr ? listing->NextWithAsciiName(first, *firstAscii) : listing->Next(first);
+  if (!listed) {
     // An empty folder answers "no such file"; a folder that failed while read keeps its error.
     if (listing->readError() == 0)
       RecordHostError(ENOENT);
@@ -85,10 +89,28 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirst(const char16_t* pattern, 
 std::unique_ptr<FolderListing> DeviceFolder::FindFirstInEntry(FolderListing& parent,
                                                               const char16_t* pattern,
                                                               FindEntry& first) {
+  return ListEntryFolder(parent, pattern, first, nullptr);
+}
+
+std::unique_ptr<FolderListing> DeviceFolder::FindFirstInEntryWithAsciiName(FolderListing& parent,
+                                                                           const char16_t* pattern,
+                                                                           FindEntry& first,
+                                                                           AsciiName& firstAscii) {
+  firstAscii = {};
+  return ListEntryFolder(parent, pattern, first, &firstAscii);
+}
+
+std::unique_ptr<FolderListing> DeviceFolder::ListEntryFolder(FolderListing& parent,
+                                                             const char16_t* pattern,
+                                                             FindEntry& first,
+                                                             AsciiName* firstAscii) {
   // Only a host folder that no mount hides is opened through its parent: no mount point lies
   // in or below it, so its listing shows no mounted names. Anything else is resolved by path.
-  auto* hostParent = dynamic_cast<HostFolderListing*>(&parent);
-  if (hostParent == nullptr || !hostParent->lastEntryIsHostFolder())
+  // HostFolderListing is final: its type compared is a dynamic_cast without the search.
+  if (typeid(parent) != typeid(HostFolderListing))
+    return FindFirst(pattern, first);
+  auto* hostParent = static_cast<HostFolderListing*>(&parent);
+  if (!hostParent->lastEntryIsHostFolder())
     return FindFirst(pattern, first);
   std::u16string_view folder;
   std::u16string_view names;
@@ -98,7 +120,7 @@ std::unique_ptr<FolderListing> DeviceFolder::FindFirstInEntry(FolderListing& par
   // parent, and O_NOFOLLOW refuses a link put in the folder's place since it was listed.
   const int fd = hostParent->OpenLastEntry(kFolderOpenFlags | O_NOFOLLOW);
   const int openError = errno;
-  return ListOpenFolder(fd, openError, names, {}, first);
+  return ListOpenFolder(fd, openError, names, {}, first, firstAscii);
 }
 
 namespace {
@@ -149,8 +171,10 @@ std::unique_ptr<OpenFile> DeviceFolder::Open(const char16_t* path, FileOpenMode 
 
 std::unique_ptr<OpenFile> DeviceFolder::OpenEntryForReading(FolderListing& listing,
                                                             const char16_t* path) {
-  auto* hostListing = dynamic_cast<HostFolderListing*>(&listing);
-  if (hostListing == nullptr || !hostListing->lastEntryIsHostEntry())
+  if (typeid(listing) != typeid(HostFolderListing))
+    return Open(path, FileOpenMode::kReadExisting);
+  auto* hostListing = static_cast<HostFolderListing*>(&listing);
+  if (!hostListing->lastEntryIsHostEntry())
     return Open(path, FileOpenMode::kReadExisting);
   // The entry's own host name, one component read from the folder, which the walk reached
   // through real folders only. O_NOFOLLOW leaves a link to the path open, which follows it as

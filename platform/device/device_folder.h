@@ -20,6 +20,10 @@ class DeviceFolder final : public CoreServices {
   std::unique_ptr<FolderListing> FindFirst(const char16_t* pattern, FindEntry& first) override;
   std::unique_ptr<FolderListing> FindFirstInEntry(FolderListing& parent, const char16_t* pattern,
                                                   FindEntry& first) override;
+  std::unique_ptr<FolderListing> FindFirstInEntryWithAsciiName(FolderListing& parent,
+                                                               const char16_t* pattern,
+                                                               FindEntry& first,
+                                                               AsciiName& firstAscii) override;
   std::unique_ptr<OpenFile> Open(const char16_t* path, FileOpenMode mode) override;
   std::unique_ptr<OpenFile> OpenEntryForReading(FolderListing& listing,
                                                 const char16_t* path) override;
@@ -37,6 +41,11 @@ class DeviceFolder final : public CoreServices {
   }
 
  private:
+  // FindFirstInEntry, the first entry given as NextWithAsciiName gives one when `firstAscii`
+  // is not null.
+  std::unique_ptr<FolderListing> ListEntryFolder(FolderListing& parent, const char16_t* pattern,
+                                                 FindEntry& first, AsciiName* firstAscii);
+
   std::u16string modulePath_;
   DeviceTree tree_;
 };

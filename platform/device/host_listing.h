@@ -4,10 +4,13 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core_services.h"
 #include "platform/device/listing_buffer.h"
+
+struct dirent64;
 
 namespace kovra {
 
@@ -16,7 +19,8 @@ class HostFolderListing final : public FolderListing {
   // Takes ownership of folderFd, an open folder, which may be -1 when only mounted names are
   // listed. An empty pattern, or "*", lists everything. mountedNames are shown as folders,
   // once each.
-  HostFolderListing(int folderFd, std::u16string pattern, std::vector<std::u16string> mountedNames);
+  HostFolderListing(int folderFd, std::u16string_view pattern,
+                    std::vector<std::u16string> mountedNames);
   ~HostFolderListing() override;
   HostFolderListing(const HostFolderListing&) = delete;
   HostFolderListing& operator=(const HostFolderListing&) = delete;
@@ -37,10 +41,15 @@ class HostFolderListing final : public FolderListing {
   int OpenLastEntry(int flags) const;
 
  private:
-  // The next host entry other than "." and "..", with its name's length; null at the end of
-  // the folder or on a read error, the folder then closed.
-  const char* NextHostName(std::size_t& length, unsigned char& type);
-  bool NextHostEntry(FindEntry& entry, AsciiName* ascii);
+  // Reads the folder's next entries into the buffer; false at the end of the folder or on a
+  // read error, the folder then closed.
+  bool ReadMore();
+  // The next host entry other than "." and ".."; null at the end of the folder or on a read
+  // error. Valid until the next read of this folder.
+  const dirent64* NextDirent();
+  bool IsFolder(const dirent64& host) const;
+  // The next host entry whose device name the pattern matches, with that name.
+  bool NextHostEntry(FindEntry& entry);
   bool NextMountedName(FindEntry& entry);
   bool Matches(const char16_t* name) const;
   void CloseFolder();
@@ -53,6 +62,9 @@ class HostFolderListing final : public FolderListing {
   std::vector<std::u16string> mountedNames_;
   std::vector<bool> mountedNameSeen_;
   std::size_t nextMountedName_ = 0;
+  // No pattern and no mounted name: every host entry is listed, and its device name is needed
+  // for no test of the listing.
+  bool namesAreHostNames_;
   int readError_ = 0;
   // The host name of the entry given last when it is a host entry, in the listing's buffer,
   // which keeps it until the next read of this folder.

@@ -18,7 +18,7 @@ std::vector<std::unique_ptr<char[]>>& KeptBuffers() {
 ListingBuffer::ListingBuffer() {
   auto& kept = KeptBuffers();
   if (kept.empty()) {
-    bytes_.reset(new char[kListingBufferBytes]);
+    bytes_ = std::make_unique<char[]>(kListingBufferBytes + kListingBufferSlack);
   } else {
     bytes_ = std::move(kept.back());
     kept.pop_back();

@@ -9,10 +9,13 @@
 namespace kovra {
 
 inline constexpr std::size_t kListingBufferBytes = 32 * 1024;
+// Zero bytes after the kListingBufferBytes a listing reads into, so that a name can be read a
+// word at a time up to its end, which may lie within the last word of the buffer.
+inline constexpr std::size_t kListingBufferSlack = 8;
 
 class ListingBuffer {
  public:
-  // Takes a kept buffer of kListingBufferBytes, or a new one.
+  // Takes a kept buffer of kListingBufferBytes and its slack, or a new one, zeroed.
   ListingBuffer();
   // Gives the buffer back to be kept for the next listing of this thread.
   ~ListingBuffer();

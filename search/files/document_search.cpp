@@ -15,7 +15,8 @@ namespace {
 
 class DocumentSearch final : public FileVisitor {
  public:
-  explicit DocumentSearch(char16_t* queryText) : compare_(queryText) {}
+  explicit DocumentSearch(char16_t* queryText)
+      : compare_(queryText), asciiEnding_(compare_.PrepareAsciiEnding(u".htm", u".HTM")) {}
 
   bool TableFull() const override { return table_.Full(); }
 
@@ -34,12 +35,13 @@ class DocumentSearch final : public FileVisitor {
 
   bool MayTakeAsciiName(const char* name, std::size_t length) const override {
     return compare_.AsciiNameHoldsQuery(name, length) ||
-           compare_.AsciiNameEndsWith(name, length, u".htm", u".HTM");
+           compare_.AsciiNameEndsWith(name, length, asciiEnding_);
   }
 
  private:
   HitTable<DocumentResult, kDocumentResultCapacity> table_{documentResults, documentResultCount};
   NameCompare compare_;
+  NameCompare::AsciiEnding asciiEnding_;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "search/files/file_search.h"
 
+#include <iterator>
+
 #include "core/text.h"
 #include "match/case_policy.h"
 #include "match/text_match.h"
@@ -46,6 +48,12 @@ class FileNameSearch final : public FileVisitor {
     // The ending typed by the user keeps its case in the options; the search folds a copy.
     CopyFileCustomTypeText(customEnding_);
     FoldForComparison(customEnding_);
+    for (std::size_t k = 0; k < std::size(kFileKinds); ++k) {
+      for (std::size_t i = 0; i < 4 && kFileKinds[k].lowerEndings[i] != nullptr; ++i) {
+        asciiEndings_[k][i] = compare_.PrepareAsciiEnding(kFileKinds[k].lowerEndings[i],
+                                                          kFileKinds[k].upperEndings[i]);
+      }
+    }
   }
 
   bool TableFull() const override { return table_.Full(); }
@@ -69,11 +77,11 @@ class FileNameSearch final : public FileVisitor {
     // the tests on units.
     if (searchOptions.fileAllFiles != 0 || searchOptions.fileCustomType != 0)
       return true;
-    for (const FileKind& kind : kFileKinds) {
-      if (searchOptions.*kind.option == 0)
+    for (std::size_t k = 0; k < std::size(kFileKinds); ++k) {
+      if (searchOptions.*kFileKinds[k].option == 0)
         continue;
-      for (std::size_t i = 0; i < 4 && kind.lowerEndings[i] != nullptr; ++i) {
-        if (compare_.AsciiNameEndsWith(name, length, kind.lowerEndings[i], kind.upperEndings[i]))
+      for (std::size_t i = 0; i < 4 && kFileKinds[k].lowerEndings[i] != nullptr; ++i) {
+        if (compare_.AsciiNameEndsWith(name, length, asciiEndings_[k][i]))
           return true;
       }
     }
@@ -103,6 +111,8 @@ class FileNameSearch final : public FileVisitor {
   HitTable<FileResult, kFileResultCapacity> table_{fileResults, fileResultCount};
   NameCompare compare_;
   char16_t customEnding_[kFileCustomTypeTextUnits];
+  // The kind table's endings, row for row, for the test on ASCII names.
+  NameCompare::AsciiEnding asciiEndings_[std::size(kFileKinds)][4] = {};
 };
 
 }  // namespace

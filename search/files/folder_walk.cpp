@@ -22,15 +22,16 @@ class Walk {
     path_[baseLength] = u'*';
     path_[baseLength + 1] = 0;
     FindEntry entry;
-    std::unique_ptr<FolderListing> listing =
-        parent == nullptr ? InstalledCoreServices().FindFirst(path_, entry)
-                          : InstalledCoreServices().FindFirstInEntry(*parent, path_, entry);
-    if (!listing)
-      return;
     AsciiName ascii;
+    std::unique_ptr<FolderListing> listing =
+        parent == nullptr
+            ? InstalledCoreServices().FindFirst(path_, entry)
+            : InstalledCoreServices().FindFirstInEntryWithAsciiName(*parent, path_, entry, ascii);
+    // Only a visit fills the table, so it is asked whether it is full after each one (and
+    // after each subfolder's) rather than for every entry listed.
+    if (!listing || visitor_.TableFull())
+      return;
     do {
-      if (visitor_.TableFull())
-        return;
       std::size_t nameLength = 0;
       const bool isFolder = (entry.attributes & kFileAttributeDirectory) != 0;
       if (ascii.bytes != nullptr) {
@@ -52,9 +53,13 @@ class Walk {
         if (folderLength < kFolderPathLimit) {
           path_[folderLength] = u'\\';
           ListFolder(folderLength + 1, listing.get());
+          if (visitor_.TableFull())
+            return;
         }
       } else {
         visitor_.VisitFile(path_ + baseLength, path_, *listing);
+        if (visitor_.TableFull())
+          return;
       }
     } while (listing->NextWithAsciiName(entry, ascii));
   }

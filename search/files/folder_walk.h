@@ -16,7 +16,8 @@ inline constexpr std::size_t kFolderPathLimit = 258;
 class FileVisitor {
  public:
   virtual ~FileVisitor() = default;
-  // True when the search's table is full: the walk then ends on every level.
+  // True when the search's table is full: the walk then ends on every level. Only VisitFile
+  // fills the table, so the walk asks when a listing opens and after each visit.
   virtual bool TableFull() const = 0;
   // One file: every entry that is not a folder, "." or "..". `path` is the folder's path, a "\"
   // unless it already ends in one, and `name`; both stay valid only during the call. `folder`

@@ -15,7 +15,8 @@ namespace {
 
 class HelpSearch final : public FileVisitor {
  public:
-  explicit HelpSearch(char16_t* queryText) : compare_(queryText) {}
+  explicit HelpSearch(char16_t* queryText)
+      : compare_(queryText), asciiEnding_(compare_.PrepareAsciiEnding(u".htm", u".HTM")) {}
 
   bool TableFull() const override { return table_.Full(); }
 
@@ -32,12 +33,13 @@ class HelpSearch final : public FileVisitor {
   }
 
   bool MayTakeAsciiName(const char* name, std::size_t length) const override {
-    return compare_.AsciiNameEndsWith(name, length, u".htm", u".HTM");
+    return compare_.AsciiNameEndsWith(name, length, asciiEnding_);
   }
 
  private:
   HitTable<HelpResult, kHelpResultCapacity> table_{helpResults, helpResultCount};
   NameCompare compare_;
+  NameCompare::AsciiEnding asciiEnding_;
 };
 
 }  // namespace

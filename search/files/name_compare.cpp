@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "core/byte_words.h"
 #include "core/text.h"
 #include "match/case_policy.h"
 #include "match/text_match.h"
@@ -40,6 +41,11 @@ NameCompare::NameCompare(char16_t* query) : query_(query), folds_(FoldsCase()) {
   asciiQueryBytes_[length] = 0;
   asciiQueryLength_ = length;
   asciiQuery_ = AsciiQuery::kBytes;
+  const auto first = static_cast<unsigned char>(asciiQueryBytes_[0]);
+  const bool hasLowerCase = folds_ && first >= 'A' && first <= 'Z';
+  queryStarts_[0] = EveryByte(first);
+  queryStarts_[1] =
+      EveryByte(hasLowerCase ? static_cast<unsigned char>(first + ('a' - 'A')) : first);
 }
 
 const char16_t* NameCompare::Compared(const char16_t* name) {
@@ -102,6 +108,16 @@ bool NameCompare::NameEndsWith(const char16_t* name, const char16_t* lowerEnding
   return MatchSuffix(tail, upperEnding) == 1;
 }
 
+bool NameCompare::AsciiQueryAt(const char* start) const {
+  // Byte by byte, with no call: the scan that calls this then needs no registers kept for it.
+  for (std::size_t j = 0; j < asciiQueryLength_; ++j) {
+    const char byte = folds_ ? FoldAsciiByte(start[j]) : start[j];
+    if (byte != asciiQueryBytes_[j])
+      return false;
+  }
+  return true;
+}
+
 bool NameCompare::AsciiNameHoldsQuery(const char* name, std::size_t length) const {
   if (asciiQuery_ != AsciiQuery::kBytes)
     return asciiQuery_ == AsciiQuery::kUntested;
@@ -110,35 +126,49 @@ bool NameCompare::AsciiNameHoldsQuery(const char* name, std::size_t length) cons
     return true;
   if (queryLength > length)
     return false;
-  const char first = asciiQueryBytes_[0];
-  for (std::size_t at = 0; at + queryLength <= length; ++at) {
-    if ((folds_ ? FoldAsciiByte(name[at]) : name[at]) != first)
+  const std::size_t lastStart = length - queryLength;
+  std::size_t at = 0;
+  // Eight starts at a time, as far as whole words of the name reach: a word that holds no byte
+  // the query starts with holds no start of a match.
+  for (; at <= lastStart && at + kWordBytes <= length; at += kWordBytes) {
+    const std::uint64_t word = LoadWord(name + at);
+    if ((AnyByteOf(word, queryStarts_[0]) | AnyByteOf(word, queryStarts_[1])) == 0)
       continue;
-    std::size_t j = 1;
-    if (folds_) {
-      while (j < queryLength && FoldAsciiByte(name[at + j]) == asciiQueryBytes_[j])
-        ++j;
-    } else {
-      while (j < queryLength && name[at + j] == asciiQueryBytes_[j])
-        ++j;
+    const std::size_t end = at + kWordBytes <= lastStart ? at + kWordBytes : lastStart + 1;
+    for (std::size_t start = at; start < end; ++start) {
+      if (AsciiQueryAt(name + start))
+        return true;
     }
-    if (j == queryLength)
+  }
+  for (; at <= lastStart; ++at) {
+    if (AsciiQueryAt(name + at))
       return true;
   }
   return false;
 }
 
-bool NameCompare::AsciiNameEndsWith(const char* name, std::size_t length,
-                                    const char16_t* lowerEnding,
-                                    const char16_t* upperEnding) const {
+NameCompare::AsciiEnding NameCompare::PrepareAsciiEnding(const char16_t* lowerEnding,
+                                                         const char16_t* upperEnding) const {
   const char16_t* ending = EndingForComparison(lowerEnding, upperEnding);
-  const std::size_t endingLength = TextLength(ending);
-  if (length == 0 || endingLength == 0 || endingLength > length)
+  AsciiEnding prepared{};
+  std::size_t length = 0;
+  for (; ending[length] != 0; ++length) {
+    if (ending[length] >= 0x80 || length + 1 >= std::size(prepared.bytes))
+      return AsciiEnding{};
+    prepared.bytes[length] = static_cast<char>(ending[length]);
+  }
+  prepared.length = length;
+  return prepared;
+}
+
+bool NameCompare::AsciiNameEndsWith(const char* name, std::size_t length,
+                                    const AsciiEnding& ending) const {
+  if (length == 0 || ending.length == 0 || ending.length > length)
     return false;
-  const char* tail = name + (length - endingLength);
-  for (std::size_t i = 0; i < endingLength; ++i) {
+  const char* tail = name + (length - ending.length);
+  for (std::size_t i = 0; i < ending.length; ++i) {
     const char byte = folds_ ? FoldAsciiByte(tail[i]) : tail[i];
-    if (static_cast<char16_t>(static_cast<unsigned char>(byte)) != ending[i])
+    if (byte != ending.bytes[i])
       return false;
   }
   return true;

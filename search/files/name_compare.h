@@ -5,6 +5,7 @@
 // endings. Listed names keep their case.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/search_request.h"
 #include "platform/core_services.h"
@@ -36,11 +37,22 @@ class NameCompare {
   bool NameEndsWith(const char16_t* name, const char16_t* lowerEnding,
                     const char16_t* upperEnding) const;
 
+  // An ending in the case in force, as bytes, for the test on ASCII names below: made once
+  // per search, as that test runs on every name listed.
+  struct AsciiEnding {
+    char bytes[16];
+    std::size_t length;  // 0: the ending is no ASCII ending, and no ASCII name ends in it
+  };
+  AsciiEnding PrepareAsciiEnding(const char16_t* lowerEnding, const char16_t* upperEnding) const;
+
   // The tests above on a name of `length` ASCII bytes (AsciiName), whose compared form is the
   // bytes themselves or, folded, their ASCII upper case: the same answers, with no units made.
   bool AsciiNameHoldsQuery(const char* name, std::size_t length) const;
+  bool AsciiNameEndsWith(const char* name, std::size_t length, const AsciiEnding& ending) const;
   bool AsciiNameEndsWith(const char* name, std::size_t length, const char16_t* lowerEnding,
-                         const char16_t* upperEnding) const;
+                         const char16_t* upperEnding) const {
+    return AsciiNameEndsWith(name, length, PrepareAsciiEnding(lowerEnding, upperEnding));
+  }
 
  private:
   char16_t typedQuery_[kQueryUnits];
@@ -54,6 +66,11 @@ class NameCompare {
   AsciiQuery asciiQuery_ = AsciiQuery::kUntested;
   char asciiQueryBytes_[kQueryUnits];
   std::size_t asciiQueryLength_ = 0;
+  // The bytes a name's match of the query may start with, each in every byte of a word: the
+  // query's first byte and, folded, its lower case (the same byte when it has none).
+  std::uint64_t queryStarts_[2] = {};
+
+  bool AsciiQueryAt(const char* start) const;
 };
 
 }  // namespace kovra

@@ -14,7 +14,8 @@ namespace {
 
 class NoteSearch final : public FileVisitor {
  public:
-  explicit NoteSearch(char16_t* queryText) : compare_(queryText) {}
+  explicit NoteSearch(char16_t* queryText)
+      : compare_(queryText), asciiEnding_(compare_.PrepareAsciiEnding(u".pwi", u".PWI")) {}
 
   bool TableFull() const override { return table_.Full(); }
 
@@ -29,13 +30,14 @@ class NoteSearch final : public FileVisitor {
   }
 
   bool MayTakeAsciiName(const char* name, std::size_t length) const override {
-    return compare_.AsciiNameEndsWith(name, length, u".pwi", u".PWI") &&
+    return compare_.AsciiNameEndsWith(name, length, asciiEnding_) &&
            compare_.AsciiNameHoldsQuery(name, length);
   }
 
  private:
   HitTable<NoteResult, kNoteResultCapacity> table_{noteResults, noteResultCount};
   NameCompare compare_;
+  NameCompare::AsciiEnding asciiEnding_;
 };
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/text.h"
 #include "core/utf.h"
 #include "platform/core_services.h"
+#include "platform/device/name_mapping.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/temp_device.h"
 #include "tests/support/temp_dir.h"
@@ -670,6 +671,82 @@ TEST(DeviceFolderTest, GivesAsBytesOnlyNamesThatAreTheirBytes) {
       // The first entry comes from FindFirst, as units, whatever it is.
       EXPECT_EQ(asBytes, i > 0 && c.expected.at(name));
     }
+  }
+}
+
+// Guards the reading of listed names a word at a time: a name's length, and whether it comes as
+// bytes, must not depend on where its zero byte lies in a word, on where a "\\" or a byte at or
+// above 0x80 lies, or on what a longer listing left in the reused buffer after the name.
+TEST(DeviceFolderTest, NamesOfEveryLengthComeWholeAndAsBytesOnlyWhenPlain) {
+  TempDevice device;
+  // Listed first, these leave "\\" and bytes above 0x7F in the buffer the next listing reuses.
+  for (int i = 0; i < 60; ++i)
+    device.WriteHostFile("Long/" + std::to_string(i) + std::string(120, '\\') + "\xc3\xa9", "");
+  struct Case {
+    std::string hostName;
+    bool plain;
+    std::string why;
+  };
+  std::vector<Case> cases;
+  for (std::size_t length = 1; length <= 25; ++length) {
+    // The length's digits first, so that no two cases share a name.
+    const std::string digits = std::to_string(length);
+    const std::string plain = digits + std::string(length - digits.size(), 'n');
+    cases.push_back({plain, true, "plain, " + digits + " bytes"});
+    for (const std::size_t at : std::set<std::size_t>{0, length / 2, length - 1}) {
+      std::string slash = plain;
+      slash[at] = '\\';
+      cases.push_back({slash + "s", false, "a \\ at byte " + std::to_string(at) + " of " + digits});
+      std::string high = plain;
+      high[at] = '\xe9';
+      cases.push_back(
+          {high + "h", false, "a Latin-1 byte at byte " + std::to_string(at) + " of " + digits});
+    }
+  }
+  for (const Case& c : cases)
+    device.WriteHostFile("Names/" + c.hostName, "");
+
+  FindEntry entry{};
+  AsciiName ascii;
+  auto root = InstalledCoreServices().FindFirst(u"\\*", entry);
+  ASSERT_TRUE(root);
+  {
+    FindEntry longEntry{};
+    auto longNames = InstalledCoreServices().FindFirst(u"\\Long\\*", longEntry);
+    ASSERT_TRUE(longNames);
+    while (longNames->Next(longEntry)) {
+    }
+  }
+  std::vector<std::pair<std::u16string, bool>> listed;
+  do {
+    const std::string name =
+        ascii.bytes != nullptr ? std::string(ascii.bytes, ascii.length) : Utf16ToUtf8(entry.name);
+    if (name != "Names")
+      continue;
+    // Entered through the root's listing, so that its first entry may come as bytes too.
+    FindEntry inner{};
+    AsciiName innerAscii;
+    auto folder = InstalledCoreServices().FindFirstInEntryWithAsciiName(*root, u"\\Names\\*", inner,
+                                                                        innerAscii);
+    ASSERT_TRUE(folder);
+    do {
+      listed.emplace_back(
+          innerAscii.bytes != nullptr
+              ? std::u16string(innerAscii.bytes, innerAscii.bytes + innerAscii.length)
+              : std::u16string(inner.name),
+          innerAscii.bytes != nullptr);
+    } while (folder->NextWithAsciiName(inner, innerAscii));
+  } while (root->NextWithAsciiName(entry, ascii));
+
+  ASSERT_EQ(listed.size(), cases.size());
+  std::map<std::u16string, bool> byName;
+  for (const auto& [name, asBytes] : listed)
+    byName.emplace(name, asBytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::u16string deviceName = HostNameToDeviceName(c.hostName);
+    ASSERT_EQ(byName.count(deviceName), 1u) << Utf16ToUtf8(deviceName);
+    EXPECT_EQ(byName.at(deviceName), c.plain);
   }
 }
 

@@ -82,5 +82,52 @@ TEST_F(NameCompareTest, TheEndingOfANameAsListedIsTestedAsOnItsFoldedCopy) {
   }
 }
 
+// Guards the query test on ASCII names, which passes over eight bytes at a time where no byte
+// starts the query: it must answer as the test on the name's units wherever the query lies
+// (either side of a word's edge, at the last place it fits, just past it) and in either case.
+TEST_F(NameCompareTest, TheQueryInAnAsciiNameIsFoundAsInTheNamesUnits) {
+  struct Case {
+    const char* why;
+    const char16_t* query;
+  };
+  const Case cases[] = {
+      {"one letter", u"z"},
+      {"a word", u"zqzq"},
+      {"an upper-case word", u"ZQ"},
+      {"no letter first", u"_9q"},
+      {"longer than a word", u"zqzqzqzqz"},
+      {"the query's first byte alone in a name is no match", u"zx"},
+  };
+  for (const bool matchCase : {false, true}) {
+    SetMatchCase(matchCase);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.why) + (matchCase ? ", match case" : ", folded"));
+      char16_t query[kQueryUnits];
+      CopyText(query, c.query);
+      NameCompare compare(query);
+      const std::string typed(c.query, c.query + TextLength(c.query));
+      std::size_t found = 0;
+      std::size_t missed = 0;
+      for (std::size_t length = 0; length <= 26; ++length) {
+        for (std::size_t at = 0; at <= length; ++at) {
+          // The query, its first byte alone, and its other case, put at each place of names of
+          // every length; a name cut short where the query would run past its end.
+          for (const std::string& insert : {typed, typed.substr(0, 1), std::string(1, 'Z'),
+                                            std::string(1, 'z') + typed.substr(1)}) {
+            std::string name = std::string(length, 'a').replace(at, 0, insert).substr(0, length);
+            const std::u16string units(name.begin(), name.end());
+            const bool expected = compare.HoldsQuery(compare.Compared(units.c_str()));
+            SCOPED_TRACE(name);
+            EXPECT_EQ(compare.AsciiNameHoldsQuery(name.data(), name.size()), expected);
+            ++(expected ? found : missed);
+          }
+        }
+      }
+      EXPECT_GT(found, 0u);
+      EXPECT_GT(missed, 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kovra
