@@ -1,13 +1,14 @@
 #include "tools/sync/source_walk.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -142,13 +143,36 @@ std::optional<import::FileIdentity> IdentityOf(const FileStamp& stamp) {
 // free: the stat calls are the walk's cost, and a second core takes half of them.
 constexpr std::size_t kFilesWorthASecondThread = 512;
 
+// The tasks running or waiting for a core at this moment, this one among them (the fourth
+// field of /proc/loadavg, "running/all"); 0 when it cannot be read.
+unsigned RunnableTasks() {
+  const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0;
+  char text[128];
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0)
+    return 0;
+  text[got] = '\0';
+  const char* field = text;
+  for (int skipped = 0; skipped < 3 && field != nullptr; ++skipped) {
+    field = std::strchr(field, ' ');
+    if (field != nullptr)
+      ++field;
+  }
+  return field != nullptr ? static_cast<unsigned>(std::strtoul(field, nullptr, 10)) : 0;
+}
+
 // Whether a second thread would find a core of its own. On a busy machine it only waits for
 // one, and two threads stamping through the same folder cost more than one (each stat call
-// of a process with threads takes and drops its folder's descriptor).
+// of a process with threads takes and drops its folder's descriptor). The count of this
+// moment, not the load average: a sync started right after other work (or another sync)
+// would see that work's load for a minute after it ended.
 bool CoreToSpare() {
   const unsigned cores = std::thread::hardware_concurrency();
-  double load = 0;
-  return cores >= 2 && getloadavg(&load, 1) == 1 && load < static_cast<double>(cores) - 1;
+  const unsigned runnable = RunnableTasks();
+  return cores >= 2 && runnable >= 1 && runnable < cores;
 }
 
 void StampFiles(int folderFd, const FolderEntries& listing, const std::vector<std::uint32_t>& which,
