@@ -12,6 +12,7 @@
 #include "platform/messaging/messaging_schema.h"
 #include "platform/sqlite/read_snapshot.h"
 #include "platform/sqlite/sqlite_handles.h"
+#include "platform/sqlite/sqlite_utf8.h"
 #include "platform/sqlite/store_file.h"
 
 namespace kovra::messaging {
@@ -71,11 +72,12 @@ struct MessageRow {
   std::optional<std::int32_t> flags;
 
   // Reads subject, sender_name, sender_address, delivery_time and flags from the statement's
-  // columns first to first + 4.
-  void ReadColumns(sqlite3_stmt* statement, int first) {
-    hasSubject = AssignColumnText(statement, first, subject);
-    hasSenderName = AssignColumnText(statement, first + 1, senderName);
-    hasSenderAddress = AssignColumnText(statement, first + 2, senderAddress);
+  // columns first to first + 4; the texts as UTF-8 when the database keeps them so.
+  void ReadColumns(sqlite3_stmt* statement, int first, bool utf8) {
+    const auto assign = utf8 ? sqlite::AssignUtf8ColumnAsUtf16 : AssignColumnText;
+    hasSubject = assign(statement, first, subject);
+    hasSenderName = assign(statement, first + 1, senderName);
+    hasSenderAddress = assign(statement, first + 2, senderAddress);
     // A time before 1601 cannot be a FILETIME; such a value is taken as absent.
     deliveryTime.reset();
     if (sqlite3_column_type(statement, first + 3) == SQLITE_INTEGER &&
@@ -136,6 +138,7 @@ class Connection {
     if (before && IdentityOf(file) == before)
       connection->identity_ = before;
     connection->rollbackJournal_ = HasRollbackJournal(connection->db());
+    connection->textsAreUtf8_ = sqlite::KeepsTextAsUtf8(connection->db());
     return connection;
   }
 
@@ -152,6 +155,7 @@ class Connection {
   void EndLogon() { --logons_; }
 
   ReadAhead& readAhead() { return readAhead_; }
+  bool textsAreUtf8() const { return textsAreUtf8_; }
   // Whether another logon can open the messages this one's contents tables hand out.
   bool readAheadShared() const { return logons_ > 1; }
 
@@ -221,6 +225,7 @@ class Connection {
   sqlite3_blob* spareBlob_ = nullptr;
   std::optional<FileIdentity> identity_;
   bool rollbackJournal_ = false;
+  bool textsAreUtf8_ = false;
   int logons_ = 0;
   ReadAhead readAhead_;
 };
@@ -310,7 +315,7 @@ class MessageContentsTable final : public MessageTable {
       ahead->id = id;
       ahead->folderId = folderId_;
       ahead->storeId = storeId_;
-      ahead->ReadColumns(statement, 1);
+      ahead->ReadColumns(statement, 1, connection_->textsAreUtf8());
     }
     return true;
   }
@@ -614,7 +619,7 @@ class SqliteSession final : public MessageSession {
       return nullptr;
     MessageRow row;
     row.id = *id;
-    row.ReadColumns(statement, 0);
+    row.ReadColumns(statement, 0, connection_->textsAreUtf8());
     row.folderId = sqlite3_column_int64(statement, 5);
     if (sqlite3_column_type(statement, 6) == SQLITE_INTEGER)
       row.storeId = sqlite3_column_int64(statement, 6);

@@ -265,6 +265,47 @@ TEST_F(MessagingStoreTest, ValuesReadOverEarlierOnesAreThoseOfANewRead) {
   }
 }
 
+// Texts are read as UTF-8 and made UTF-16 by the store where the database keeps UTF-8; a
+// database another tool made in UTF-16 must still give its texts unit for unit, where a trip
+// through UTF-8 would turn a lone surrogate into another character.
+TEST_F(MessagingStoreTest, AStoreThatKeepsItsTextsInUtf16GivesThemUnitForUnit) {
+  const std::u16string subject = u"Caf\u00e9 \U0001F600 and a lone " + std::u16string(1, u'\xD83D');
+  {
+    sqlite3* db = nullptr;
+    std::filesystem::create_directories(databaseFile().parent_path());
+    ASSERT_EQ(sqlite3_open(databaseFile().c_str(), &db), SQLITE_OK);
+    const std::string setup = std::string("PRAGMA encoding = 'UTF-16le';") + messaging::kSchemaSql +
+                              "PRAGMA user_version = " + std::to_string(messaging::kSchemaVersion) +
+                              "; INSERT INTO message_store (id, display_name) VALUES (1, 'Mail');"
+                              "INSERT INTO folder (id, store_id, kind) VALUES (1, 1, 1);";
+    ASSERT_EQ(sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "INSERT INTO message (folder_id, subject, sender_name) "
+                                 "VALUES (1, ?1, 'Ann')",
+                                 -1, &insert, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text16(insert, 1, subject.data(), static_cast<int>(subject.size() * 2),
+                        SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+  messaging::SqliteMessageStore service(databaseFile());
+  auto session = service.Logon();
+  ASSERT_NE(session, nullptr);
+  const auto ids = MessageIds(*session, kInboxEntryIdTag);
+  ASSERT_EQ(ids.size(), 1u);
+  auto message = session->OpenMessage(ids[0]);
+  ASSERT_NE(message, nullptr);
+  PropertyValue value;
+  ASSERT_TRUE(GetOneProp(*message, PR_SUBJECT_W, value));
+  EXPECT_EQ(value.text, subject);
+  ASSERT_TRUE(GetOneProp(*message, PR_SENDER_NAME_W, value));
+  EXPECT_EQ(value.text, u"Ann");
+}
+
 // The stream answers its reads from blocks read ahead: every byte must come back in its place
 // wherever a block ends, so the bytes written repeat no short pattern.
 TEST_F(MessagingStoreTest, RawTextStreamReadsAtMostOneKibibyteAtATime) {
