@@ -1,7 +1,10 @@
 #include "search/messaging/email_search.h"
 
+#include <optional>
 #include "core/text.h"
+
 #include "match/case_policy.h"
+#include "match/folding_matcher.h"
 #include "match/text_match.h"
 #include "options/search_options.h"
 #include "search/messaging/message_walk.h"
@@ -18,23 +21,13 @@ constexpr std::size_t kContentEnd = kEmailRawTextUnits - 1;
 
 // Working texts of the message under test; the search runs on one thread.
 char rawTextBytes[kEmailRawTextUnits];
-char16_t recipients[kRecipientsUnits];
-char16_t foldedField[80];
 RawTextQuery rawTextQuery;
+// The sender and the subject keep their case in the record: they are compared folded unit by
+// unit as they stand, with no folded copy.
+std::optional<FoldingMatcher> fieldMatcher;
 // The sender's address as read, kept from message to message so that a read reuses its memory.
 std::vector<PropertyValue> senderValues;
 PropertyValue senderValue;
-
-// A field of the record is compared in a folded copy, so the record keeps its case.
-template <std::size_t N>
-bool FieldMatches(const char16_t (&field)[N], const char16_t* queryText) {
-  static_assert(N <= std::size(foldedField));
-  if (!FoldsCase())
-    return FindText(field, queryText) == 0;
-  CopyText(foldedField, field);
-  FoldForComparison(foldedField);
-  return FindText(foldedField, queryText) == 0;
-}
 
 // The sender's address: a second, separate read when the first read fails outright.
 void ReadSenderAddress(Message& message, char16_t* out, std::size_t outUnits) {
@@ -73,16 +66,12 @@ void TestEmail(Message& message, std::span<const std::uint8_t> rowEntryId,
 
   bool matched = false;
   if (searchOptions.emailSender == 1)
-    matched = FieldMatches(record.sender, queryText);
-  if (!matched && searchOptions.emailRecipients == 1) {
-    recipients[0] = 0;
-    ExtractRecipients(raw(), recipients, std::size(recipients));
-    FoldForComparison(recipients);
-    matched = FindText(recipients, queryText) == 0;
-  }
-  if (!matched && searchOptions.emailSubject == 1) {
-    matched = FieldMatches(record.subject, queryText);
-  }
+    matched = fieldMatcher->Contains(record.sender, queryText);
+  // The recipients are tested in their bytes, as far as ExtractRecipients would copy them.
+  if (!matched && searchOptions.emailRecipients == 1)
+    matched = rawTextQuery.FoundIn(RecipientsOf(raw()).substr(0, kRecipientsUnits - 1));
+  if (!matched && searchOptions.emailSubject == 1)
+    matched = fieldMatcher->Contains(record.subject, queryText);
   if (!matched && searchOptions.emailContent == 1)
     matched = rawTextQuery.FoundIn(SkipHeaderBlock(raw()));
   if (!matched)
@@ -119,6 +108,7 @@ int SearchEmail(char16_t* queryText) {
 void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> folderEntryId,
                        const char16_t* queryText) {
   rawTextQuery.Prepare(queryText);
+  fieldMatcher.emplace();
   WalkFolderMessages(
       store, folderEntryId, [] { return emailResultCount >= kEmailResultCapacity; },
       [queryText](Message& message, std::span<const std::uint8_t> rowEntryId) {
@@ -126,14 +116,10 @@ void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> 
       });
 }
 
-int ExtractRecipients(std::string_view rawText, char16_t* out, std::size_t outUnits) {
-  if (rawText.empty())
-    return 0;
+std::string_view RecipientsOf(std::string_view rawText) {
   const std::size_t to = rawText.find("To:");
-  if (to == std::string_view::npos) {
-    CopyText(out, outUnits, u"");
-    return 1;
-  }
+  if (to == std::string_view::npos)
+    return {};
   const std::size_t begin = to + 3;
   std::size_t end = rawText.find('>', to + 1);
   if (end != std::string_view::npos) {
@@ -143,7 +129,13 @@ int ExtractRecipients(std::string_view rawText, char16_t* out, std::size_t outUn
     if (end == std::string_view::npos)
       end = rawText.size();
   }
-  CopyRawTextUnits(out, outUnits, rawText.substr(begin, end - begin));
+  return rawText.substr(begin, end - begin);
+}
+
+int ExtractRecipients(std::string_view rawText, char16_t* out, std::size_t outUnits) {
+  if (rawText.empty())
+    return 0;
+  CopyRawTextUnits(out, outUnits, RecipientsOf(rawText));
   return 1;
 }
 

@@ -48,6 +48,9 @@ void SearchEmailFolder(MessageStoreHandle& store, std::span<const std::uint8_t> 
 // stand for.
 int ExtractRecipients(std::string_view rawText, char16_t* out, std::size_t outUnits);
 
+// The bytes ExtractRecipients copies out, uncut: a view into rawText, empty with no "To:".
+std::string_view RecipientsOf(std::string_view rawText);
+
 // The content of a raw text: what follows its header block (lines with a ":" or starting with a
 // blank or a tab; lines end at LF or CR LF) and the empty line that ends it, or from the first
 // line that is neither. Empty when the text ends inside the header block or its last line has

@@ -104,6 +104,48 @@ TEST_F(EmailSearchTest, TriesTheFieldsTheOptionsChooseWithTheCasePolicy) {
   }
 }
 
+// The recipients are tested in the raw text's bytes, as far as ExtractRecipients copies them
+// out, folded byte by byte as the units they stand for.
+TEST_F(EmailSearchTest, TheRecipientsAreTestedAsFarAsTheyAreCopiedOut) {
+  // 499 characters are copied out: after "To:", a blank and 494 of 'a' end at "bcde", whose
+  // 'f' is the 500th.
+  const std::string longTo = "To: " + std::string(494, 'a') + "bcdef <x@y>\r\n\r\nbody\r\n";
+  const std::int64_t store = Store(u"Mail");
+  TestMessage message;
+  message.subject = u"long";
+  message.rawText = longTo;
+  Add(store, FolderKind::kInbox, message);
+  message.subject = u"latin";
+  message.rawText = "Reply-To: Zo\xEB <zo\xEB@corp>\r\n\r\n";
+  Add(store, FolderKind::kInbox, message);
+  CloseWriter();
+  searchOptions.emailSender = 0;
+  searchOptions.emailSubject = 0;
+  searchOptions.emailRecipients = 1;
+
+  struct Case {
+    const char16_t* query;
+    std::int32_t matchCase;
+    std::vector<std::u16string> hits;
+  };
+  const Case cases[] = {
+      {u"ABCDE", 0, {u"long"}},
+      {u"abcdef", 0, {}},
+      {u"AAAB", 1, {}},
+      {u"aaab", 1, {u"long"}},
+      {u"ZO\xFFEB <", 0, {u"latin"}},
+      {u"zO\xFFEB", 1, {}},
+      {u"zo\xFFEB@", 1, {u"latin"}},
+      {u"Zo\xEB", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.query, c.query + std::char_traits<char16_t>::length(c.query)));
+    searchRequest.matchCase = c.matchCase;
+    RunEmail(c.query);
+    EXPECT_EQ(HitSubjects(), c.hits);
+  }
+}
+
 TEST_F(EmailSearchTest, DateLimitComparesTheLocalDayOfDelivery) {
   // Delivered 2008-03-15 20:00 UTC: 2008-03-16 05:00 in the test's time zone.
   struct Case {
