@@ -3,8 +3,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kovra::sqlite {
 namespace {
@@ -18,28 +21,41 @@ constexpr unsigned char kLeadBits[64] = {
     0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x01, 0x02, 0x03, 0x00, 0x01, 0x00, 0x00,
 };
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
 }  // namespace
 
 void AssignUtf16OfUtf8(std::u16string& out, const unsigned char* bytes, std::size_t count) {
-  // No byte gives more than one unit: a pair of units takes at least three bytes.
-  out.resize(count);
+  // No byte gives more than one unit: a pair of units takes at least three bytes. Only room
+  // the string does not have yet is cleared: what is there is written over.
+  if (out.size() < count)
+    out.resize(count);
   char16_t* unit = out.data();
   const unsigned char* in = bytes;
   const unsigned char* const end = bytes + count;
   while (in != end) {
-    // Plain ASCII eight bytes at a time, as nearly every sender, subject and address is.
-    while (end - in >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, in, sizeof word);
-      if ((word & kHighBits) != 0)
+    // Plain ASCII sixteen and eight bytes at a time, then byte by byte up to the next
+    // sequence, as nearly every sender, subject and address is ASCII.
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - in >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      if (_mm_movemask_epi8(block) != 0)
         break;
-      for (int i = 0; i < 8; ++i)
-        unit[i] = static_cast<char16_t>(in[i]);
-      in += 8;
-      unit += 8;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(unit), _mm_unpacklo_epi8(block, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(unit + 8), _mm_unpackhi_epi8(block, zero));
+      in += 16;
+      unit += 16;
     }
+    if (end - in >= 8) {
+      const __m128i block = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+      if ((_mm_movemask_epi8(block) & 0xFF) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(unit), _mm_unpacklo_epi8(block, zero));
+        in += 8;
+        unit += 8;
+      }
+    }
+#endif
+    while (in != end && *in < 0x80)
+      *unit++ = static_cast<char16_t>(*in++);
     if (in == end)
       break;
     std::uint32_t c = *in++;

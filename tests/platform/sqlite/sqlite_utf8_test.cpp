@@ -64,6 +64,8 @@ TEST_F(SqliteUtf8Test, EveryShapeOfTextReadsAsSqliteReadsIt) {
       "plain ascii",
       "exactly8",
       "sixteen bytes ok",
+      "fifteen bytes!!\xC3\xA9 then ASCII past the next block of sixteen",
+      "thirty-one bytes of ASCII here\xE2\x82\xAC",
       "Jos\xC3\xA9 M\xC3\xBCller",                               // two-byte letters
       "\xE2\x82\xAC 12 \xE6\x97\xA5\xE6\x9C\xAC",                // three-byte letters
       "\xF0\x9F\x98\x80 and \xF0\x90\x80\x80",                   // past U+FFFF: a pair
@@ -89,20 +91,29 @@ TEST_F(SqliteUtf8Test, EveryShapeOfTextReadsAsSqliteReadsIt) {
 }
 
 TEST_F(SqliteUtf8Test, RandomBytesReadAsSqliteReadsThem) {
-  // Mostly the bytes that make and break sequences, and some ASCII runs between them.
+  // Mostly the bytes that make and break sequences; then mostly ASCII, so that runs of it meet
+  // sequences at every place of a block.
   std::mt19937 random(20270105);
   const unsigned char kBytes[] = {0x41, 0x7F, 0x80, 0x9F, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0,
                                   0xED, 0xEF, 0xF0, 0xF4, 0xF7, 0xF8, 0xFC, 0xFE, 0xFF};
-  for (int round = 0; round < 20000; ++round) {
-    std::string text;
-    const int length = static_cast<int>(random() % 24);
-    for (int i = 0; i < length; ++i) {
-      if (random() % 4 == 0)
-        text += static_cast<char>(random() % 0x100);
-      else
-        text += static_cast<char>(kBytes[random() % std::size(kBytes)]);
+  struct Mix {
+    int maxLength;
+    unsigned asciiInEight;
+  };
+  for (const Mix mix : {Mix{24, 2}, Mix{70, 7}}) {
+    for (int round = 0; round < 20000; ++round) {
+      std::string text;
+      const int length = static_cast<int>(random() % static_cast<unsigned>(mix.maxLength));
+      for (int i = 0; i < length; ++i) {
+        if (random() % 8 < mix.asciiInEight)
+          text += static_cast<char>(0x20 + random() % 0x5F);
+        else if (random() % 4 == 0)
+          text += static_cast<char>(random() % 0x100);
+        else
+          text += static_cast<char>(kBytes[random() % std::size(kBytes)]);
+      }
+      ASSERT_EQ(Decoded(text), AsSqliteReadsIt(text)) << "bytes: " << Hex(text);
     }
-    ASSERT_EQ(Decoded(text), AsSqliteReadsIt(text)) << "bytes: " << Hex(text);
   }
 }
 
