@@ -307,10 +307,12 @@ class SourceSync {
     }
     observer_.UnitStarted(maildir, Bytes(changed));
     std::vector<import::FileProblem> skipped;
-    const import::ImportResult result =
-        import::ImportFileInSession(session_, [&](import::StoreSession& files) {
+    const import::ImportResult result = import::ImportFileInSession(
+        session_,
+        [&](import::StoreSession& files) {
           return import::ImportMaildirMessages(files, toRead, options_, &skipped);
-        });
+        },
+        Bytes(changed));
     totals_.filesRead += changed.size();
     observer_.UnitDone(maildir, result);
     if (!result.ok) {
