@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -938,6 +939,19 @@ namespace {
 // Deeper than any mail program nests its folders.
 constexpr int kDeepestMaildir = 32;
 
+// Whether the folder `name` of `parent` could not be looked into, and why: one this user may
+// not enter may well be a Maildir, whose mail would then be left out without a word.
+bool CannotLookInto(const SourceFolder& parent, const std::string& name, std::string& why) {
+  const std::string cur = name + "/cur";
+  struct stat info {};
+  if (fstatat(parent.fd(), cur.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT ||
+      errno == ENOTDIR) {
+    return false;
+  }
+  why = std::strerror(errno);
+  return true;
+}
+
 // The Maildirs nested in `folder` without dots ("Sent/", "Archive/2013/"), each into the folder
 // its own name stands for, and the folders below them.
 void AddNestedMaildirs(const SourceFolder& folder, int depth, std::vector<MaildirFolder>& folders,
@@ -959,10 +973,19 @@ void AddNestedMaildirs(const SourceFolder& folder, int depth, std::vector<Maildi
     if (entry.type != DT_DIR)
       continue;
     const SourceFolder child = folder.OpenChild(name);
-    if (!child.opened())
-      continue;  // made a link, or gone, since it was listed
-    if (IsMaildir(sub))
+    std::string why;
+    if (!child.opened()) {
+      // Made a link, or gone, since it was listed: nothing of it is lost.
+      if (!child.linkPassedOver() && errno != ENOENT)
+        problems.push_back({sub, std::string("cannot be listed: ") + std::strerror(errno), false});
+      continue;
+    }
+    if (IsMaildir(sub)) {
       folders.push_back({sub, FolderForMailboxName(name)});
+    } else if (CannotLookInto(folder, name, why)) {
+      problems.push_back({sub, "cannot be listed: " + why, false});
+      continue;
+    }
     if (depth < kDeepestMaildir)
       AddNestedMaildirs(child, depth + 1, folders, problems);
   }
@@ -986,10 +1009,13 @@ std::vector<MaildirFolder> MaildirFolders(const std::filesystem::path& folder,
     if (!entry.name.starts_with('.'))
       continue;
     const std::filesystem::path sub = folder / entry.name;
+    std::string why;
     if (entry.type == DT_LNK && IsMaildir(sub))
       problems.push_back({sub, kLinkPassedOver, false});
     else if (entry.type == DT_DIR && IsMaildir(sub))
       folders.push_back({sub, FolderForMailboxName(entry.name)});
+    else if (entry.type == DT_DIR && CannotLookInto(maildir, entry.name, why))
+      problems.push_back({sub, "cannot be listed: " + why, false});
   }
   AddNestedMaildirs(maildir, 0, folders, problems);
   return folders;

@@ -138,11 +138,12 @@ bool StoreSession::Commit(std::string& error) {
 }
 
 ImportResult ImportFileInSession(StoreSession& session,
-                                 const std::function<ImportResult(StoreSession&)>& import) {
+                                 const std::function<ImportResult(StoreSession&)>& import,
+                                 std::uint64_t bytesRead) {
   session.BeginFile();
   ImportResult result = import(session);
   std::string error;
-  if (!session.EndFile(result.ok, error) && result.ok)
+  if (!session.EndFile(result.ok, error, bytesRead) && result.ok)
     return ImportResult::StoreFailed("the store cannot be written: " + error);
   return result;
 }
@@ -150,7 +151,8 @@ ImportResult ImportFileInSession(StoreSession& session,
 ImportResult ImportFileAlone(const std::filesystem::path& device,
                              const std::function<ImportResult(StoreSession&)>& import) {
   StoreSession session(device);
-  ImportResult result = ImportFileInSession(session, import);
+  // Committed at once: what it read is no bound to keep.
+  ImportResult result = ImportFileInSession(session, import, 0);
   std::string error;
   if (result.ok && !session.Commit(error))
     return ImportResult::StoreFailed(error);

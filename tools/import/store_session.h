@@ -64,9 +64,11 @@ class StoreSession {
 };
 
 // Runs one file's import as one file of the session: its writes are kept in the batch when it is
-// taken and taken back when it is refused.
+// taken and taken back when it is refused. `bytesRead`, what the import reads of the file,
+// counts towards the batch's 64 MiB.
 ImportResult ImportFileInSession(StoreSession& session,
-                                 const std::function<ImportResult(StoreSession&)>& import);
+                                 const std::function<ImportResult(StoreSession&)>& import,
+                                 std::uint64_t bytesRead);
 
 // The same in a session of its own, committed at once.
 ImportResult ImportFileAlone(const std::filesystem::path& device,

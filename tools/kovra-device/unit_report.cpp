@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/host/standard_output.h"
+#include "tools/sync/device_sync.h"
 
 namespace kovra::tool {
 
@@ -24,8 +25,17 @@ void UnitReport::Result(const std::filesystem::path& unit, const import::ImportR
     leftOut_ = leftOut_ || result.counts.skipped > 0;
     std::cout << unit.string() << ": " << import::Summary(result) << '\n';
   }
-  for (const std::string& note : result.notes)
-    std::cout << "  " << note << '\n';
+  for (const std::string& note : result.notes) {
+    // A folder of the unit that could not be listed (a Maildir's cur/) left its mail out: an
+    // error, which fails the run, not a note.
+    if (sync::IsListingFailure(note)) {
+      leftOut_ = true;
+      std::cout.flush();
+      std::cerr << note << '\n';
+    } else {
+      std::cout << "  " << note << '\n';
+    }
+  }
   // A line a file on a terminal, as it comes; into a file or a pipe in blocks, not one write
   // per file read.
   if (OutputIsTerminal())

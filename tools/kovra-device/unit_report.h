@@ -21,6 +21,7 @@ class UnitReport {
   ProgressLine& progress() { return progress_; }
 
   // "UNIT: 3 messages imported, 1 unchanged" and its notes, or "UNIT: not imported: REASON".
+  // A note of a folder that could not be listed goes to standard error, as an error.
   void Result(const std::filesystem::path& unit, const import::ImportResult& result);
   // A line about a source on standard output ("  NOTE" under it) or an error on standard error.
   void Note(const std::string& line);

@@ -254,6 +254,11 @@ class SourceSync {
       result = ImportOneUnit(session_, unit, options_, import::MboxRange{0, stamp.size});
     }
     ++totals_.filesRead;
+    // A folder the unit's own listing could not list (of an MH folder, an Apple Mail mailbox)
+    // counts as one the walk could not.
+    totals_.problems += static_cast<std::size_t>(
+        std::count_if(result.notes.begin(), result.notes.end(),
+                      [](const std::string& note) { return IsListingFailure(note); }));
     observer_.UnitDone(unit.path, result);
     if (!result.ok) {
       ++totals_.unitsRefused;
@@ -307,10 +312,12 @@ class SourceSync {
     }
     observer_.UnitStarted(maildir, Bytes(changed));
     std::vector<import::FileProblem> skipped;
-    const import::ImportResult result =
-        import::ImportFileInSession(session_, [&](import::StoreSession& files) {
+    const import::ImportResult result = import::ImportFileInSession(
+        session_,
+        [&](import::StoreSession& files) {
           return import::ImportMaildirMessages(files, toRead, options_, &skipped);
-        });
+        },
+        Bytes(changed));
     totals_.filesRead += changed.size();
     observer_.UnitDone(maildir, result);
     if (!result.ok) {

@@ -41,7 +41,7 @@ class SyncObserver {
 
 struct SyncTotals {
   std::size_t sourcesFailed = 0;
-  std::size_t problems = 0;  // told to SourceProblem
+  std::size_t problems = 0;  // folders not listed: told to SourceProblem or with their unit
   std::size_t unitsImported = 0;
   std::size_t unitsRefused = 0;
   std::size_t filesRead = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,38 +115,59 @@ TEST_F(KovraDeviceCommandTest, ASyncFailsForASourceItCouldNotTakeAndStillSyncsTh
 }
 
 // Regression: a folder of a source that could not be listed was only a note on standard
-// output, and the run exited 0. Root lists every folder, so the runs are a user's who may not.
+// output, and the run exited 0; an import did so for a Maildir's cur/ whatever else it found,
+// and a Maildir++ subfolder this user may not enter was passed over without a word by both.
+// Root lists every folder, so the runs are a user's who may not.
 TEST_F(KovraDeviceCommandTest, AFolderOfASourceThatCannotBeListedFailsTheRun) {
-  testing::TempDir sources;
-  const fs::path src = sources.path() / "src";
-  WriteSample(src / "b.eml", "From: a@b\nSubject: b\n\nbody\n");
-  WriteSample(src / "locked" / "a.eml", kMessage);
-  WriteSample(src / "Maildir" / "new" / "1.x", kMessage);
-  WriteSample(src / "Maildir" / "cur" / "2.x:2,S", "From: a@b\nSubject: 2\n\nbody\n");
-  testing::LetOthersRead(sources.path());
-  fs::permissions(src / "locked", fs::perms::owner_all);
-  fs::permissions(src / "Maildir" / "cur", fs::perms::owner_all);
+  struct Case {
+    const char* why;
+    std::vector<const char*> locked;  // below the source, each left to its owner alone
+  };
+  const Case cases[] = {
+      {"a subfolder and a Maildir's cur/", {"locked", "Maildir/cur"}},
+      {"a Maildir's cur/ alone", {"Maildir/cur"}},
+      {"the cur/ of a Maildir++ subfolder", {"Maildir/.Sent/cur"}},
+      {"a Maildir++ subfolder", {"Maildir/.Sent"}},
+      {"a Maildir nested without a dot", {"Maildir/Archive"}},
+  };
   testing::GiveToNobody(scratch_.path());
-  for (const char* command : {"sync", "import"}) {
-    SCOPED_TRACE(command);
-    testing::TempDevice device("[[source]]\npath = '" + src.string() + "'\n");
-    testing::GiveToNobody(device.folder());
-    std::vector<std::string> arguments = {command, device.folder().string()};
-    if (arguments[0] == "import")
-      arguments.push_back(src.string());
-    const std::optional<std::string> said = testing::RunAsNobody([&] {
-      const CommandRun run = Run(arguments);
-      return std::to_string(run.exitStatus) + "\n" + run.err + "--\n" + run.out;
-    });
-    if (!said)
-      GTEST_SKIP() << "the tests cannot run as another user here";
-    EXPECT_EQ(said->substr(0, 2), "1\n") << *said;
-    EXPECT_TRUE(Contains(*said, (src / "locked").string() + ": cannot be listed")) << *said;
-    EXPECT_TRUE(Contains(*said, (src / "Maildir" / "cur").string() + ": cannot be listed"))
-        << *said;
-    EXPECT_TRUE(Contains(*said, "b.eml: 1 message imported")) << *said;
-    if (arguments[0] == "sync") {
-      EXPECT_TRUE(Contains(*said, "; 2 folders could not be listed\n")) << *said;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    testing::TempDir sources;
+    const fs::path src = sources.path() / "src";
+    WriteSample(src / "b.eml", "From: a@b\nSubject: b\n\nbody\n");
+    WriteSample(src / "locked" / "a.eml", kMessage);
+    WriteSample(src / "Maildir" / "new" / "1.x", kMessage);
+    WriteSample(src / "Maildir" / "cur" / "2.x:2,S", "From: a@b\nSubject: 2\n\nbody\n");
+    WriteSample(src / "Maildir" / ".Sent" / "cur" / "3.x:2,S", "From: a@b\nSubject: 3\n\nbody\n");
+    WriteSample(src / "Maildir" / "Archive" / "cur" / "4.x:2,S", "From: a@b\nSubject: 4\n\nbody\n");
+    testing::LetOthersRead(sources.path());
+    for (const char* folder : c.locked)
+      fs::permissions(src / folder, fs::perms::owner_all);
+    for (const char* command : {"sync", "import"}) {
+      SCOPED_TRACE(command);
+      testing::TempDevice device("[[source]]\npath = '" + src.string() + "'\n");
+      testing::GiveToNobody(device.folder());
+      std::vector<std::string> arguments = {command, device.folder().string()};
+      if (arguments[0] == "import")
+        arguments.push_back(src.string());
+      const std::optional<std::string> said = testing::RunAsNobody([&] {
+        const CommandRun run = Run(arguments);
+        return std::to_string(run.exitStatus) + "\n" + run.err + "--\n" + run.out;
+      });
+      if (!said)
+        GTEST_SKIP() << "the tests cannot run as another user here";
+      EXPECT_EQ(said->substr(0, 2), "1\n") << *said;
+      // Each on standard error, where a timer's log shows what failed.
+      const std::string err = said->substr(0, said->find("--\n"));
+      for (const char* folder : c.locked) {
+        EXPECT_TRUE(Contains(err, (src / folder).string() + ": cannot be listed")) << *said;
+      }
+      EXPECT_TRUE(Contains(*said, "b.eml: 1 message imported")) << *said;
+      if (arguments[0] == "sync") {
+        const std::string folders = c.locked.size() == 1 ? "1 folder" : "2 folders";
+        EXPECT_TRUE(Contains(*said, "; " + folders + " could not be listed\n")) << *said;
+      }
     }
   }
 }

@@ -803,6 +803,26 @@ TEST_F(DeviceSyncTest, AFileRefusedInsideABatchTakesBackItsOwnItemsOnly) {
   sqlite3_close(db);
 }
 
+// Regression: what a file read never counted towards the batch's 64 MiB, so a batch was bound by
+// its files and its two seconds alone, and a sync killed after a large mbox lost all of it.
+TEST_F(DeviceSyncTest, AFileOfMoreThanABatchsBytesIsCommittedBeforeTheNextFileIsRead) {
+  constexpr int kLargeMessages = 17;  // of 4 MiB each: more than a batch of 64 MiB
+  const std::string body(4 << 20, 'x');
+  std::string mbox;
+  for (int i = 0; i < kLargeMessages; ++i)
+    mbox += MboxMessage("A" + std::to_string(i)) + body + "\n\n";
+  WriteSample(src / "a.mbox", mbox);
+  WriteSample(src / "b.eml", MessageFile("B1"));
+  std::map<char, int> storedBeforeTheNextFile;
+  Sync({Source(src)}, [&](const fs::path& unit) {
+    if (unit.filename() == "b.eml")
+      storedBeforeTheNextFile = MessagesBySubjectLetter(device.folder());
+  });
+  EXPECT_EQ(storedBeforeTheNextFile, (std::map<char, int>{{'A', kLargeMessages}}));
+  EXPECT_EQ(MessagesBySubjectLetter(device.folder()),
+            (std::map<char, int>{{'A', kLargeMessages}, {'B', 1}}));
+}
+
 // A refusal that comes from the store (here a source sent to the text-message store) is no
 // fault of the file: it is not remembered as the file's, and each sync tries again.
 TEST_F(DeviceSyncTest, AFileRefusedByItsStoreIsTriedAgainEachTime) {
