@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "core/search_request.h"
+#include "core/text.h"
 #include "core/utf.h"
+#include "match/case_policy.h"
+#include "match/text_match.h"
 #include "options/search_options.h"
 #include "platform/message_store.h"
+#include "search/messaging/raw_text.h"
 #include "tests/search/messaging/messaging_fixture.h"
 
 namespace kovra::testing {
@@ -143,6 +147,82 @@ TEST_F(EmailSearchTest, TheRecipientsAreTestedAsFarAsTheyAreCopiedOut) {
     searchRequest.matchCase = c.matchCase;
     RunEmail(c.query);
     EXPECT_EQ(HitSubjects(), c.hits);
+  }
+}
+
+// The raw text ends at its first zero byte, which the search looks for only as far as its
+// tests need: whatever the place of a zero byte, in the header block, in the recipients, in the
+// line the content begins with or in the content, the search must answer as if it had cut the
+// text there first. The answer expected is made that way, from the functions that cut the
+// recipients and the content out of a text.
+TEST_F(EmailSearchTest, AZeroByteAnywhereEndsTheTextAsIfItWereCutThere) {
+  const std::string shapes[] = {
+      "From: a\r\nTo: Zq <zq@x>\r\nSubject: s\r\n\r\nfirst zq line\r\nzq again\r\n",
+      "To: zq without a bracket\nX: y\n\nzqzq\n",
+      "Received: x\r\n continued zq\r\nno colon here, so content zq\r\nmore\r\n",
+      "Subject: only a header zq",
+      "Subject: s\n\nzq without a last line break",
+      "To: Ann <ann@x>\r\n\r\nline one\r\nsecond zq line\r\n",
+  };
+  const char16_t* queries[] = {u"zq",         u"ZQ <", u"ZQ A",     u"ZQZ",
+                               u"CONTENT ZQ", u"@X>",  u"SECOND ZQ"};
+  struct Message {
+    std::string raw;
+    std::u16string name;
+  };
+  std::vector<Message> messages;
+  const std::int64_t store = Store(u"Mail");
+  for (std::size_t shape = 0; shape < std::size(shapes); ++shape) {
+    for (std::size_t zeroAt = 0; zeroAt <= shapes[shape].size(); ++zeroAt) {
+      std::string raw = shapes[shape];
+      if (zeroAt < raw.size())
+        raw[zeroAt] = '\0';
+      const std::string name = std::to_string(shape) + "/" + std::to_string(zeroAt);
+      messages.push_back({raw, std::u16string(name.begin(), name.end())});
+      TestMessage message;
+      message.subject = messages.back().name;
+      message.rawText = raw;
+      Add(store, FolderKind::kInbox, message);
+    }
+  }
+  CloseWriter();
+
+  auto foundInUnits = [](std::string_view bytes, const std::u16string& foldedQuery) {
+    std::u16string units;
+    for (char byte : bytes)
+      units.push_back(UnitOfRawByte(byte));
+    FoldForComparison(units.data());
+    return FindText(units.c_str(), foldedQuery.c_str()) == 0;
+  };
+  searchOptions.emailSender = 0;
+  searchOptions.emailSubject = 0;
+  for (const bool content : {false, true}) {
+    searchOptions.emailRecipients = content ? 0 : 1;
+    searchOptions.emailContent = content ? 1 : 0;
+    for (const char16_t* query : queries) {
+      std::u16string folded = query;
+      FoldForComparison(folded.data());
+      std::vector<std::u16string> expected;
+      for (const Message& message : messages) {
+        const std::string_view text(message.raw.c_str());
+        bool hit = false;
+        if (content) {
+          hit = foundInUnits(SkipHeaderBlock(text), folded);
+        } else {
+          char16_t recipients[kRecipientsUnits] = {};
+          ExtractRecipients(text, recipients, std::size(recipients));
+          FoldForComparison(recipients);
+          hit = FindText(recipients, folded.c_str()) == 0;
+        }
+        if (hit)
+          expected.push_back(message.name);
+      }
+      SCOPED_TRACE(::testing::Message() << (content ? "content, " : "recipients, ")
+                                        << std::string(folded.begin(), folded.end()));
+      ASSERT_LT(expected.size(), static_cast<std::size_t>(kEmailResultCapacity));
+      RunEmail(query);
+      EXPECT_EQ(HitSubjects(), expected);
+    }
   }
 }
 
