@@ -1,6 +1,7 @@
 #pragma once
 // The command line the store benches share: `--runs R`, `--device DIR`, `--tsv`,
-// `--clock wall|cpu`, and the counts of the items each bench generates (`--contacts N`, ...).
+// `--clock wall|cpu`, `--only STEP`, and the counts of the items each bench generates
+// (`--contacts N`, ...).
 
 #include <algorithm>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 
 #include "bench/store_bench_clock.h"
 
@@ -24,6 +26,9 @@ struct StoreBenchArguments {
   int runs = 5;                  // at least 1
   std::filesystem::path device;  // empty: a temporary device
   bool tsv = false;
+  // One step alone, run `runs` times with nothing printed, for a profiler or `perf stat`; empty:
+  // every step, timed.
+  std::string only;
 };
 
 // Reads the command line into `arguments` (which holds the bench's defaults) and the counts.
@@ -52,6 +57,8 @@ inline bool ReadStoreBenchArguments(int argc, char** argv,
       arguments.runs = std::max(1, std::atoi(value));
     } else if (std::strcmp(option, "--device") == 0) {
       arguments.device = value;
+    } else if (std::strcmp(option, "--only") == 0) {
+      arguments.only = value;
     } else if (std::strcmp(option, "--clock") == 0) {
       if (!ChooseClock(value)) {
         std::fprintf(stderr, "--clock takes cpu or wall\n");

@@ -4,11 +4,13 @@
 // user of the sqlite3 shell would write. Prints the medians and the ratios.
 //
 //   messaging_search_bench [--emails N] [--sms N] [--runs R] [--device DIR] [--tsv]
-//                          [--clock wall|cpu]
+//                          [--clock wall|cpu] [--only email|email-floor|sms|sms-floor]
 //
 // With --device the generated device is kept in DIR and reused by later runs with the same
 // counts; without it, it is made in a temporary folder and removed at the end. --tsv prints
-// one line per search instead: name, search ms, floor ms, SQL filter ms, tab-separated.
+// one line per search instead: name, search ms, floor ms, SQL filter ms, tab-separated. --only
+// runs one search or floor R times and prints nothing: `perf stat -e task-clock` of it beside the
+// same of its floor gives their ratio with no other step in the process.
 
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -18,7 +20,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_device.h"
@@ -172,6 +176,25 @@ int main(int argc, char** argv) {
       searchFunction(query);
       sink += static_cast<std::size_t>(count);
     };
+    if (!arguments.only.empty()) {
+      using Step = std::function<void()>;
+      const std::pair<const char*, Step> steps[] = {
+          {"email", [&] { search(kovra::SearchEmail, kovra::emailResultCount); }},
+          {"email-floor", [&] { sink += BareScan(database, false, kovra::kEmailRawTextUnits); }},
+          {"sms", [&] { search(kovra::SearchSms, kovra::smsResultCount); }},
+          {"sms-floor", [&] { sink += BareScan(database, true, 0); }},
+      };
+      const auto step = std::find_if(std::begin(steps), std::end(steps), [&](const auto& known) {
+        return arguments.only == known.first;
+      });
+      if (step == std::end(steps)) {
+        std::fprintf(stderr, "--only takes email, email-floor, sms or sms-floor\n");
+        return 2;
+      }
+      for (int run = 0; run < runs; ++run)
+        step->second();
+      return 0;
+    }
     for (int run = 0; run < runs; ++run) {
       email.push_back(
           TimeMilliseconds([&] { search(kovra::SearchEmail, kovra::emailResultCount); }));
