@@ -155,6 +155,10 @@ bool ReadStoreLayout(sqlite3* db, StoreLayout& layout, std::string& error) {
   return true;
 }
 
+void LeaveAsItIs(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 std::vector<StoreLeftOut> TakeStoresLeftOut() {
   return std::exchange(StoresLeftOut(), {});
 }

@@ -46,6 +46,11 @@ struct StoreLayout {
 // False, with the reason, when the file is no database.
 bool ReadStoreLayout(sqlite3* db, StoreLayout& layout, std::string& error);
 
+// For a file opened for writing and then refused (another program's database, a newer layout):
+// its connection closes without folding a write-ahead log the file's own program left into it
+// or removing that log, so that the file and its log stay byte for byte as they were.
+void LeaveAsItIs(sqlite3* db);
+
 // A store that a read had to leave out, with the reason in words that follow its path: "is
 // busy (another program holds it)", "cannot be read (REASON)".
 struct StoreLeftOut {

@@ -28,8 +28,10 @@ ConnectionHandle OpenStoreWithLayout(const std::filesystem::path& file, StoreTex
   StoreLayout layout;
   if (!ReadStoreLayout(db.get(), layout, reason))
     return fail("not a database: " + reason);
-  if (!prepare(db.get(), layout, error))
+  if (!prepare(db.get(), layout, error)) {
+    LeaveAsItIs(db.get());
     return nullptr;
+  }
   // The layout stands on its own, so that the items are written with searches beside them.
   if (!setUp.Commit(reason) || !ShareWithSearches(db.get(), reason))
     return fail(reason);

@@ -557,10 +557,12 @@ std::unique_ptr<SyncState> SyncState::Open(const std::filesystem::path& file, st
   // Layout 0 is a file this program has not written yet: only an empty one is ours to fill.
   // Another program's database keeps its tables and its user_version as they are.
   if (found == 0 && !layout.empty()) {
+    sqlite::LeaveAsItIs(db);
     error = file.string() + ": not a sync record (another program's database; left as it is)";
     return nullptr;
   }
   if (found > kLayoutVersion) {
+    sqlite::LeaveAsItIs(db);
     error = file.string() + ": made by a newer program (layout " + std::to_string(found) + ")";
     return nullptr;
   }

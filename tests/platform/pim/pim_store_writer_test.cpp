@@ -68,12 +68,16 @@ class PimStoreWriterTest : public ::testing::Test {
     return names;
   }
 
-  void Sql(const char* sql) {
+  // With `leaveLog`, the connection ends without folding a write-ahead log into the file, as a
+  // program that was killed leaves it.
+  void Sql(const char* sql, bool leaveLog = false) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
     char* message = nullptr;
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << message;
     sqlite3_free(message);
+    if (leaveLog)
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
   }
 
@@ -241,25 +245,36 @@ TEST_F(PimStoreWriterTest, AFileOfAnotherLayoutIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* why;
     const char* sql;  // null: the file is not a database
+    bool logLeft = false;
   };
   const Case cases[] = {
       {"another program's tables", "CREATE TABLE notes (x); INSERT INTO notes VALUES (1);"},
       {"a later layout", "CREATE TABLE contacts (x); PRAGMA user_version = 9;"},
       {"layout 1 by version, other tables", "CREATE TABLE contacts (x); PRAGMA user_version = 1;"},
       {"not a database", nullptr},
+      {"another program's last writes in its log",
+       "PRAGMA journal_mode = WAL; CREATE TABLE notes (x); INSERT INTO notes VALUES (1);", true},
   };
+  const std::filesystem::path log = File().string() + "-wal";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     std::filesystem::remove(File());
+    std::filesystem::remove(log);
     if (c.sql != nullptr)
-      Sql(c.sql);
+      Sql(c.sql, c.logLeft);
     else
       std::ofstream(File(), std::ios::binary) << std::string(3000, 'z');
+    ASSERT_EQ(std::filesystem::exists(log), c.logLeft);
     const std::string before = FileBytes(File());
+    const std::string logBefore = c.logLeft ? FileBytes(log) : "";
     std::string error;
     EXPECT_EQ(PimStoreWriter::Open(File(), error), nullptr);
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(FileBytes(File()), before);
+    EXPECT_TRUE(FileBytes(File()) == before) << "the file changed";
+    ASSERT_EQ(std::filesystem::exists(log), c.logLeft);
+    if (c.logLeft) {
+      EXPECT_TRUE(FileBytes(log) == logBefore) << "the log changed";
+    }
   }
 }
 

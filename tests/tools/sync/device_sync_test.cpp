@@ -451,29 +451,42 @@ TEST_F(DeviceSyncTest, AnotherProgramsDatabaseInTheRecordsPlaceIsRefusedAndLeftA
   struct Case {
     const char* why;
     const char* sql;  // what the other program keeps there, at user_version 0
+    bool logLeft;     // its last writes still in its write-ahead log, not yet in the file
   };
   const Case cases[] = {
-      {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"},
+      {"tables of its own", "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)", false},
       {"a table that bears the record's name",
-       "CREATE TABLE synced_files (path TEXT); INSERT INTO synced_files VALUES ('x')"},
+       "CREATE TABLE synced_files (path TEXT); INSERT INTO synced_files VALUES ('x')", false},
+      {"its last writes in its log",
+       "PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('y')",
+       true},
   };
   WriteSample(src / "a.eml", MessageFile("A1"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     testing::TempDevice other;
     const fs::path record = SyncStatePath(other.folder());
+    const fs::path log = record.string() + "-wal";
     fs::create_directories(record.parent_path());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(record.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    // The other program ends without folding its log into the file, as one killed would.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close(db);
+    ASSERT_EQ(fs::exists(log), c.logLeft);
     const std::string before = testing::ReadHostBytes(record);
+    const std::string logBefore = c.logLeft ? testing::ReadHostBytes(log) : "";
 
     SyncTotals totals;
     std::string error;
     EXPECT_FALSE(SyncDevice(other.folder(), {Source(src)}, observer, totals, error));
     EXPECT_NE(error.find(record.string() + ": not a sync record"), std::string::npos) << error;
-    EXPECT_EQ(testing::ReadHostBytes(record), before);
+    EXPECT_TRUE(testing::ReadHostBytes(record) == before) << "the file changed";
+    ASSERT_EQ(fs::exists(log), c.logLeft) << "the log is the other program's";
+    if (c.logLeft) {
+      EXPECT_TRUE(testing::ReadHostBytes(log) == logBefore) << "the log changed";
+    }
     EXPECT_EQ(totals.filesRead, 0u);
   }
 }
