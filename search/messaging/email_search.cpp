@@ -1,11 +1,10 @@
 #include "search/messaging/email_search.h"
 
 #include <optional>
-#include "core/text.h"
 
+#include "core/text.h"
 #include "match/case_policy.h"
 #include "match/folding_matcher.h"
-#include "match/text_match.h"
 #include "options/search_options.h"
 #include "search/messaging/message_walk.h"
 #include "search/messaging/raw_text.h"
