@@ -195,14 +195,26 @@ int main(int argc, char** argv) {
         step->second();
       return 0;
     }
+    // A search and its floor read the same pages: whichever runs second finds them in the
+    // processor's caches where the first left them. So each goes first in every other run.
+    auto timeInTurn = [](int run, std::vector<double>& first, const std::function<void()>& a,
+                         std::vector<double>& second, const std::function<void()>& b) {
+      if (run % 2 == 0) {
+        first.push_back(TimeMilliseconds(a));
+        second.push_back(TimeMilliseconds(b));
+      } else {
+        second.push_back(TimeMilliseconds(b));
+        first.push_back(TimeMilliseconds(a));
+      }
+    };
     for (int run = 0; run < runs; ++run) {
-      email.push_back(
-          TimeMilliseconds([&] { search(kovra::SearchEmail, kovra::emailResultCount); }));
-      emailFloor.push_back(
-          TimeMilliseconds([&] { sink += BareScan(database, false, kovra::kEmailRawTextUnits); }));
+      timeInTurn(
+          run, email, [&] { search(kovra::SearchEmail, kovra::emailResultCount); }, emailFloor,
+          [&] { sink += BareScan(database, false, kovra::kEmailRawTextUnits); });
       emailFilter.push_back(TimeMilliseconds([&] { sink += SqlFilter(database, false); }));
-      sms.push_back(TimeMilliseconds([&] { search(kovra::SearchSms, kovra::smsResultCount); }));
-      smsFloor.push_back(TimeMilliseconds([&] { sink += BareScan(database, true, 0); }));
+      timeInTurn(
+          run, sms, [&] { search(kovra::SearchSms, kovra::smsResultCount); }, smsFloor,
+          [&] { sink += BareScan(database, true, 0); });
       smsFilter.push_back(TimeMilliseconds([&] { sink += SqlFilter(database, true); }));
     }
     if (tsv) {
