@@ -1,7 +1,8 @@
 #pragma once
-// A store's texts are kept in UTF-8. Asked for as UTF-16, SQLite translates each one into memory
-// it allocates and frees for every value; reading the UTF-8 bytes and translating them here, into
-// memory that is reused from row to row, gives the very same units for far less.
+// A store may keep its texts in UTF-8, as the messaging store does. Asked for as UTF-16, SQLite
+// translates each one into memory it allocates and frees for every value; reading the UTF-8
+// bytes and translating them here, into memory that is reused from row to row, gives the very
+// same units for far less.
 
 #include <cstddef>
 #include <string>
