@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/sqlite/sqlite_handles.h"
+
 namespace kovra::sqlite {
 namespace {
 
@@ -81,18 +83,11 @@ void AssignUtf16OfUtf8(std::u16string& out, const unsigned char* bytes, std::siz
 }
 
 bool KeepsTextAsUtf8(sqlite3* db) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &statement, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(statement);
+  StatementHandle encoding = Prepare(db, "PRAGMA encoding");
+  if (!encoding || sqlite3_step(encoding.get()) != SQLITE_ROW)
     return false;
-  }
-  bool utf8 = false;
-  if (sqlite3_step(statement) == SQLITE_ROW) {
-    const unsigned char* name = sqlite3_column_text(statement, 0);
-    utf8 = name != nullptr && std::string_view(reinterpret_cast<const char*>(name)) == "UTF-8";
-  }
-  sqlite3_finalize(statement);
-  return utf8;
+  const unsigned char* name = sqlite3_column_text(encoding.get(), 0);
+  return name != nullptr && std::string_view(reinterpret_cast<const char*>(name)) == "UTF-8";
 }
 
 bool AssignUtf8ColumnAsUtf16(sqlite3_stmt* statement, int column, std::u16string& out) {

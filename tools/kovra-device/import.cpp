@@ -3,6 +3,7 @@
 // imported whole or not at all, many small files to a transaction: one that fails adds nothing
 // and the others still import.
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -64,12 +65,15 @@ void ImportSource(import::StoreSession& session, const fs::path& source,
   options.itemTaken = [&report](std::size_t bytes) { report.progress().AddItem(bytes); };
   for (const sync::ImportUnit& unit : walk.units) {
     report.progress().AddFile();
-    const auto size = fs::file_size(sync::FileOfUnit(unit), ec);
-    report.progress().BeginUnit(ec ? 0 : size);
+    // What the unit reads, for the progress line and the batch's bound on bytes (0 for a folder,
+    // which counts as one file).
+    const std::uint64_t size = fs::file_size(sync::FileOfUnit(unit), ec);
+    const std::uint64_t bytes = ec ? 0 : size;
+    report.progress().BeginUnit(bytes);
     // A program's database is read by writers of its own: they must not wait on this batch.
     if (unit.kind == sync::UnitKind::kProgram)
       CommitFiles(session, uncommitted, report);
-    const import::ImportResult result = sync::ImportOneUnit(session, unit, options);
+    const import::ImportResult result = sync::ImportOneUnit(session, unit, options, bytes);
     report.progress().EndUnit(result.counts.Total());
     report.Result(unit.path, result);
     ++uncommitted;

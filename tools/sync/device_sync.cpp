@@ -243,15 +243,18 @@ class SourceSync {
     if (unit.kind == UnitKind::kProgram)
       CommitBatch(session_, state_, batch_, observer_, totals_);
     const std::int64_t from = ReadFrom(unit, file, stamp);
-    observer_.UnitStarted(unit.path,
-                          static_cast<std::uint64_t>(std::max<std::int64_t>(stamp.size - from, 0)));
+    const auto toRead = static_cast<std::uint64_t>(std::max<std::int64_t>(stamp.size - from, 0));
+    observer_.UnitStarted(unit.path, toRead);
     // An mbox is read up to the size it was stamped with; what is appended meanwhile is read
     // next time.
-    import::ImportResult result = ImportOneUnit(
-        session_, unit, options_, import::MboxRange{static_cast<std::uint64_t>(from), stamp.size});
+    import::ImportResult result =
+        ImportOneUnit(session_, unit, options_, toRead,
+                      import::MboxRange{static_cast<std::uint64_t>(from), stamp.size});
     if (!result.ok && from > 0) {
       // What follows the last read is not where a message begins: the file is read whole.
-      result = ImportOneUnit(session_, unit, options_, import::MboxRange{0, stamp.size});
+      result = ImportOneUnit(session_, unit, options_,
+                             static_cast<std::uint64_t>(std::max<std::int64_t>(stamp.size, 0)),
+                             import::MboxRange{0, stamp.size});
     }
     ++totals_.filesRead;
     // A folder the unit's own listing could not list (of an MH folder, an Apple Mail mailbox)

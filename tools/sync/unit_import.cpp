@@ -1,7 +1,5 @@
 #include "tools/sync/unit_import.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <system_error>
 
@@ -19,27 +17,9 @@ std::filesystem::path FileOfUnit(const ImportUnit& unit) {
   return std::filesystem::is_directory(unit.path, ec) ? unit.path / "mbox" : unit.path;
 }
 
-namespace {
-
-// What the import of the unit reads, for the batch's bound on bytes: the range of an mbox, the
-// stamped size of a file, or the size of one not stamped (0 for a folder, counted as one file).
-std::uint64_t BytesOfUnit(const ImportUnit& unit, const import::MboxRange& range) {
-  if (range.end >= 0)
-    return static_cast<std::uint64_t>(range.end) > range.begin
-               ? static_cast<std::uint64_t>(range.end) - range.begin
-               : 0;
-  if (unit.stamp)
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(unit.stamp->size, 0));
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(FileOfUnit(unit), ec);
-  return ec ? 0 : size;
-}
-
-}  // namespace
-
 kovra::import::ImportResult ImportOneUnit(import::StoreSession& session, const ImportUnit& unit,
                                           const import::MessagingImportOptions& options,
-                                          const import::MboxRange& range) {
+                                          std::uint64_t bytes, const import::MboxRange& range) {
   // A file the walk found through its folder is read only as that very file.
   std::optional<import::ListedFile> listing;
   if (unit.listed)
@@ -54,7 +34,7 @@ kovra::import::ImportResult ImportOneUnit(import::StoreSession& session, const I
           return import::ImportPimSource(files, unit.path);
         return import::ImportMessagingSource(files, unit.path, options, range);
       },
-      BytesOfUnit(unit, range));
+      bytes);
 }
 
 }  // namespace kovra::sync
